@@ -1,0 +1,94 @@
+// Reads and writes skin files: a 16-byte "SKIN" header followed by named file entries up to the end of the
+// file.
+//
+// The packing tool and the GUI's skin-file code both go through this one reader, so an entry name from a
+// skin file can never land outside the folder it is unpacked into, whoever unpacks it.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class QIODevice;
+
+// "SKIN" read as a little-endian 32-bit number.
+constexpr uint32_t SKIN_MAGIC = 0x4E494B53u;
+constexpr int SKIN_HEADER_SIZE = 16;
+constexpr int SKIN_ENTRY_HEADER_SIZE = 8;
+// Written in front of every entry; readers ignore it.
+constexpr uint16_t SKIN_ENTRY_TAG = 0x4A47;
+// Data sizes are 32-bit fields.
+constexpr qint64 SKIN_MAX_DATA_SIZE = 0xFFFFFFFFll;
+// A name field holds the name and its zero byte in a 16-bit size.
+constexpr int SKIN_MAX_NAME_LENGTH = 0xFFFE;
+// File data move through one buffer of this size, whatever size an entry claims.
+constexpr int SKIN_COPY_PIECE = 64 * 1024;
+
+// True when the entry name may become a file directly inside the unpack folder: not empty, not "." or "..",
+// no folder separator, no drive colon, no zero byte.
+bool skin_entry_name_is_plain(const QString& name);
+
+enum class teSkinHeader {
+    ok,
+    too_short,  // fewer than 16 bytes
+    bad_magic,  // the first four bytes are not "SKIN"
+};
+
+enum class teSkinEntry {
+    written,  // the entry's file was written whole
+    skipped,  // the name is not a plain file name, or is a symbolic link in the folder: data passed over
+    end,      // fewer than 8 bytes were left: there are no more entries (the normal end)
+    create_failed,  // the file could not be created; its data were not read
+    write_failed,   // the file was created but could not be written whole
+    truncated,      // the skin file ends inside this entry; what was there is on disk (unless passed over)
+};
+
+// Reads one skin file from an open device. Entries are written into a folder one by one; the caller decides
+// what an entry that could not be written means for the whole unpack.
+class tcSkinReader {
+  public:
+    explicit tcSkinReader(QIODevice& in);
+
+    teSkinHeader read_header();
+
+    // Reads the next entry and writes its file into target_dir (which must exist).
+    teSkinEntry read_entry(const QString& target_dir);
+
+    // The name of the entry read last, as found in the skin file (single-byte text).
+    const QString& entry_name() const { return m_name; }
+    // Its data size as the entry header gives it.
+    uint32_t entry_size() const { return m_size; }
+
+  private:
+    // Reads and drops up to count bytes; false when the skin file ends first.
+    bool pass_over(qint64 count);
+    // Reads exactly count bytes into the buffer; answers how many were there.
+    qint64 read_fully(char* dest, qint64 count);
+
+    QIODevice& m_in;
+    std::vector<char> m_buffer;
+    QString m_name;
+    uint32_t m_size = 0;
+};
+
+enum class teSkinEntryWrite {
+    ok,
+    source_failed,  // the source could not be opened, is too big, has a name that cannot be stored, or shrank
+    output_failed,  // the skin file reported a write error
+};
+
+// Writes a skin file to an open device.
+class tcSkinWriter {
+  public:
+    explicit tcSkinWriter(QIODevice& out);
+
+    // false only when the device reports an error.
+    bool write_header();
+
+    // Appends one entry carrying the file at source_path under its name without folder.
+    teSkinEntryWrite write_entry(const QString& source_path);
+
+  private:
+    QIODevice& m_out;
+    std::vector<char> m_buffer;
+};
