@@ -73,7 +73,7 @@ int tcXmlData::flush() {
     // Nothing written (or a failed body) leaves the old file whole instead of cutting it.
     if (result != 0 || body.data().isEmpty()) return result;
     QString error;
-    if (!write_file_atomically(file_name(m_path), body.data(), &error, QFileDevice::Permissions())) {
+    if (!write_file_atomically(file_name(m_path), body.data(), &error)) {
         log_printf(m_log_context, LOG_LEVEL_ERROR, "Error creating config file %s\n", m_path.text());
         return -1;
     }
