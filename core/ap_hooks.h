@@ -65,7 +65,9 @@ class tcApGrabTarget {
     virtual int waiting_preset() const = 0;
     // The grabber's own settings object, written without change notices.
     virtual tcSettings* grab_settings() = 0;
-    virtual void set_done() = 0;
+    // The last chunk for preset arrived. Ends the wait only while it is still for that preset, so an
+    // answer racing a time-out never ends the next transfer.
+    virtual void set_done(int preset) = 0;
 };
 
 // The preset pusher as the receive handler sees it: done when the awaited slot's summary comes back.
@@ -73,5 +75,6 @@ class tcApPushTarget {
   public:
     virtual ~tcApPushTarget() = default;
     virtual int waiting_preset() const = 0;
-    virtual void set_done() = 0;
+    // The summary of preset came back; ends the wait only while it is still for that preset.
+    virtual void set_done(int preset) = 0;
 };

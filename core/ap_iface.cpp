@@ -368,7 +368,7 @@ void tcApIface::rx_pset(const uint8_t* frame, int length) {
     tcSettings* settings = grabber->grab_settings();
     if (settings)
         for (const VALUE_ITEM& item : msg.items) value_item_apply(*settings, item, NOTIFY_NONE);
-    if (msg.chunk == msg.chunks) grabber->set_done();
+    if (msg.chunk == msg.chunks) grabber->set_done(msg.preset);
 }
 
 void tcApIface::rx_pset_sum(const uint8_t* frame, int length) {
@@ -379,7 +379,7 @@ void tcApIface::rx_pset_sum(const uint8_t* frame, int length) {
         if (entry.preset >= WIRE_PRESET_COUNT) continue;
         if (m_context.preset_table) m_context.preset_table->store_received(entry.preset, entry.sum);
         if (m_context.pusher && m_context.pusher->waiting_preset() == entry.preset)
-            m_context.pusher->set_done();
+            m_context.pusher->set_done(entry.preset);
     }
     if (m_context.hooks) m_context.hooks->summary_changed();
 }

@@ -39,7 +39,7 @@ bool device_name_valid(const QByteArray& name) {
 
 tcDeviceEntry::tcDeviceEntry(const QString& maps_folder, const char* name) {
     std::memset(m_name, 0, sizeof m_name);
-    if (name) std::strncpy(m_name, name, DEVICE_NAME_SIZE);
+    if (name) std::memcpy(m_name, name, strnlen(name, DEVICE_NAME_SIZE));
     m_address = kDefaultAddress;
     const QByteArray bytes = field_bytes(m_name);
     if (!device_name_valid(bytes)) return;

@@ -169,7 +169,7 @@ class tcFakeGrabber : public tcApGrabTarget {
     tcFakeGrabber() { settings.init(); }
     int waiting_preset() const override { return preset.load(); }
     tcSettings* grab_settings() override { return &settings; }
-    void set_done() override { done = true; }
+    void set_done(int) override { done = true; }
     std::atomic<int> preset{AP_NO_PRESET};
     std::atomic<bool> done{false};
     SETTINGS settings;
@@ -178,7 +178,7 @@ class tcFakeGrabber : public tcApGrabTarget {
 class tcFakePusher : public tcApPushTarget {
   public:
     int waiting_preset() const override { return preset.load(); }
-    void set_done() override { done = true; }
+    void set_done(int) override { done = true; }
     std::atomic<int> preset{AP_NO_PRESET};
     std::atomic<bool> done{false};
 };

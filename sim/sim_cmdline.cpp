@@ -1,0 +1,127 @@
+#include "sim/sim_cmdline.h"
+
+#include <cstdlib>
+
+#include "platform/sockets.h"
+
+namespace {
+
+bool parse_number(const std::string& text, long lo, long hi, long& value) {
+    if (text.empty() || text.size() > 10) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    if (v < lo || v > hi) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+bool sim_parse_command_line(int argc, const char* const* argv, tsSimCommandLine& out, std::string& error) {
+    tsSimCommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        std::string value;
+        bool inline_value = false;
+        const size_t eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inline_value = true;
+        }
+        auto take_value = [&](const char* option) -> bool {
+            if (inline_value) return true;
+            if (i + 1 >= argc || argv[i + 1] == nullptr) {
+                error = std::string("option ") + option + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        auto refuse_value = [&]() -> bool {
+            if (!inline_value) return true;
+            error = "option " + arg + " takes no value";
+            return false;
+        };
+
+        if (arg == "--help" || arg == "-h") {
+            if (!refuse_value()) return false;
+            cl.help = true;
+        } else if (arg == "--listen") {
+            if (!take_value("--listen")) return false;
+            uint32_t address;
+            if (!sock_parse_ipv4(value.c_str(), &address)) {
+                error = "--listen: \"" + value + "\" is no IPv4 address (four numbers 0-255, dotted)";
+                return false;
+            }
+            cl.listen_address = value;
+        } else if (arg == "--port") {
+            if (!take_value("--port")) return false;
+            long port;
+            if (!parse_number(value, 0, 65535, port)) {
+                error = "--port: \"" + value + "\" is no port number from 0 to 65535";
+                return false;
+            }
+            cl.port = static_cast<uint16_t>(port);
+        } else if (arg == "--password") {
+            if (!take_value("--password")) return false;
+            cl.has_password = true;
+            cl.password = value;
+        } else if (arg == "--log-frames") {
+            if (!refuse_value()) return false;
+            cl.log_frames = true;
+        } else if (arg == "--meter-interval") {
+            if (!take_value("--meter-interval")) return false;
+            long ms;
+            if (!parse_number(value, 1, 60000, ms)) {
+                error = "--meter-interval: \"" + value + "\" is no number of milliseconds from 1 to 60000";
+                return false;
+            }
+            cl.meter_interval_ms = static_cast<int>(ms);
+        } else if (arg == "--fault") {
+            if (!take_value("--fault")) return false;
+            tcSimFault fault;
+            int param = 0;
+            std::string why;
+            if (!sim_fault_parse(value, fault, param, why)) {
+                error = "--fault: " + why;
+                return false;
+            }
+            cl.faults.emplace_back(fault, param);
+        } else {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+    }
+    out = cl;
+    return true;
+}
+
+std::string sim_usage_text() {
+    std::string t =
+        "Usage: kr770sim [--listen ADDR] [--port N] [--password TEXT] [--log-frames]\n"
+        "                [--meter-interval MS] [--fault NAME[=N]]...\n"
+        "\n"
+        "A simulated KR770HD processor: it speaks the device protocol on TCP, sends meter records over UDP\n"
+        "(or on the link, when the program asks so) and serves one program at a time.\n"
+        "\n"
+        "Options:\n"
+        "  --listen ADDR         IPv4 address to listen on (default 127.0.0.1)\n"
+        "  --port N              TCP port (default 55900; 0 picks a free port)\n"
+        "  --password TEXT       accept a login only with this password's checksum (default: accept any)\n"
+        "  --log-frames          print one line per received frame: RX <id, 4 hex digits> <length>\n"
+        "  --meter-interval MS   time between meter records (default 100)\n"
+        "  --fault NAME[=N]      switch a fault on; may be repeated. Faults:\n";
+    for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
+        const tcSimFault f = static_cast<tcSimFault>(i);
+        std::string name = sim_fault_name(f);
+        name.resize(22, ' ');
+        t += "      " + name + sim_fault_help(f) + "\n";
+    }
+    t += "  -h, --help            show this text\n"
+         "\n"
+         "Once listening it prints \"kr770sim listening on ADDR:PORT\". It runs until SIGINT or SIGTERM.\n";
+    return t;
+}

@@ -1,0 +1,27 @@
+// The command line of the simulated processor program, kr770sim.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/sim_faults.h"
+
+struct tsSimCommandLine {
+    bool help = false;
+    std::string listen_address = "127.0.0.1";
+    uint16_t port = 55900;
+    bool has_password = false;
+    std::string password;  // never printed or logged
+    bool log_frames = false;
+    int meter_interval_ms = 100;
+    std::vector<std::pair<tcSimFault, int>> faults;
+};
+
+// Options take their value as the next argument or after "=" (--port=0). False with a reason on an unknown
+// option, a missing or bad value; the reason never contains the password.
+bool sim_parse_command_line(int argc, const char* const* argv, tsSimCommandLine& out, std::string& error);
+
+// What --help prints.
+std::string sim_usage_text();

@@ -1,0 +1,226 @@
+#include "sim/sim_faults.h"
+
+#include <cstdlib>
+
+#include "core/frame_parser.h"
+#include "core/wire_codec.h"
+
+namespace {
+
+struct tsFaultRow {
+    const char* name;
+    bool takes_number;
+    bool needs_number;
+    const char* help;
+};
+
+const tsFaultRow FAULT_ROWS[SIM_FAULT_COUNT] = {
+    {"reject-login", false, false, "refuse every login"},
+    {"drop-link", true, false, "close each connection MS ms after its login (drop-link=MS, default 0)"},
+    {"stall", false, false, "never answer a preset grab or push"},
+    {"split-frames", false, false, "send every frame one byte at a time"},
+    {"garbage", false, false, "send noise and false sync bytes before every frame"},
+    {"unknown-ids", false, false, "send a frame with an unknown message id before every frame"},
+    {"short-frames", false, false, "send frames too short for their message before every frame"},
+    {"overcount", false, false, "announce more items than a frame holds"},
+    {"stale-meter-sequence", false, false, "answer meter requests with the previous sequence"},
+    {"stale-meter-version", false, false, "send meter records of an older format version"},
+    {"oversize-datagrams", false, false, "send meter datagrams longer than a meter record"},
+    {"firmware-error", true, true, "answer firmware block K with an error (firmware-error=K)"},
+};
+
+// A small fixed generator, so every burst of noise can be told apart and repeated.
+uint32_t next_random(uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+uint8_t noise_byte(uint32_t& state) {
+    uint8_t b = static_cast<uint8_t>(next_random(state));
+    return b == FRAME_SYNC_BYTE ? uint8_t(0x5A) : b;
+}
+
+std::vector<uint8_t> header_only(uint16_t length, uint16_t id, int fill) {
+    std::vector<uint8_t> f(static_cast<size_t>(fill), 0);
+    uint8_t head[FRAME_HEADER_SIZE];
+    frame_put_header(head, length, id);
+    for (int i = 0; i < fill && i < FRAME_HEADER_SIZE; ++i) f[static_cast<size_t>(i)] = head[i];
+    return f;
+}
+
+// Where a counting frame keeps its count, how wide it is, where its items start and how long each is.
+struct tsCountLayout {
+    int count_offset;
+    int count_width;
+    int items_offset;
+    int item_size;
+};
+
+bool count_layout(uint16_t id, tsCountLayout& l) {
+    switch (id) {
+        case SETTINGS_MSG:
+            l = {7, 1, SETTINGS_HEADER_LENGTH, VALUE_ITEM_SIZE};
+            return true;
+        case PSET_MSG:
+            l = {11, 1, PSET_HEADER_LENGTH, VALUE_ITEM_SIZE};
+            return true;
+        case GLOBALS_MSG:
+            l = {6, 2, GLOBALS_HEADER_LENGTH, VALUE_ITEM_SIZE};
+            return true;
+        case PSET_SUM_MSG:
+            l = {6, 2, PSET_SUM_HEADER_LENGTH, PSET_SUM_WIRE_SIZE};
+            return true;
+        case EVENTS_MSG:
+            l = {10, 2, EVENTS_HEADER_LENGTH, EVENT_RECORD_SIZE};
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+const char* sim_fault_name(tcSimFault fault) {
+    const int i = static_cast<int>(fault);
+    return (i >= 0 && i < SIM_FAULT_COUNT) ? FAULT_ROWS[i].name : "";
+}
+
+const char* sim_fault_help(tcSimFault fault) {
+    const int i = static_cast<int>(fault);
+    return (i >= 0 && i < SIM_FAULT_COUNT) ? FAULT_ROWS[i].help : "";
+}
+
+bool sim_fault_parse(const std::string& text, tcSimFault& fault, int& param, std::string& error) {
+    const size_t eq = text.find('=');
+    const std::string name = text.substr(0, eq);
+    for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
+        const tsFaultRow& row = FAULT_ROWS[i];
+        if (name != row.name) continue;
+        int value = 0;
+        if (eq == std::string::npos) {
+            if (row.needs_number) {
+                error = "fault " + name + " needs a number (" + name + "=N)";
+                return false;
+            }
+        } else {
+            if (!row.takes_number) {
+                error = "fault " + name + " takes no number";
+                return false;
+            }
+            const std::string digits = text.substr(eq + 1);
+            bool ok = !digits.empty() && digits.size() <= 9;
+            for (char c : digits) ok = ok && c >= '0' && c <= '9';
+            if (!ok) {
+                error = "fault " + name + ": \"" + digits + "\" is not a number from 0 to 999999999";
+                return false;
+            }
+            value = std::atoi(digits.c_str());
+        }
+        fault = static_cast<tcSimFault>(i);
+        param = value;
+        return true;
+    }
+    error = "unknown fault \"" + name + "\"";
+    return false;
+}
+
+tcSimFaults::tcSimFaults() { clear_all(); }
+
+void tcSimFaults::set(tcSimFault fault, bool on, int param) {
+    const int i = static_cast<int>(fault);
+    if (i < 0 || i >= SIM_FAULT_COUNT) return;
+    // The number first, so a reader that sees the switch on sees its number.
+    m_param[i].store(param, std::memory_order_release);
+    m_on[i].store(on, std::memory_order_release);
+}
+
+bool tcSimFaults::on(tcSimFault fault) const {
+    const int i = static_cast<int>(fault);
+    return i >= 0 && i < SIM_FAULT_COUNT && m_on[i].load(std::memory_order_acquire);
+}
+
+int tcSimFaults::param(tcSimFault fault) const {
+    const int i = static_cast<int>(fault);
+    return (i >= 0 && i < SIM_FAULT_COUNT) ? m_param[i].load(std::memory_order_acquire) : 0;
+}
+
+void tcSimFaults::clear_all() {
+    for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
+        m_on[i].store(false);
+        m_param[i].store(0);
+    }
+}
+
+void sim_overstate_count(std::vector<uint8_t>& frame) {
+    const int length = static_cast<int>(frame.size());
+    if (length < FRAME_HEADER_SIZE) return;
+    tsCountLayout l;
+    if (!count_layout(frame_get_u16(frame.data() + 4), l) || length < l.items_offset) return;
+    const uint8_t* c = frame.data() + l.count_offset;
+    const int announced = l.count_width == 1 ? c[0] : frame_get_u16(c);
+    const int items = wire_items_in_frame(length, l.items_offset, l.item_size, announced);
+    // Three bytes of a further item stay behind the last whole one (the start of the first item again,
+    // so they look like one): a reader must not take it.
+    const int whole = l.items_offset + items * l.item_size;
+    const int cut = whole + 3;
+    if (cut > FRAME_MAX_LENGTH) return;
+    const int max_count = l.count_width == 1 ? 255 : 65535;
+    int claimed = items + 20;
+    if (claimed > max_count) claimed = max_count;
+    std::vector<uint8_t> tail(3, 0);
+    for (int i = 0; i < 3 && items > 0; ++i)
+        tail[static_cast<size_t>(i)] = frame[static_cast<size_t>(l.items_offset + i)];
+    frame.resize(static_cast<size_t>(whole));
+    frame.insert(frame.end(), tail.begin(), tail.end());
+    frame_put_u16(frame.data() + 2, static_cast<uint16_t>(cut));
+    if (l.count_width == 1) {
+        frame[static_cast<size_t>(l.count_offset)] = static_cast<uint8_t>(claimed);
+    } else {
+        frame_put_u16(frame.data() + l.count_offset, static_cast<uint16_t>(claimed));
+    }
+}
+
+std::vector<uint8_t> sim_garbage_burst(uint32_t seed) {
+    uint32_t state = seed * 2654435761u + 1u;
+    std::vector<uint8_t> out;
+    const int lead = 3 + static_cast<int>(next_random(state) % 12);
+    for (int i = 0; i < lead; ++i) out.push_back(noise_byte(state));
+    // A lone sync byte followed by something else.
+    out.push_back(FRAME_SYNC_BYTE);
+    out.push_back(0x17);
+    // A sync word announcing 4 bytes, below the header's size.
+    for (uint8_t b : {0xA5, 0xA5, 0x04, 0x00}) out.push_back(b);
+    // A sync word announcing 1201 bytes, one more than a frame may have.
+    for (uint8_t b : {0xA5, 0xA5, 0xB1, 0x04}) out.push_back(b);
+    const int tail = 1 + static_cast<int>(next_random(state) % 6);
+    for (int i = 0; i < tail; ++i) out.push_back(noise_byte(state));
+    return out;
+}
+
+std::vector<uint8_t> sim_unknown_frame(uint32_t seed) {
+    // Ids the processor's protocol leaves unused.
+    static const uint16_t UNKNOWN_IDS[] = {0x7E57, 0x0003, 0x2006, 0x4002, 0x9999};
+    uint32_t state = seed + 77u;
+    const uint16_t id = UNKNOWN_IDS[seed % (sizeof UNKNOWN_IDS / sizeof UNKNOWN_IDS[0])];
+    const int payload = 2 + static_cast<int>(next_random(state) % 20);
+    std::vector<uint8_t> f(static_cast<size_t>(FRAME_HEADER_SIZE + payload));
+    frame_put_header(f.data(), static_cast<uint16_t>(f.size()), id);
+    for (int i = 0; i < payload; ++i) f[static_cast<size_t>(FRAME_HEADER_SIZE + i)] = noise_byte(state);
+    return f;
+}
+
+std::vector<std::vector<uint8_t>> sim_short_frames(const uint8_t* frame, int length) {
+    std::vector<std::vector<uint8_t>> out;
+    if (frame == nullptr || length < FRAME_HEADER_SIZE) return out;
+    const uint16_t id = frame_get_u16(frame + 4);
+    if (id == METERS_MSG) return out;
+    // Length 5: only the low byte of the id fits; a receiver drops it and hunts on from the next byte.
+    out.push_back(header_only(5, id, 5));
+    out.push_back(header_only(FRAME_HEADER_SIZE, id, FRAME_HEADER_SIZE));
+    if (length > FRAME_HEADER_SIZE + 1) {
+        std::vector<uint8_t> one = header_only(FRAME_HEADER_SIZE + 1, id, FRAME_HEADER_SIZE + 1);
+        one[FRAME_HEADER_SIZE] = frame[FRAME_HEADER_SIZE];
+        out.push_back(one);
+    }
+    return out;
+}

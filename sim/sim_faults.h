@@ -1,0 +1,67 @@
+// The simulated processor's failure modes: a named list that a test, or the command line, switches on and
+// off, and the byte-level damage some of them do to the frames the processor sends.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class tcSimFault : int {
+    REJECT_LOGIN = 0,      // "reject-login": every login is refused, whatever its checksum
+    DROP_LINK,             // "drop-link[=MS]": each connection is closed MS ms (default 0) after its login
+    STALL_TRANSFERS,       // "stall": preset grabs and pushes are taken in but never answered
+    SPLIT_FRAMES,          // "split-frames": every byte of every frame leaves in a send of its own
+    GARBAGE,               // "garbage": noise and false sync bytes in front of every frame
+    UNKNOWN_IDS,           // "unknown-ids": a frame with an id the program does not know before every frame
+    SHORT_FRAMES,          // "short-frames": before every frame, frames too short for their message
+    OVERCOUNT,             // "overcount": item and entry counts larger than what the frame holds
+    STALE_METER_SEQUENCE,  // "stale-meter-sequence": meter records answer the request before the newest
+    STALE_METER_VERSION,   // "stale-meter-version": meter records carry an older format version
+    OVERSIZE_DATAGRAMS,    // "oversize-datagrams": meter datagrams longer than a meter record
+    FIRMWARE_ERROR,        // "firmware-error=K": firmware block K is answered with an error text
+    COUNT
+};
+
+constexpr int SIM_FAULT_COUNT = static_cast<int>(tcSimFault::COUNT);
+
+// The name used on the command line and in messages; "" for COUNT or a value out of range.
+const char* sim_fault_name(tcSimFault fault);
+// What the fault does, one line for the help text.
+const char* sim_fault_help(tcSimFault fault);
+
+// Parses "NAME" or "NAME=N". False with a reason for an unknown name, a missing or bad number, or a number
+// given to a fault that takes none; fault and param are then untouched.
+bool sim_fault_parse(const std::string& text, tcSimFault& fault, int& param, std::string& error);
+
+// The switched-on faults with their numbers. Read by the link thread, switched by anyone.
+class tcSimFaults {
+  public:
+    tcSimFaults();
+    void set(tcSimFault fault, bool on, int param = 0);
+    bool on(tcSimFault fault) const;
+    int param(tcSimFault fault) const;
+    void clear_all();
+
+  private:
+    std::atomic<bool> m_on[SIM_FAULT_COUNT];
+    std::atomic<int> m_param[SIM_FAULT_COUNT];
+};
+
+// Frames that carry an item or entry count (settings, values of a preset, device-wide settings, preset
+// summaries, events) are cut after their last item plus three bytes of a further one, and announce more items
+// than they hold. Other frames are left as they are.
+void sim_overstate_count(std::vector<uint8_t>& frame);
+
+// Bytes that must not disturb a receiver that hunts for frames correctly: noise without sync bytes, a lone
+// sync byte, and sync words followed by lengths a frame cannot have. The receiver is back to hunting after
+// them. seed makes each burst differ.
+std::vector<uint8_t> sim_garbage_burst(uint32_t seed);
+
+// A frame with a message id the program has no handler for, and a few payload bytes.
+std::vector<uint8_t> sim_unknown_frame(uint32_t seed);
+
+// Frames shorter than the given frame's message needs: one with a total length of 5 (below a header), one of
+// the header alone and one with a single payload byte, all with the given frame's id. Meter frames get none:
+// the program acknowledges every meter frame, whole or not, and the acknowledgements pace the meters.
+std::vector<std::vector<uint8_t>> sim_short_frames(const uint8_t* frame, int length);

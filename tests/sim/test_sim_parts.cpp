@@ -1,0 +1,738 @@
+// The simulated processor's parts without a network: fault list and damage, command line, calendar, the
+// device's content and rules, meter records, and one session driven frame by frame with its own clock.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/frame_parser.h"
+#include "core/param_dict.h"
+#include "core/wire_codec.h"
+#include "sim/sim_cmdline.h"
+#include "sim/sim_device.h"
+#include "sim/sim_faults.h"
+#include "sim/sim_meters.h"
+#include "sim/sim_session.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes built(int (*fill)(uint8_t*)) {
+    uint8_t f[FRAME_MAX_LENGTH];
+    const int n = fill(f);
+    return Bytes(f, f + n);
+}
+
+// Every whole frame a receiver that hunts for sync words would find in a byte stream.
+class tcRecorder : public tcIddApGui::tcCmndRecvState {
+  public:
+    void on_frame(const uint8_t* frame, int length) override { frames.emplace_back(frame, frame + length); }
+    std::vector<Bytes> frames;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Faults
+
+TEST(SimFaults, EveryNameParsesBackAndBadTextsAreRefusedWithAReason) {
+    for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
+        const tcSimFault f = static_cast<tcSimFault>(i);
+        const std::string text =
+            std::string(sim_fault_name(f)) + (f == tcSimFault::FIRMWARE_ERROR ? "=3" : "");
+        tcSimFault parsed = tcSimFault::COUNT;
+        int param = -1;
+        std::string error;
+        ASSERT_TRUE(sim_fault_parse(text, parsed, param, error)) << text << ": " << error;
+        EXPECT_EQ(parsed, f);
+        EXPECT_EQ(param, f == tcSimFault::FIRMWARE_ERROR ? 3 : 0);
+        EXPECT_STRNE(sim_fault_help(f), "");
+    }
+    const struct {
+        const char* text;
+        const char* reason_part;
+    } bad[] = {
+        {"nope", "unknown fault"},           {"firmware-error", "needs a number"},
+        {"stall=3", "takes no number"},      {"drop-link=x", "not a number"},
+        {"firmware-error=", "not a number"}, {"drop-link=-5", "not a number"},
+    };
+    for (const auto& b : bad) {
+        tcSimFault f = tcSimFault::STALL_TRANSFERS;
+        int param = 42;
+        std::string error;
+        EXPECT_FALSE(sim_fault_parse(b.text, f, param, error)) << b.text;
+        EXPECT_NE(error.find(b.reason_part), std::string::npos) << b.text << ": " << error;
+        EXPECT_EQ(f, tcSimFault::STALL_TRANSFERS);
+        EXPECT_EQ(param, 42);
+    }
+}
+
+TEST(SimFaults, OverstatedCountsAreCutToWholeItemsByTheReaders) {
+    VALUE_ITEM items[5];
+    for (int i = 0; i < 5; ++i) {
+        items[i].id = PARAM_DICT[i].id;
+        items[i].type = PARAM_DICT[i].type;
+        items[i].float_value = 0.0f;
+        items[i].int_value = 0;
+    }
+    VALUE_ITEM global_items[3];
+    for (int i = 0; i < 3; ++i) {
+        global_items[i].id = GLOBAL_DICT[i].id;
+        global_items[i].type = GLOBAL_DICT[i].type;
+    }
+    PSET_SUM sums[2];
+    sums[0].init();
+    sums[1].init();
+    const uint8_t presets[2] = {4, 9};
+    uint8_t records[3 * EVENT_RECORD_SIZE] = {1, 0, 0, 0, 2, 0, 0, 0, 1, 1, 0, 0, 3, 0, 0, 0, 2, 2, 0, 0, 4};
+
+    struct tsCase {
+        const char* what;
+        Bytes frame;
+        int header;
+        int item_size;
+        int items;
+        std::function<int(const Bytes&)> read_count;  // items the program's reader takes
+    };
+    uint8_t f[FRAME_MAX_LENGTH];
+    std::vector<tsCase> cases;
+    cases.push_back(
+        {"globals", Bytes(f, f + wire_build_globals(f, global_items, 3)), 8, 8, 3, [](const Bytes& b) {
+             tsWireGlobals g;
+             return wire_read_globals(b.data(), int(b.size()), g) ? int(g.items.size()) : -1;
+         }});
+    cases.push_back(
+        {"settings", Bytes(f, f + wire_build_settings(f, 0, items, 5)), 8, 8, 5, [](const Bytes& b) {
+             tsWireSettings s;
+             return wire_read_settings(b.data(), int(b.size()), s) ? int(s.items.size()) : -1;
+         }});
+    cases.push_back(
+        {"preset values", Bytes(f, f + wire_build_pset(f, 7, 1, 4, items, 4)), 12, 8, 4, [](const Bytes& b) {
+             tsWirePset p;
+             return wire_read_pset(b.data(), int(b.size()), p) ? int(p.items.size()) : -1;
+         }});
+    cases.push_back({"preset summaries", Bytes(f, f + wire_build_pset_sums(f, presets, sums, 2)), 8, 160, 2,
+                     [](const Bytes& b) {
+                         std::vector<tsWirePsetSumEntry> e;
+                         return wire_read_pset_sums(b.data(), int(b.size()), e) ? int(e.size()) : -1;
+                     }});
+    cases.push_back(
+        {"events", Bytes(f, f + wire_build_events(f, 1, 1, records, 3)), 12, 8, 3, [](const Bytes& b) {
+             tsWireEvents e;
+             return wire_read_events(b.data(), int(b.size()), e) ? e.count : -1;
+         }});
+    for (tsCase& c : cases) {
+        Bytes frame = c.frame;
+        sim_overstate_count(frame);
+        const int expected_length = c.header + c.items * c.item_size + 3;
+        EXPECT_EQ(int(frame.size()), expected_length) << c.what;
+        EXPECT_EQ(frame_get_u16(frame.data() + 2), expected_length) << c.what;
+        EXPECT_EQ(c.read_count(frame), c.items) << c.what;
+        // The whole items are those of the original frame.
+        EXPECT_EQ(
+            0, std::memcmp(frame.data() + c.header, c.frame.data() + c.header, size_t(c.items * c.item_size)))
+            << c.what;
+    }
+
+    Bytes mac(f, f + wire_build_macaddr(f, reinterpret_cast<const uint8_t*>("ABCDEF")));
+    Bytes same = mac;
+    sim_overstate_count(same);
+    EXPECT_EQ(same, mac);
+}
+
+TEST(SimFaults, NoiseUnknownAndShortFramesLeaveTheRealFrameIntact) {
+    uint8_t f[FRAME_MAX_LENGTH];
+    PSET_SUM sum;
+    sum.init();
+    const Bytes real(f, f + wire_build_settings_info(f, 0, sum));
+    for (uint32_t seed = 0; seed < 100; ++seed) {
+        Bytes stream = sim_garbage_burst(seed);
+        const Bytes unknown = sim_unknown_frame(seed);
+        stream.insert(stream.end(), unknown.begin(), unknown.end());
+        const std::vector<Bytes> shorts = sim_short_frames(real.data(), int(real.size()));
+        ASSERT_EQ(shorts.size(), 3u);
+        EXPECT_EQ(shorts[0].size(), 5u);
+        for (const Bytes& s : shorts) stream.insert(stream.end(), s.begin(), s.end());
+        stream.insert(stream.end(), real.begin(), real.end());
+
+        // Whole, and one byte at a time.
+        for (int split = 0; split < 2; ++split) {
+            tcRecorder r;
+            if (split) {
+                for (uint8_t b : stream) r.feed(&b, 1);
+            } else {
+                r.feed(stream.data(), long(stream.size()));
+            }
+            // The unknown frame, the header alone, the header with one byte, then the real frame; the frame
+            // announcing 5 bytes is no frame.
+            ASSERT_EQ(r.frames.size(), 4u) << "seed " << seed;
+            EXPECT_EQ(r.frames[0], unknown);
+            EXPECT_EQ(r.frames[1].size(), 6u);
+            EXPECT_EQ(r.frames[2].size(), 7u);
+            EXPECT_EQ(r.frames[3], real);
+            EXPECT_EQ(r.state(), tcIddApGui::tcCmndRecvState::HUNT);
+        }
+    }
+    // No short copies of a meter frame: each would cost an acknowledgement.
+    uint8_t record[METER_DATAGRAM_SIZE] = {0};
+    const int n = wire_build_meters(f, record);
+    EXPECT_TRUE(sim_short_frames(f, n).empty());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Command line
+
+TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
+    {
+        const char* argv[] = {"kr770sim",
+                              "--listen",
+                              "127.0.0.7",
+                              "--port=0",
+                              "--password",
+                              "hunter2",
+                              "--log-frames",
+                              "--fault",
+                              "stall",
+                              "--fault=firmware-error=4",
+                              "--meter-interval",
+                              "25"};
+        tsSimCommandLine cl;
+        std::string error;
+        ASSERT_TRUE(sim_parse_command_line(int(sizeof argv / sizeof argv[0]), argv, cl, error)) << error;
+        EXPECT_EQ(cl.listen_address, "127.0.0.7");
+        EXPECT_EQ(cl.port, 0);
+        EXPECT_TRUE(cl.has_password);
+        EXPECT_EQ(cl.password, "hunter2");
+        EXPECT_TRUE(cl.log_frames);
+        EXPECT_EQ(cl.meter_interval_ms, 25);
+        ASSERT_EQ(cl.faults.size(), 2u);
+        EXPECT_EQ(cl.faults[1].first, tcSimFault::FIRMWARE_ERROR);
+        EXPECT_EQ(cl.faults[1].second, 4);
+    }
+    {
+        const char* argv[] = {"kr770sim"};
+        tsSimCommandLine cl;
+        std::string error;
+        ASSERT_TRUE(sim_parse_command_line(1, argv, cl, error));
+        EXPECT_EQ(cl.listen_address, "127.0.0.1");
+        EXPECT_EQ(cl.port, 55900);
+        EXPECT_FALSE(cl.has_password);
+        EXPECT_FALSE(cl.help);
+    }
+    const struct {
+        std::vector<const char*> args;
+        const char* reason_part;
+    } bad[] = {
+        {{"--port", "65536"}, "--port"},
+        {{"--port", "-1"}, "--port"},
+        {{"--port"}, "needs a value"},
+        {{"--listen", "127.0.0.01"}, "no IPv4 address"},
+        {{"--listen", "localhost"}, "no IPv4 address"},
+        {{"--password", "hunter2", "--port", "x"}, "--port"},
+        {{"--password"}, "needs a value"},
+        {{"--log-frames=1"}, "takes no value"},
+        {{"--fault", "bogus"}, "unknown fault"},
+        {{"--verbose"}, "unknown option"},
+    };
+    for (const auto& b : bad) {
+        std::vector<const char*> argv = {"kr770sim"};
+        argv.insert(argv.end(), b.args.begin(), b.args.end());
+        tsSimCommandLine cl;
+        std::string error;
+        EXPECT_FALSE(sim_parse_command_line(int(argv.size()), argv.data(), cl, error)) << b.reason_part;
+        EXPECT_NE(error.find(b.reason_part), std::string::npos) << error;
+        EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
+    }
+    const std::string usage = sim_usage_text();
+    for (const char* o : {"--listen", "--port", "--password", "--log-frames", "--fault", "firmware-error"})
+        EXPECT_NE(usage.find(o), std::string::npos) << o;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Calendar and event records
+
+TEST(SimCalendar, DatesAndWeekdaysMatchAnIndependentCalendar) {
+    // Expected values from Python: calendar.timegm((y, m, d, H, M, S)), date(y, m, d).isoweekday() % 7.
+    const struct {
+        int y, m, d, H, M, S;
+        int64_t seconds;
+        int weekday;
+    } cases[] = {
+        {2026, 3, 1, 12, 30, 5, 1772368205, 0},
+        {2000, 1, 1, 0, 0, 0, 946684800, 6},
+        {2255, 12, 31, 23, 59, 59, 9025257599, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sim_seconds_from_civil(c.y, c.m, c.d, c.H, c.M, c.S), c.seconds);
+        EXPECT_EQ(sim_weekday(c.y, c.m, c.d), c.weekday);
+        tsSimClock back;
+        sim_civil_from_seconds(c.seconds, back);
+        EXPECT_EQ(back.year, c.y);
+        EXPECT_EQ(back.month, c.m);
+        EXPECT_EQ(back.day, c.d);
+        EXPECT_EQ(back.hour, c.H);
+        EXPECT_EQ(back.minute, c.M);
+        EXPECT_EQ(back.second, c.S);
+        EXPECT_EQ(back.weekday, c.weekday);
+    }
+    EXPECT_EQ(sim_weekday(2024, 2, 29), 4);
+    EXPECT_TRUE(sim_valid_date(2024, 2, 29));
+    EXPECT_TRUE(sim_valid_date(2000, 2, 29));
+    EXPECT_FALSE(sim_valid_date(2023, 2, 29));
+    EXPECT_FALSE(sim_valid_date(2100, 2, 29));
+    EXPECT_FALSE(sim_valid_date(2026, 4, 31));
+    EXPECT_FALSE(sim_valid_date(2026, 13, 1));
+    EXPECT_FALSE(sim_valid_date(1999, 12, 31));
+}
+
+TEST(SimCalendar, EventRecordsCarryTheirBitFields) {
+    // Words computed by hand in Python from the bit layout of the two kinds.
+    const tsSimEvent week = sim_week_event(0x41, 23, 59, 58, 7);
+    EXPECT_EQ(frame_get_u32(week.data()), 0xEBBBC101u);
+    EXPECT_EQ(frame_get_u16(week.data() + 4), 7);
+    const tsSimEvent lng = sim_long_event(3, 3, 14, 5, 9, 12);
+    EXPECT_EQ(frame_get_u32(lng.data()), 0x122B8662u);
+    EXPECT_EQ(frame_get_u16(lng.data() + 4), 12);
+    EXPECT_EQ(frame_get_u16(lng.data() + 6), 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Device
+
+TEST(SimDevice, FactoryContentIsAMixWhoseRecordsDescribeTheirValues) {
+    tcSimDevice d;
+    int factory = 0, user = 0, empty = 0, locked = 0;
+    std::set<std::string> names;
+    for (int s = 0; s < SIM_PRESET_COUNT; ++s) {
+        const PSET_SUM r = d.preset_record(s);
+        if (!r.used) {
+            ++empty;
+            continue;
+        }
+        (r.map_version == PSET_MAPVER_FACTORY ? factory : user)++;
+        if (r.lock != PSET_UNLOCKED) ++locked;
+        names.insert(pset_name_text(r.name).text());
+        PSET_SUM computed;
+        computed.init();
+        d.preset_settings(s)->store_checksums(computed);
+        EXPECT_EQ(computed.crc_other, r.crc_other) << s;
+        EXPECT_EQ(computed.crc_follow_io, r.crc_follow_io) << s;
+        EXPECT_EQ(computed.crc_secret, r.crc_secret) << s;
+        EXPECT_EQ(computed.count_other, r.count_other) << s;
+    }
+    EXPECT_GE(factory, 20);
+    EXPECT_GE(user, 10);
+    EXPECT_GE(empty, 20);
+    EXPECT_EQ(int(names.size()), factory + user);  // every name differs
+    EXPECT_GT(locked, factory);                    // factory locks and some user locks
+
+    // Presets differ from each other, not only by name.
+    EXPECT_NE(d.preset_record(0).crc_other, d.preset_record(1).crc_other);
+    // Each live slot starts as a preset, unlocked.
+    const PSET_SUM live0 = d.live_record(0);
+    EXPECT_EQ(pset_name_text(live0.name).text(), std::string("WXKR Morning Drive"));
+    EXPECT_EQ(live0.lock, PSET_UNLOCKED);
+    EXPECT_EQ(live0.crc_other, d.preset_record(30).crc_other);
+}
+
+TEST(SimDevice, TakeModeTwoKeepsTheLiveInputAndOutputSettings) {
+    tcSimDevice d;
+    const int preset = 9;
+    tcSettings* live = d.live_settings(1);
+    // Move every Follow I/O value of the live slot away from the preset's.
+    for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id)) {
+        if (!param_follow_io(id)) continue;
+        const uint32_t p = d.preset_settings(preset)->get_raw(id);
+        live->set_raw(id, p == live->get_raw_min(id) ? live->get_raw_max(id) : live->get_raw_min(id),
+                      NOTIFY_NONE);
+    }
+    std::vector<uint32_t> kept;
+    for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id))
+        if (param_follow_io(id)) kept.push_back(live->get_raw(id));
+
+    ASSERT_TRUE(d.take_preset(1, preset, 2));
+    size_t k = 0;
+    for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id)) {
+        if (param_follow_io(id)) {
+            EXPECT_EQ(live->get_raw(id), kept[k++]) << std::hex << id;
+        } else {
+            EXPECT_EQ(live->get_raw(id), d.preset_settings(preset)->get_raw(id)) << std::hex << id;
+        }
+    }
+    ASSERT_TRUE(d.take_preset(1, preset, 0));
+    for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id))
+        EXPECT_EQ(live->get_raw(id), d.preset_settings(preset)->get_raw(id)) << std::hex << id;
+
+    EXPECT_FALSE(d.take_preset(1, preset, 1));  // no such mode
+    EXPECT_FALSE(d.take_preset(1, 79, 0));      // empty slot
+    EXPECT_FALSE(d.take_preset(8, preset, 0));  // no such live slot
+    EXPECT_FALSE(d.take_preset(1, 80, 0));      // no such preset
+}
+
+TEST(SimDevice, LockedPresetsAreNeitherOverwrittenNorDeleted) {
+    tcSimDevice d;
+    SETTINGS values;
+    values.init();
+    PSET_SUM r;
+    r.init();
+    pset_set_name(r.name, "New");
+    r.crc_other = 0x12345678;  // recomputed from the values on store
+
+    ASSERT_EQ(d.preset_record(0).lock, PSET_FACTORY_LOCKED);
+    const PSET_SUM before = d.preset_record(0);
+    EXPECT_FALSE(d.store_preset(0, values, r));
+    EXPECT_TRUE(d.preset_record(0).equals(before));
+
+    ASSERT_FALSE(d.preset_used(70));
+    EXPECT_TRUE(d.store_preset(70, values, r));
+    PSET_SUM expected;
+    expected.init();
+    values.store_checksums(expected);
+    EXPECT_EQ(d.preset_record(70).crc_other, expected.crc_other);
+    EXPECT_EQ(d.preset_record(70).used, 1);
+
+    std::vector<int> emptied, refused;
+    d.delete_presets(69, 3, emptied, refused);  // 69 empty, 70 unlocked, 71 empty
+    EXPECT_EQ(emptied, (std::vector<int>{69, 70, 71}));
+    EXPECT_TRUE(refused.empty());
+    emptied.clear();
+    d.delete_presets(78, 5, emptied, refused);  // cut after 79
+    EXPECT_EQ(emptied, (std::vector<int>{78, 79}));
+    emptied.clear();
+    d.delete_presets(0, 2, emptied, refused);
+    EXPECT_TRUE(emptied.empty());
+    EXPECT_EQ(refused, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(d.preset_used(0));
+
+    EXPECT_FALSE(d.lock_preset(5, 4));
+    EXPECT_FALSE(d.lock_preset(80, 1));
+    EXPECT_TRUE(d.lock_preset(5, PSET_UNLOCKED));
+    emptied.clear();
+    d.delete_presets(5, 1, emptied, refused);
+    EXPECT_EQ(emptied, std::vector<int>{5});
+}
+
+TEST(SimDevice, ClockRunsOnFromASettingAndRefusesImpossibleOnes) {
+    tcSimDevice d;
+    tsWireTime t;
+    t.year = 2026;
+    t.month = 12;
+    t.day = 31;
+    t.hour = 23;
+    t.minute = 59;
+    t.second = 30;
+    ASSERT_TRUE(d.set_clock(t, 1000));
+    const tsSimClock later = d.clock_at(1000 + 45000);
+    EXPECT_EQ(later.year, 2027);
+    EXPECT_EQ(later.month, 1);
+    EXPECT_EQ(later.day, 1);
+    EXPECT_EQ(later.hour, 0);
+    EXPECT_EQ(later.minute, 0);
+    EXPECT_EQ(later.second, 15);
+    EXPECT_EQ(later.weekday, 5);  // a Friday
+
+    const struct {
+        int month, day, hour, minute, second;
+        uint8_t mode;
+        int32_t tz;
+    } bad[] = {{2, 30, 0, 0, 0, 0, 0}, {1, 1, 24, 0, 0, 0, 0}, {1, 1, 0, 60, 0, 0, 0},
+               {1, 1, 0, 0, 60, 0, 0}, {1, 1, 0, 0, 0, 2, 0},  {1, 1, 0, 0, 0, 1, 90000}};
+    for (const auto& b : bad) {
+        tsWireTime w = t;
+        w.month = uint8_t(b.month);
+        w.day = uint8_t(b.day);
+        w.hour = uint8_t(b.hour);
+        w.minute = uint8_t(b.minute);
+        w.second = uint8_t(b.second);
+        w.clock_mode = b.mode;
+        w.tz_offset = b.tz;
+        EXPECT_FALSE(d.set_clock(w, 2000));
+    }
+    EXPECT_EQ(d.clock_at(1000 + 45000).year, 2027);  // unchanged by the refused ones
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Meter records
+
+TEST(SimMeters, RecordsCarryTagSequenceClockAndMovingLevels) {
+    tsSimMeterInput in;
+    in.t_ms = 123456;
+    in.clock.year = 2026;
+    in.clock.month = 3;
+    in.clock.day = 1;
+    in.clock.weekday = 0;
+    in.clock.hour = 12;
+    in.clock.minute = 30;
+    in.clock.second = 5;
+    in.clock.tz_offset = -18000;
+    METER_DATAGRAM a, b;
+    sim_fill_meter_record(a, 77, in);
+    EXPECT_EQ(std::memcmp(a.tag, "BREVOXAMETERMSG_", 16), 0);
+    EXPECT_EQ(a.version, 2);
+    EXPECT_EQ(a.sequence, 77);
+    EXPECT_EQ(a.year, 26);
+    EXPECT_EQ(a.month, 3);
+    EXPECT_EQ(a.day, 1);
+    EXPECT_EQ(a.hour, 12);
+    EXPECT_EQ(a.minute, 30);
+    EXPECT_EQ(a.second, 5);
+    EXPECT_EQ(meter_tz_offset(a), -18000);
+    const uint8_t* rec = reinterpret_cast<const uint8_t*>(&a);
+    // VU levels sit between -25 dB and the top of the scale.
+    for (int off : {46, 47, 70, 71, 74, 75, 145, 146}) {
+        EXPECT_GE(rec[off], 155) << off;
+        EXPECT_LE(rec[off], 255) << off;
+    }
+
+    METER_DATAGRAM again;
+    sim_fill_meter_record(again, 77, in);
+    EXPECT_EQ(std::memcmp(&a, &again, sizeof a), 0);  // the same input gives the same record
+    in.t_ms += 300;
+    sim_fill_meter_record(b, 77, in);
+    EXPECT_NE(std::memcmp(a.levels, b.levels, sizeof a.levels), 0);
+    EXPECT_NE(std::memcmp(a.analysis, b.analysis, sizeof a.analysis), 0);
+
+    // Bit 0 of the first analysis byte tells scope samples from levels.
+    for (int kind = 0; kind <= 5; ++kind) {
+        in.analysis_kind = kind;
+        sim_fill_meter_record(b, 1, in);
+        EXPECT_EQ(b.analysis[0] & 1, kind == 1 ? 1 : 0) << kind;
+        if (kind == 2 || kind == 4) {
+            for (int i = 496; i < 500; ++i) EXPECT_EQ(b.analysis[i], 0) << kind;
+        }
+    }
+    EXPECT_EQ(sim_meter_byte(0.0), 255);
+    EXPECT_EQ(sim_meter_byte(-6.0), 231);
+    EXPECT_EQ(sim_meter_byte(-100.0), 0);
+    EXPECT_EQ(sim_meter_byte(3.0), 255);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Session, frame by frame
+
+class tcCapture : public tcSimOutput {
+  public:
+    void send_frame(const uint8_t* frame, int length) override { frames.emplace_back(frame, frame + length); }
+    void send_datagram(const uint8_t* bytes, int length, uint32_t address, uint16_t port) override {
+        datagrams.emplace_back(bytes, bytes + length);
+        last_address = address;
+        last_port = port;
+    }
+    void log(const std::string& line) override { lines.push_back(line); }
+    std::vector<uint16_t> ids() const {
+        std::vector<uint16_t> v;
+        for (const Bytes& f : frames) v.push_back(frame_get_u16(f.data() + 4));
+        return v;
+    }
+    std::vector<Bytes> frames;
+    std::vector<Bytes> datagrams;
+    std::vector<std::string> lines;
+    uint32_t last_address = 0;
+    uint16_t last_port = 0;
+};
+
+class SimSessionTest : public ::testing::Test {
+  protected:
+    SimSessionTest() : session(device, out, faults, timings(), tsSimLogin(), stats, 0x0100007F) {}
+    static tsSimTimings timings() {
+        tsSimTimings t;
+        t.meter_interval_ms = 100;
+        t.flash_step_ms = 50;
+        return t;
+    }
+    void feed(const Bytes& frame, int64_t now = 0) { session.on_frame(frame.data(), int(frame.size()), now); }
+    void login() {
+        uint8_t f[FRAME_MAX_LENGTH];
+        feed(Bytes(f, f + wire_build_connect(f, 0xFFFFFFFFu)));
+        out.frames.clear();
+    }
+    Bytes download(uint16_t block, uint16_t blocks, uint16_t length) {
+        uint8_t data[DOWNLOAD_BLOCK_SIZE];
+        std::memset(data, block, sizeof data);
+        uint8_t f[FRAME_MAX_LENGTH];
+        return Bytes(f, f + wire_build_download_data(f, block, blocks, length, data));
+    }
+    std::vector<tsWireDownloadAck> replies() {
+        std::vector<tsWireDownloadAck> r;
+        for (const Bytes& f : out.frames) {
+            tsWireDownloadAck a;
+            if (frame_get_u16(f.data() + 4) == DOWNLOAD_ACK_MSG &&
+                wire_read_download_ack(f.data(), int(f.size()), a))
+                r.push_back(a);
+        }
+        return r;
+    }
+
+    tcSimDevice device;
+    tcCapture out;
+    tcSimFaults faults;
+    tsSimStats stats;
+    tcSimSession session;
+};
+
+TEST_F(SimSessionTest, LoginSendsTheMirrorInOrderAndNothingIsTakenBefore) {
+    uint8_t f[FRAME_MAX_LENGTH];
+    VALUE_ITEM item;
+    ASSERT_TRUE(value_item_from_globals(device.globals(), 0x2003, item));
+    item.int_value = 99;
+    feed(Bytes(f, f + wire_build_globals(f, &item, 1)));
+    feed(built([](uint8_t* b) { return wire_build_empty(b, VERSION_REQ_MSG); }));
+    EXPECT_TRUE(out.frames.empty());
+    EXPECT_NE(device.globals().get_int(0x2003), 99u);
+
+    feed(Bytes(f, f + wire_build_connect(f, 0xFFFFFFFFu)));
+    const std::vector<uint16_t> expected = {
+        CONNECT_MSG,  GLOBALS_MSG,  SETTINGS_MSG, SETTINGS_MSG, SETTINGS_MSG, SETTINGS_MSG, SETTINGS_INFO_MSG,
+        PSET_SUM_MSG, PSET_SUM_MSG, PSET_SUM_MSG, PSET_SUM_MSG, PSET_SUM_MSG, PSET_SUM_MSG, PSET_SUM_MSG,
+        PSET_SUM_MSG, PSET_SUM_MSG, PSET_SUM_MSG, PSET_SUM_MSG, PSET_SUM_MSG, MACADDR_MSG};
+    EXPECT_EQ(out.ids(), expected);
+    uint16_t verdict = 0;
+    ASSERT_TRUE(wire_read_connect_reply(out.frames[0].data(), int(out.frames[0].size()), verdict));
+    EXPECT_EQ(verdict, 2);
+    int entries = 0;
+    for (const Bytes& fr : out.frames) {
+        std::vector<tsWirePsetSumEntry> e;
+        if (frame_get_u16(fr.data() + 4) == PSET_SUM_MSG && wire_read_pset_sums(fr.data(), int(fr.size()), e))
+            entries += int(e.size());
+        EXPECT_LE(fr.size(), size_t(FRAME_MAX_LENGTH));
+    }
+    EXPECT_EQ(entries, 80);
+}
+
+TEST_F(SimSessionTest, MetersOnTheLinkWaitForTheAcknowledgement) {
+    login();
+    uint8_t f[FRAME_MAX_LENGTH];
+    session.on_frame(f, wire_build_meters_tcp_req(f, 9), 1000);
+    ASSERT_EQ(out.ids(), std::vector<uint16_t>{METERS_MSG});
+    const uint8_t* rec = wire_meters_datagram(out.frames[0].data(), int(out.frames[0].size()));
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec[17], 9);
+    // Long past the interval, still no second record without an acknowledgement.
+    session.on_tick(5000);
+    EXPECT_EQ(out.frames.size(), 1u);
+    EXPECT_EQ(session.next_due_ms(), -1);
+    session.on_frame(f, wire_build_empty(f, METERS_ACK_MSG), 5001);
+    session.on_tick(5001);
+    EXPECT_EQ(out.frames.size(), 2u);
+    EXPECT_TRUE(out.datagrams.empty());
+}
+
+TEST_F(SimSessionTest, MetersOverUdpGoToTheRequestingPortAtTheirPace) {
+    login();
+    uint8_t f[FRAME_MAX_LENGTH];
+    session.on_frame(f, wire_build_meters_udp_req(f, 60003, 4), 1000);
+    for (int64_t t = 1000; t <= 2000; t += 10) session.on_tick(t);
+    EXPECT_EQ(out.datagrams.size(), 11u);  // at 1000, 1100, ... 2000
+    EXPECT_EQ(out.last_port, 60003);
+    EXPECT_EQ(out.last_address, 0x0100007Fu);
+    EXPECT_EQ(out.datagrams[0].size(), size_t(METER_DATAGRAM_SIZE));
+    EXPECT_EQ(out.datagrams[0][17], 4);
+
+    faults.set(tcSimFault::OVERSIZE_DATAGRAMS, true);
+    faults.set(tcSimFault::STALE_METER_SEQUENCE, true);
+    faults.set(tcSimFault::STALE_METER_VERSION, true);
+    session.on_tick(2100);
+    EXPECT_GT(out.datagrams.back().size(), size_t(METER_DATAGRAM_SIZE));
+    EXPECT_EQ(out.datagrams.back()[16], 1);
+    EXPECT_EQ(out.datagrams.back()[17], 3);
+}
+
+TEST_F(SimSessionTest, FirmwareBlocksAreAcknowledgedThenFlashedStepByStep) {
+    login();
+    feed(download(1, 2, 1024), 0);
+    feed(download(2, 2, 100), 0);
+    std::vector<tsWireDownloadAck> r = replies();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].kind, 0);
+    EXPECT_EQ(r[1].block, 2);
+    // Nothing more until the flash steps fall due.
+    EXPECT_EQ(session.next_due_ms(), 50);
+    for (int64_t t = 0; t <= 1000; t += 10) session.on_tick(t);
+    r = replies();
+    ASSERT_GT(r.size(), 3u);
+    EXPECT_EQ(r.back().kind, 1);
+    EXPECT_EQ(r.back().block, 2);
+    EXPECT_EQ(r.back().blocks, 2);
+    EXPECT_EQ(device.firmware_image().size(), 1124u);
+    EXPECT_EQ(device.firmware_image()[1024], 2);
+    EXPECT_EQ(device.firmware_writes(), 1);
+}
+
+TEST_F(SimSessionTest, FirmwareBlocksOutOfOrderEndTheDownloadWithAnError) {
+    login();
+    const struct {
+        std::vector<std::pair<uint16_t, uint16_t>> blocks;  // block, blocks
+        const char* text_part;
+    } cases[] = {
+        {{{2, 3}}, "Unexpected block 2 of 3"},
+        {{{1, 3}, {3, 3}}, "Unexpected block 3 of 3"},
+        {{{1, 3}, {2, 4}}, "Unexpected block 2 of 4"},
+        {{{1, 0}}, "Unexpected block 1 of 0"},
+    };
+    for (const auto& c : cases) {
+        out.frames.clear();
+        for (const auto& b : c.blocks) feed(download(b.first, b.second, 10));
+        const std::vector<tsWireDownloadAck> r = replies();
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r.back().kind, 3) << c.text_part;
+        EXPECT_EQ(r.back().text, c.text_part);
+    }
+    EXPECT_EQ(device.firmware_writes(), 0);
+}
+
+TEST_F(SimSessionTest, EventUploadOutOfOrderLeavesTheScheduleAlone) {
+    login();
+    const std::vector<tsSimEvent> before = device.events();
+    uint8_t records[2 * EVENT_RECORD_SIZE] = {0};
+    uint8_t f[FRAME_MAX_LENGTH];
+    feed(Bytes(f, f + wire_build_events(f, 1, 3, records, 2)));
+    feed(Bytes(f, f + wire_build_events(f, 3, 3, records, 2)));  // page 2 missing
+    EXPECT_EQ(device.events(), before);
+    feed(Bytes(f, f + wire_build_events(f, 2, 3, records, 2)));
+    EXPECT_EQ(device.events(), before);
+    feed(Bytes(f, f + wire_build_events(f, 1, 2, records, 2)));
+    feed(Bytes(f, f + wire_build_events(f, 2, 2, records, 1)));
+    EXPECT_EQ(device.events().size(), 3u);
+}
+
+TEST_F(SimSessionTest, DropLinkFaultFallsDueAfterItsTimeFromTheLogin) {
+    faults.set(tcSimFault::DROP_LINK, true, 250);
+    EXPECT_FALSE(session.should_close(10000));  // not before a login
+    uint8_t f[FRAME_MAX_LENGTH];
+    session.on_frame(f, wire_build_connect(f, 0), 1000);
+    EXPECT_EQ(session.next_due_ms(), 1250);
+    EXPECT_FALSE(session.should_close(1249));
+    EXPECT_TRUE(session.should_close(1250));
+}
+
+TEST(SimSessionLogin, PasswordChecksumIsTheProcessorsAndMayBeChanged) {
+    tcSimDevice device;
+    device.globals().set_int(0x2008, 0x5CA2E8E5, NOTIFY_NONE);  // CRC-32 of "secret", from Python's zlib
+    tcCapture out;
+    tcSimFaults faults;
+    tsSimStats stats;
+    tsSimLogin login;
+    login.require_password = true;
+    tcSimSession session(device, out, faults, tsSimTimings(), login, stats, 0);
+    uint8_t f[FRAME_MAX_LENGTH];
+    auto verdict = [&](uint32_t checksum) {
+        out.frames.clear();
+        session.on_frame(f, wire_build_connect(f, checksum), 0);
+        uint16_t v = 0;
+        EXPECT_TRUE(wire_read_connect_reply(out.frames.at(0).data(), int(out.frames[0].size()), v));
+        return v;
+    };
+    EXPECT_EQ(verdict(0), 3);
+    EXPECT_EQ(verdict(0x5CA2E8E5), 2);
+    // The program changes the login password through the device-wide setting.
+    VALUE_ITEM item;
+    ASSERT_TRUE(value_item_from_globals(device.globals(), 0x2008, item));
+    item.int_value = 0x11111111;
+    session.on_frame(f, wire_build_globals(f, &item, 1), 0);
+    EXPECT_EQ(verdict(0x5CA2E8E5), 3);
+    EXPECT_EQ(verdict(0x11111111), 2);
+    EXPECT_EQ(stats.logins_rejected, 2);
+}
+
+}  // namespace
