@@ -1,0 +1,29 @@
+// The two operations on the live preset: applying a set of values to it, and saving it into a processor
+// preset slot.
+#pragma once
+
+#include <cstdint>
+
+#include "core/tc_string.h"
+#include "presets/preset_context.h"
+
+class tcLiveSettings;
+class tcSettings;
+
+// Box shown when a save would overwrite a locked preset.
+extern const char* const SAVE_PRESET_TITLE;        // "Save preset"
+extern const char* const SAVE_PRESET_LOCKED_TEXT;  // "The destination preset is locked."
+
+// Copies the values into the current live slot's settings with settings_copy: each changed value is set
+// with change kind 4 (sent to the processor and redrawn). Flag bit 0 refuses the copy, bit 1 leaves the
+// Follow I/O parameters untouched. 0 done; -1, nothing changed, for a refused copy, no live slots or no
+// values.
+int apply_to_live_preset(tcLiveSettings* live, const tcSettings* settings, uint32_t flags);
+
+// Saves the live preset into processor slot 0-79 under the name (cut at 40 characters). Off line, or
+// for a slot above 79, nothing happens. An occupied slot with a non-zero lock byte is refused with a
+// warning box. Otherwise the table shows the new preset at once and, when a protocol object exists, the
+// values (PSET_MSG), the name (PSET_RENAME_MSG), the new record (PSET_SUM_MSG) and the live slot's new
+// record (SETTINGS_INFO_MSG) are sent in that order; then the summary change is announced. The
+// processor's echo is not awaited. GUI thread.
+void save_device_preset(const tsPresetContext& context, uint8_t slot, const tcString& name);

@@ -1,0 +1,90 @@
+#include "presets/preset_transfer.h"
+
+#include <QDebug>
+#include <QWidget>
+
+#include "core/ap_iface.h"
+
+namespace {
+
+constexpr int PRESET_SLOTS = 80;
+
+// The wait cursor for the length of one transfer.
+class tcWaitCursor {
+  public:
+    explicit tcWaitCursor(QWidget* widget) : m_widget(widget) {
+        if (m_widget) m_widget->setCursor(Qt::WaitCursor);
+    }
+    ~tcWaitCursor() {
+        if (m_widget) m_widget->setCursor(Qt::ArrowCursor);
+    }
+
+  private:
+    QWidget* m_widget;
+};
+
+// Ends the claimed wait whichever way the transfer leaves.
+class tcWaitClaim {
+  public:
+    explicit tcWaitClaim(tcTransferWait& wait) : m_wait(wait) {}
+    ~tcWaitClaim() { m_wait.end(); }
+
+  private:
+    tcTransferWait& m_wait;
+};
+
+// True while there is a protocol object and the program is on line. The protocol object is asked for
+// afresh: the main window may have deleted it while the wait served its events.
+bool link_usable(const tsPresetContext& context) { return context.current_iface() && context.is_online(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+
+tcPresetGrabber::tcPresetGrabber(const tsPresetContext& context, const tsTransferTimings& timings)
+    : m_context(context), m_timings(timings), m_settings(new SETTINGS) {
+    m_settings->init();
+}
+
+tcPresetGrabber::~tcPresetGrabber() = default;
+
+int tcPresetGrabber::grab_preset(QWidget* widget, uint8_t slot, tcSettings* destination) {
+    if (slot >= PRESET_SLOTS) return -1;
+    qDebug("tcPresetGrabber::grab_preset %d", slot);
+    if (!m_wait.begin(slot)) return -1;
+    tcWaitClaim claim(m_wait);
+    tcWaitCursor cursor(widget);
+
+    tcApIface* iface = m_context.current_iface();
+    if (!iface || !m_context.is_online()) return -1;
+    if (iface->tx_pset_grab(slot) < 0) return -1;
+    const tcTransferWait::tcResult result =
+        m_wait.wait(m_timings, [this]() { return link_usable(m_context); });
+    if (result != tcTransferWait::tcResult::ANSWERED) return -1;
+
+    if (destination) destination->assign(*m_settings);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+tcPresetPusher::tcPresetPusher(const tsPresetContext& context, const tsTransferTimings& timings)
+    : m_context(context), m_timings(timings) {}
+
+tcPresetPusher::~tcPresetPusher() = default;
+
+int tcPresetPusher::push_preset(QWidget* widget, uint8_t slot, const tcSettings& settings,
+                                const PSET_SUM& summary) {
+    if (slot >= PRESET_SLOTS) return -1;
+    if (!m_wait.begin(slot)) return -1;
+    tcWaitClaim claim(m_wait);
+    tcWaitCursor cursor(widget);
+
+    tcApIface* iface = m_context.current_iface();
+    if (!iface || !m_context.is_online()) return -1;
+    if (iface->tx_pset(slot, settings) < 0) return -1;
+    if (iface->tx_pset_sum(slot, summary) < 0) return -1;
+    const tcTransferWait::tcResult result =
+        m_wait.wait(m_timings, [this]() { return link_usable(m_context); });
+    return result == tcTransferWait::tcResult::ANSWERED ? 0 : -1;
+}
