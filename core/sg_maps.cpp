@@ -22,6 +22,21 @@ tcString latin1_text(const char* utf8) {
     return text;
 }
 
+// The table a map's decimal "table" text selects, 0 to 9, or -1. The digits are read without
+// wrapping, so no large number comes round onto a table number.
+int table_index(const char* text) {
+    const char* p = text ? text : "";
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+    if (*p == '-') return -1;
+    if (*p == '+') ++p;
+    int number = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        number = number * 10 + (*p - '0');
+        if (number > SG_TABLE_COUNT) return -1;
+    }
+    return number >= 1 ? number - 1 : -1;
+}
+
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -81,7 +96,7 @@ struct tsSgMapsRules {
         xml->current_entry() = {SG_STATE_MAP, xml};
     }
     static void set_map_table(tcXmlData* xml, const char* value, int32_t) {
-        maps(xml)->m_map_table = maps(xml)->table(parse_int32_wrapped(value) - 1);
+        maps(xml)->m_map_table = maps(xml)->table(table_index(value));
     }
     static void set_map_name(tcXmlData* xml, const char* value, int32_t) {
         maps(xml)->m_map_name = latin1_text(value);

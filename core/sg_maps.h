@@ -50,7 +50,8 @@ class tcSgMaps : public tcXmlDataCrypt {
     ~tcSgMaps() override;
 
     // Reads the file and checks its product code. 0, or -1 with the reason in the log; after a
-    // failure the map holds no tables and version 1, so nothing half read can drive a knob.
+    // failure the version is 1 and the setting names are gone, while tables filled before the
+    // failure stay.
     int read() override;
     // The map version back to 1 and the setting names forgotten; the tables stay.
     void clear_contents() override;

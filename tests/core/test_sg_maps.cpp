@@ -160,6 +160,8 @@ TEST_F(SgMaps, TablesOutsideOneToTenAndMisplacedElementsChangeNothing) {
         "<map table=\"11\" name=\"Eleven\" offset=\"4\"><adj sid=\"X\" type=\"absolute\" val=\"1\"/></map>"
         "<map table=\"0\" name=\"Zero\"><adj sid=\"X\" val=\"1\"/></map>"
         "<map name=\"None\"><adj sid=\"X\" val=\"1\"/></map>"
+        "<map table=\"-2147483648\" name=\"Lowest\"><adj sid=\"X\" val=\"1\"/></map>"
+        "<map table=\"4294967297\" name=\"Wrapped\"><adj sid=\"X\" val=\"1\"/></map>"
         "<adj sid=\"X\" val=\"1\"/>"
         "<other><map table=\"1\" name=\"Hidden\"><adj sid=\"X\" val=\"1\"/></map></other>"
         "<map table=\"10\" name=\"Ten\"><sid name=\"Y\" id=\"1\"/><map table=\"9\" name=\"Inner\"/></map>");
