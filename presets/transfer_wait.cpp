@@ -34,7 +34,8 @@ void tcTransferWait::finish(int state, int for_target) {
     do {
         if (state_of(expected) != WAITING) return;
         if (for_target >= 0 && (expected >> STATE_BITS) != for_target) return;
-    } while (!m_word.compare_exchange_weak(expected, word(expected >> STATE_BITS, state), std::memory_order_acq_rel));
+    } while (!m_word.compare_exchange_weak(expected, word(expected >> STATE_BITS, state),
+                                           std::memory_order_acq_rel));
     // Runs wake() on the GUI thread; a call still queued when this object goes is dropped with it.
     QMetaObject::invokeMethod(
         this, [this]() { wake(); }, Qt::QueuedConnection);
