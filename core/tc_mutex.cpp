@@ -51,7 +51,9 @@ tsRegistryEntry* mutex_registry_at(int index) {
     return r.entries[index];
 }
 
-tcMutex::tcMutex() : m_id(serial_counter().fetch_add(1) + 1), m_entry{this, 2} { mutex_registry_add(&m_entry); }
+tcMutex::tcMutex() : m_id(serial_counter().fetch_add(1) + 1), m_entry{this, 2} {
+    mutex_registry_add(&m_entry);
+}
 
 tcMutex::~tcMutex() { mutex_registry_remove(&m_entry); }
 

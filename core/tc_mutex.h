@@ -13,7 +13,7 @@ struct tsRegistryEntry {
 };
 
 class tcMutex {
-public:
+  public:
     tcMutex();
     virtual ~tcMutex();
     tcMutex(const tcMutex&) = delete;
@@ -29,7 +29,7 @@ public:
     uint32_t owner() const { return m_section.owning_thread(); }
     uint32_t id() const { return m_id; }
 
-private:
+  private:
     uint32_t m_id;
     tcRecursiveLock m_section;
     tsRegistryEntry m_entry;
@@ -37,13 +37,13 @@ private:
 
 // Holds a tcMutex for a scope.
 class tcMutexLocker {
-public:
+  public:
     explicit tcMutexLocker(tcMutex& m) : m_mutex(m) { m_mutex.lock(); }
     ~tcMutexLocker() { m_mutex.unlock(); }
     tcMutexLocker(const tcMutexLocker&) = delete;
     tcMutexLocker& operator=(const tcMutexLocker&) = delete;
 
-private:
+  private:
     tcMutex& m_mutex;
 };
 

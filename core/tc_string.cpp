@@ -12,7 +12,8 @@ constexpr int kSpare = 32;
 int grown_capacity(int needed) { return (needed > kMinCapacity ? needed : kMinCapacity) + kSpare; }
 }  // namespace
 
-tcString::tcString() : m_text(new char[kMinCapacity + 1]()), m_length(0), m_capacity(kMinCapacity), m_sum(0) {}
+tcString::tcString()
+    : m_text(new char[kMinCapacity + 1]()), m_length(0), m_capacity(kMinCapacity), m_sum(0) {}
 
 tcString::tcString(const char* s) : tcString(s, s ? static_cast<int>(strlen(s)) : 0) {}
 
@@ -108,7 +109,8 @@ void tcString::recompute() {
     // Summed unsigned so a long text wraps instead of overflowing a signed number.
     uint32_t sum = 0;
     int n = 0;
-    for (; m_text[n]; ++n) sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(m_text[n])));
+    for (; m_text[n]; ++n)
+        sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(m_text[n])));
     m_length = n;
     m_sum = static_cast<int32_t>(sum);
 }

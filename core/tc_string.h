@@ -7,7 +7,7 @@
 class tcStringArray;
 
 class tcString {
-public:
+  public:
     tcString();
     tcString(const char* s);  // NOLINT: built from byte strings everywhere
     tcString(const tcString& other);
@@ -43,7 +43,7 @@ public:
     int sum() const { return m_sum; }
     bool empty() const { return m_length == 0; }
 
-private:
+  private:
     tcString(const char* s, int n);
     void append_bytes(const char* s, int n);
     void recompute();
@@ -55,7 +55,7 @@ private:
 };
 
 class tcStringArray {
-public:
+  public:
     tcStringArray() = default;
     tcStringArray(const tcStringArray& other);
     tcStringArray(tcStringArray&& other) noexcept;
@@ -72,7 +72,7 @@ public:
     tcString& operator[](int i) { return m_items[i]; }
     const tcString& operator[](int i) const { return m_items[i]; }
 
-private:
+  private:
     tcString* m_items = nullptr;
     int32_t m_count = 0;
     int32_t m_capacity = 0;

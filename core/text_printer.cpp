@@ -46,7 +46,8 @@ int tcTextPrinter::begin(const tcString& product, const tcString& title, QWidget
 
 void tcTextPrinter::print_header() {
     m_y = m_top_margin;
-    QRect box(QPoint(m_left_margin, m_y), QPoint(m_page_width - m_left_margin - 1, 2 * m_y + m_line_height - 1));
+    QRect box(QPoint(m_left_margin, m_y),
+              QPoint(m_page_width - m_left_margin - 1, 2 * m_y + m_line_height - 1));
     m_painter->setPen(m_header_colour);
     m_painter->drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(m_title.text()));
     m_painter->drawText(box, Qt::AlignRight | Qt::AlignTop, QStringLiteral("Page %1").arg(m_page));

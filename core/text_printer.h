@@ -13,7 +13,7 @@ class QWidget;
 
 // Asks the user for a printer. Tests answer it without a display, pointing the printer at a PDF.
 class tcPrintDialogRunner {
-public:
+  public:
     virtual ~tcPrintDialogRunner() = default;
     // true when the user accepted the dialog and the printer is set up.
     virtual bool ask(QPrinter& printer, QWidget* parent) = 0;
@@ -21,12 +21,12 @@ public:
 
 // The system print dialog.
 class tcSystemPrintDialogRunner : public tcPrintDialogRunner {
-public:
+  public:
     bool ask(QPrinter& printer, QWidget* parent) override;
 };
 
 class tcTextPrinter {
-public:
+  public:
     // runner: who asks for the printer; null means the system print dialog.
     explicit tcTextPrinter(tcPrintDialogRunner* runner = nullptr);
     ~tcTextPrinter();
@@ -50,7 +50,7 @@ public:
     int page_height() const { return m_page_height; }
     int page_width() const { return m_page_width; }
 
-private:
+  private:
     void print_header();
 
     std::unique_ptr<QPrinter> m_printer;

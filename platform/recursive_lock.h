@@ -7,7 +7,7 @@
 #include <mutex>
 
 class tcRecursiveLock {
-public:
+  public:
     tcRecursiveLock() = default;
     tcRecursiveLock(const tcRecursiveLock&) = delete;
     tcRecursiveLock& operator=(const tcRecursiveLock&) = delete;
@@ -22,7 +22,7 @@ public:
     // Small positive number for the calling thread, stable for its life.
     static uint32_t current_thread_number();
 
-private:
+  private:
     std::recursive_mutex m_mutex;
     std::atomic<uint32_t> m_owner{0};
     int m_depth = 0;  // only touched while held

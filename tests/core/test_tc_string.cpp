@@ -75,6 +75,13 @@ TEST(TcString, FormatBoundaries) {
     tcString r = s.format("");
     EXPECT_TRUE(r.empty());
     EXPECT_TRUE(s.empty());
+
+    // A wide character the "C" locale cannot encode makes the formatter fail; a larger buffer
+    // would not help, so the text ends empty at once and the string stays usable.
+    s = "before";
+    EXPECT_TRUE(s.format("%ls", L"\x100").empty());
+    EXPECT_TRUE(s.empty());
+    EXPECT_STREQ(s.format("%d", 5).text(), "5");
 }
 
 TEST(TcString, FormatMac) {

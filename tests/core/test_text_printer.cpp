@@ -10,7 +10,7 @@
 namespace {
 // Answers the print dialog without a display: accept into a PDF file, or cancel.
 class tcPdfRunner : public tcPrintDialogRunner {
-public:
+  public:
     explicit tcPdfRunner(QString path, bool accept = true) : m_path(std::move(path)), m_accept(accept) {}
     bool ask(QPrinter& printer, QWidget*) override {
         ++asked;
@@ -20,7 +20,7 @@ public:
     }
     int asked = 0;
 
-private:
+  private:
     QString m_path;
     bool m_accept;
 };
@@ -42,9 +42,9 @@ TEST(TextPrinter, ExpandTabs) {
         const char* want;
     } cases[] = {
         {"p\tq\tr", stops, 2, "p         q         r"},
-        {"\tx\ty", nullptr, 0, "x       y"},  // ordinal 0 stops at 0, ordinal 1 at 8
+        {"\tx\ty", nullptr, 0, "x       y"},             // ordinal 0 stops at 0, ordinal 1 at 8
         {"abcdefghijkl\tz", stops, 2, "abcdefghijklz"},  // past its stop: adds nothing
-        {"\t\t\tz", stops, 1, "                z"},  // 10, then 8 (passed), then 8 x 2 = 16
+        {"\t\t\tz", stops, 1, "                z"},      // 10, then 8 (passed), then 8 x 2 = 16
         {"plain", stops, 2, "plain"},
     };
     for (const auto& c : cases)
