@@ -432,6 +432,8 @@ TEST_F(ApIfaceTest, SmallFramesAreLaidOutByteForByte) {
     char name[40] = {0};
     std::memcpy(name, "Rock", 4);
     uint8_t block[3] = {'x', 'y', 'z'};
+    uint8_t events[16];
+    for (int i = 0; i < 16; ++i) events[i] = static_cast<uint8_t>(i + 1);
     const uint16_t port = meters->port();
     const std::string udp = "a5a50c000011" + to_hex(Bytes{uint8_t(port), uint8_t(port >> 8)}) + "01000000";
     // Expected bytes made with python3 struct.pack('<HHH', 0xA5A5, length, id) plus the payload fields.
@@ -452,6 +454,9 @@ TEST_F(ApIfaceTest, SmallFramesAreLaidOutByteForByte) {
         {"take", [&] { return iface->tx_pset_take(0, 12, 2); }, "a5a50c00072002000c000000", 12},
         {"map version", [&] { return iface->tx_sgmap_version(0x0102); }, "a5a5080000500201", 8},
         {"events request", [&] { return iface->tx_events_req(); }, "a5a506000112", 6},
+        // python3: pack('<HHHHHH',0xA5A5,1036,0x1202,2,3,2)+bytes(range(1,17))
+        {"event page", [&] { return iface->tx_events(2, 3, events, 2); },
+         "a5a50c0402120200030002000102030405060708090a0b0c0d0e0f10", 1036},
         {"meters by UDP", [&] { return iface->tx_meters_request(); }, udp, 12},
         {"meters by TCP",
          [&] {

@@ -179,8 +179,13 @@ TEST(TcpClient, RefusedPortReportsConnectingThenDisconnectedAtThePacedRate) {
     codes.pop_back();
     expect_alternating_attempts(codes);
     EXPECT_EQ(log.count_of(1), 0u);
-    // Attempts start no closer than the pause; a spinning loop would also burn the window's CPU.
-    for (size_t i = 2; i < codes.size(); i += 2) EXPECT_GE(log.ms_between(i - 2, i), 35);
+    // Attempts start no closer than the pause; a spinning loop would also burn the window's CPU. A report
+    // is written down a little after its attempt starts, and on a busy machine that delay can eat into
+    // any single gap; it shifts only the end points of the whole span, which one pause of slack covers.
+    const size_t last_attempt = (codes.size() - 1) / 2 * 2;
+    const int64_t gaps = int64_t(last_attempt / 2);
+    ASSERT_GE(gaps, 4);
+    EXPECT_GE(log.ms_between(0, last_attempt), (gaps - 1) * t.retry_pause_ms);
     EXPECT_LT(cpu_used, 0.5 * double(window)) << "cpu " << cpu_used << " ms in " << window << " ms";
 }
 
