@@ -25,27 +25,11 @@
 #include "core/param_dict.h"
 #include "core/settings.h"
 #include "platform/sockets.h"
+#include "tests/core/wire_samples.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes from_hex(const std::string& hex) {
-    Bytes out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-std::string to_hex(const Bytes& b, size_t n = std::string::npos) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < b.size() && i < n; ++i) {
-        s += digits[b[i] >> 4];
-        s += digits[b[i] & 15];
-    }
-    return s;
-}
+using namespace wire_samples;
 
 bool all_zero_from(const Bytes& b, size_t from) {
     return std::all_of(b.begin() + static_cast<long>(std::min(from, b.size())), b.end(),
@@ -397,36 +381,6 @@ TEST_F(ApIfaceTest, TimeSetCarriesTheDateWithSundayAsZero) {
     //          +pack('<i',-3600)
     EXPECT_EQ(to_hex(iface->frames.at(0)), "a5a51c0000121a0301000c1e0500000001000000c0a8010af0f1ffff");
 }
-
-PSET_SUM sample_record() {
-    PSET_SUM sum;
-    sum.init();
-    pset_set_name(sum.name, "ABC");
-    sum.lock = 2;
-    sum.crc_other = 0x11223344;
-    sum.crc_follow_io = 0x55667788;
-    sum.crc_secret = 0x99AABBCC;
-    sum.opaque_a = 0xDDEEFF00;
-    sum.count_other = 406;
-    sum.count_follow_io = 23;
-    sum.count_secret = 28;
-    sum.opaque_b = 0xBEEF;
-    sum.opaque_c = 0x01020304;
-    sum.opaque_d = 0xA0B0C0D0;
-    for (int i = 0; i < PSET_BLOCK_SIZE; ++i) {
-        sum.block_a[i] = static_cast<uint8_t>(i);
-        sum.block_b[i] = (i % 2 == 0) ? 0xFF : 0x00;
-    }
-    sum.map_version = 0x0123;
-    return sum;
-}
-
-// python3 struct.pack of the wire record after its preset byte (see test_wire_codec for the recipe).
-const char* const kSampleWireTail =
-    "414243000000000000000000000000000000000000000000000000000000000000000000000000000102004433221188776655"
-    "ccbbaa9900ffeedd960117001c00efbe04030201d0c0b0a0fffefdfcfbfaf9f8f7f6f5f4f3f2f1f0efeeedecebeae9e8e7e6e5e4"
-    "e3e2e1e0dfdedddcdbdad9d800ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff"
-    "23010000";
 
 TEST_F(ApIfaceTest, SmallFramesAreLaidOutByteForByte) {
     char name[40] = {0};

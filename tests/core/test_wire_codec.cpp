@@ -7,60 +7,11 @@
 
 #include "core/param_dict.h"
 #include "core/wire_codec.h"
+#include "tests/core/wire_samples.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes from_hex(const char* hex) {
-    Bytes out;
-    for (size_t i = 0; hex[i] && hex[i + 1]; i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
-    return out;
-}
-
-std::string to_hex(const uint8_t* p, size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
-}
-
-PSET_SUM sample_record() {
-    PSET_SUM sum;
-    sum.init();
-    pset_set_name(sum.name, "ABC");
-    sum.used = 1;
-    sum.lock = 2;
-    sum.crc_other = 0x11223344;
-    sum.crc_follow_io = 0x55667788;
-    sum.crc_secret = 0x99AABBCC;
-    sum.opaque_a = 0xDDEEFF00;
-    sum.count_other = 406;
-    sum.count_follow_io = 23;
-    sum.count_secret = 28;
-    sum.opaque_b = 0xBEEF;
-    sum.opaque_c = 0x01020304;
-    sum.opaque_d = 0xA0B0C0D0;
-    for (int i = 0; i < PSET_BLOCK_SIZE; ++i) {
-        sum.block_a[i] = static_cast<uint8_t>(i);
-        sum.block_b[i] = (i % 2 == 0) ? 0xFF : 0x00;
-    }
-    sum.map_version = 0x0123;
-    return sum;
-}
-
-// Made with python3 struct.pack: preset 7, "ABC" zero-padded to 40, used 1, lock 2, a zero byte,
-// '<IIIIHHHHII' of the checksums, counts and opaque fields, both blocks with every byte inverted, '<HH' map
-// version and 0.
-const char* const kSampleWire =
-    "07414243000000000000000000000000000000000000000000000000000000000000000000000000000102004433221188776655"
-    "ccbbaa9900ffeedd960117001c00efbe04030201d0c0b0a0fffefdfcfbfaf9f8f7f6f5f4f3f2f1f0efeeedecebeae9e8e7e6e5e4"
-    "e3e2e1e0dfdedddcdbdad9d800ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff"
-    "23010000";
+using namespace wire_samples;
 
 TEST(WireCodec, PsetSumWireMatchesTheIndependentlyBuiltRecordAndReadsBack) {
     uint8_t wire[PSET_SUM_WIRE_SIZE];
