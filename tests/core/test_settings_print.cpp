@@ -12,24 +12,9 @@
 #include "core/settings_print.h"
 #include "core/tc_ini_file.h"
 #include "core/text_printer.h"
+#include "tests/support/pdf_print_runner.h"
 
 namespace {
-
-class tcPdfRunner : public tcPrintDialogRunner {
-  public:
-    tcPdfRunner(QString path, bool accept) : m_path(std::move(path)), m_accept(accept) {}
-    bool ask(QPrinter& printer, QWidget*) override {
-        ++asked;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_path);
-        return m_accept;
-    }
-    int asked = 0;
-
-  private:
-    QString m_path;
-    bool m_accept;
-};
 
 struct tsFreshSettings : SETTINGS {
     tsFreshSettings() { init(); }

@@ -10,19 +10,9 @@
 
 #include "core/tc_ini_file.h"
 #include "tests/platform/write_failure.h"
+#include "tests/support/test_files.h"
 
 namespace {
-QByteArray file_bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void put_file(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // Lines of the expected file, each given without its CR LF.
 QByteArray crlf_lines(std::initializer_list<const char*> lines) {
     QByteArray out;

@@ -6,24 +6,9 @@
 #include <QTemporaryDir>
 
 #include "core/text_printer.h"
+#include "tests/support/pdf_print_runner.h"
 
 namespace {
-// Answers the print dialog without a display: accept into a PDF file, or cancel.
-class tcPdfRunner : public tcPrintDialogRunner {
-  public:
-    explicit tcPdfRunner(QString path, bool accept = true) : m_path(std::move(path)), m_accept(accept) {}
-    bool ask(QPrinter& printer, QWidget*) override {
-        ++asked;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_path);
-        return m_accept;
-    }
-    int asked = 0;
-
-  private:
-    QString m_path;
-    bool m_accept;
-};
 
 int pdf_page_count(const QString& path) {
     QFile f(path);

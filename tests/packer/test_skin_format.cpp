@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/packer/skin_bytes.h"
+#include "tests/support/test_files.h"
 #include "tools/packer/skin_format.h"
 
 namespace {
@@ -42,17 +43,6 @@ class tcFullDevice : public QIODevice {
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char*, qint64) override { return -1; }
 };
-
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 }  // namespace
 
@@ -128,10 +118,10 @@ TEST(SkinReader, EntriesFromAPipe) {
     QDir target(dir.path());
     EXPECT_EQ(target.entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"caf\u00E9.png", "empty.xml", "odd.png", "z.png"}));
-    EXPECT_EQ(read_all(target.filePath("odd.png")), "ab");
-    EXPECT_EQ(read_all(target.filePath("z.png")), "z");
-    EXPECT_EQ(read_all(target.filePath(QString::fromUtf8("caf\xC3\xA9.png"))), "latin");
-    EXPECT_EQ(read_all(target.filePath("empty.xml")), "");
+    EXPECT_EQ(file_bytes(target.filePath("odd.png")), "ab");
+    EXPECT_EQ(file_bytes(target.filePath("z.png")), "z");
+    EXPECT_EQ(file_bytes(target.filePath(QString::fromUtf8("caf\xC3\xA9.png"))), "latin");
+    EXPECT_EQ(file_bytes(target.filePath("empty.xml")), "");
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("../x.png")));
 }
 
@@ -139,7 +129,7 @@ TEST(SkinWriter, EntryBytesAndNamesAsSingleBytes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString source = QDir(dir.path()).filePath(QString::fromUtf8("caf\xC3\xA9.png"));
-    write_file(source, "xyz");
+    put_file(source, "xyz");
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);
@@ -156,7 +146,7 @@ TEST(SkinWriter, SourcesThatCannotBeStoredWriteNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QDir d(dir.path());
-    write_file(d.filePath(QString::fromUtf8("\xE2\x82\xAC.png")), "euro");  // no single-byte form
+    put_file(d.filePath(QString::fromUtf8("\xE2\x82\xAC.png")), "euro");  // no single-byte form
     {
         // Sparse: takes no room, and is never read because its size alone rules it out.
         QFile huge(d.filePath("huge.png"));
@@ -179,7 +169,7 @@ TEST(SkinWriter, OutputErrorsAreReported) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString source = QDir(dir.path()).filePath("a.png");
-    write_file(source, "data");
+    put_file(source, "data");
     tcFullDevice full;
     tcSkinWriter writer(full);
     EXPECT_FALSE(writer.write_header());

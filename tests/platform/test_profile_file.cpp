@@ -9,19 +9,9 @@
 #include "platform/atomic_file.h"
 #include "platform/profile_file.h"
 #include "tests/platform/write_failure.h"
+#include "tests/support/test_files.h"
 
 namespace {
-QByteArray file_bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void put_file(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 unsigned mode_of(const QString& path) {
     struct stat st {};
     stat(QFile::encodeName(path).constData(), &st);

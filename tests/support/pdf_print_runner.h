@@ -1,0 +1,24 @@
+// Answers the print dialog without a display: accepts into a PDF file, or cancels.
+#pragma once
+
+#include <QPrinter>
+#include <QString>
+#include <utility>
+
+#include "core/text_printer.h"
+
+class tcPdfRunner : public tcPrintDialogRunner {
+  public:
+    explicit tcPdfRunner(QString path, bool accept = true) : m_path(std::move(path)), m_accept(accept) {}
+    bool ask(QPrinter& printer, QWidget*) override {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_path);
+        return m_accept;
+    }
+    int asked = 0;
+
+  private:
+    QString m_path;
+    bool m_accept;
+};
