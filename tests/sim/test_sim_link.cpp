@@ -397,7 +397,9 @@ TEST_P(SimFirmwareTest, DownloadIsAcknowledgedBlockByBlockThenFlashed) {
         const uint16_t n = static_cast<uint16_t>(std::min<size_t>(1024, image.size() - at));
         ASSERT_GT(iface->tx_download_data(b, blocks, n, image.data() + at), 0);
         ASSERT_TRUE(wait_for([&] { return replies().size() >= b; }));
-        const tcProgramHooks::tsReply r = replies().back();
+        // This block's own answer: after the last block the flash reports follow within milliseconds,
+        // so the newest reply may already be one of them.
+        const tcProgramHooks::tsReply r = replies()[b - 1];
         if (b == c.error_block) {
             EXPECT_EQ(r.kind, 3);
             EXPECT_NE(r.text.find("block 2"), std::string::npos) << r.text;
@@ -486,17 +488,22 @@ TEST_F(SimLinkTest, DroppedLinkIsRestoredAndMirroredAgain) {
     EXPECT_EQ(sim->stats().connections, 2);
     EXPECT_EQ(sim->stats().logins_accepted, 2);
 
-    // With the fault, every connection is closed as soon as its login is accepted.
-    sim->set_fault(tcSimFault::DROP_LINK, true, 0);
+    // With the fault, every connection is closed as soon as its login is accepted: the one logged in now
+    // at once, the next one right after its login. The fault is the only thing that drops links here; a
+    // second drop of our own would race it and hit either connection.
     const int before = disconnects.load();
-    sim->drop_link();
-    ASSERT_TRUE(wait_for([&] { return connects.load() >= 3; }));
+    sim->set_fault(tcSimFault::DROP_LINK, true, 0);
+    ASSERT_TRUE(wait_for([&] { return disconnects.load() >= before + 1 && connects.load() >= 3; }));
+    // Not logged in yet, so the fault leaves this connection alone until the login.
     login(0xFFFFFFFFu);
-    ASSERT_TRUE(wait_for([&] { return disconnects.load() >= before + 2; }));
+    ASSERT_TRUE(wait_for([&] { return disconnects.load() >= before + 2 && connects.load() >= 4; }));
     sim->set_fault(tcSimFault::DROP_LINK, false);
-    ASSERT_TRUE(wait_for([&] { return connects.load() >= 4 && iface->is_connected(); }));
+    ASSERT_TRUE(wait_for([&] { return iface->is_connected(); }));
     login(0xFFFFFFFFu);
     EXPECT_TRUE(sim->logged_in());
+    EXPECT_EQ(disconnects.load(), before + 2);
+    EXPECT_EQ(sim->stats().connections, 4);
+    EXPECT_EQ(sim->stats().logins_accepted, 4);
 }
 
 // ---------------------------------------------------------------------------------------------------------
