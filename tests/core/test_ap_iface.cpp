@@ -37,9 +37,9 @@ bool all_zero_from(const Bytes& b, size_t from) {
 }
 
 Bytes frame_of(uint16_t id, const Bytes& payload) {
-    Bytes f(6);
-    frame_put_header(f.data(), static_cast<uint16_t>(6 + payload.size()), id);
-    f.insert(f.end(), payload.begin(), payload.end());
+    Bytes f(6 + payload.size());
+    frame_put_header(f.data(), static_cast<uint16_t>(f.size()), id);
+    std::copy(payload.begin(), payload.end(), f.begin() + 6);
     return f;
 }
 

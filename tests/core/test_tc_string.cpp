@@ -72,7 +72,8 @@ TEST(TcString, FormatBoundaries) {
     EXPECT_EQ(s.format("%s", std::string(256, 'a').c_str()).length(), 256);
     EXPECT_EQ(s.format("%s", std::string(5000, 'b').c_str()).length(), 5000);
     EXPECT_EQ(std::string(s.format("%d-%s", 7, "x").text()), "7-x");
-    tcString r = s.format("");
+    const std::string empty_format;  // not a literal, so the compiler does not flag the empty format
+    tcString r = s.format(empty_format.c_str());
     EXPECT_TRUE(r.empty());
     EXPECT_TRUE(s.empty());
 
