@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "core/frame_parser.h"
+#include "core/link/frame_parser.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "core/tc_string.h"
+#include "core/base/tc_string.h"
 
 class QCloseEvent;
 class QKeyEvent;

@@ -2,11 +2,11 @@
 
 #include <QMessageBox>
 
-#include "core/ap_iface.h"
-#include "core/live_settings.h"
-#include "core/settings.h"
-#include "presets/message_box_runner.h"
+#include "core/link/ap_iface.h"
+#include "core/model/live_settings.h"
+#include "core/model/settings.h"
 #include "presets/pset_sum_table.h"
+#include "ui/message_box_runner.h"
 
 const char* const SAVE_PRESET_TITLE = "Save preset";
 const char* const SAVE_PRESET_LOCKED_TEXT = "The destination preset is locked.";

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/tc_string.h"
+#include "core/base/tc_string.h"
 #include "presets/preset_context.h"
 
 class tcLiveSettings;

@@ -3,7 +3,7 @@
 #include <QDebug>
 #include <QWidget>
 
-#include "core/ap_iface.h"
+#include "core/link/ap_iface.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/ap_hooks.h"
-#include "core/pset_sum.h"
-#include "core/settings.h"
+#include "core/link/ap_hooks.h"
+#include "core/model/pset_sum.h"
+#include "core/model/settings.h"
 #include "presets/preset_context.h"
 #include "presets/transfer_wait.h"
 

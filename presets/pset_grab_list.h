@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "core/pset_sum.h"
-#include "core/settings.h"
+#include "core/model/pset_sum.h"
+#include "core/model/settings.h"
 
 struct PSET_GRAB_NODE {
     PSET_GRAB_NODE* next = nullptr;

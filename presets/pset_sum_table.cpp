@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/settings.h"
+#include "core/model/settings.h"
 
 namespace {
 

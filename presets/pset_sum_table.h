@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "core/ap_hooks.h"
-#include "core/pset_sum.h"
+#include "core/link/ap_hooks.h"
+#include "core/model/pset_sum.h"
 
 class tcSettings;
 

@@ -3,7 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "core/ap_hooks.h"
+#include "core/link/ap_hooks.h"
 
 tcTransferWait::tcTransferWait(QObject* parent) : QObject(parent), m_word(word(AP_NO_PRESET, IDLE)) {}
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/crc32.h"
+#include "core/base/crc32.h"
 #include "sim/sim_cmdline.h"
 #include "sim/sim_server.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/param_dict.h"
+#include "core/model/param_dict.h"
 
 namespace {
 

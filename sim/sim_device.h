@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
-#include "core/pset_sum.h"
-#include "core/settings.h"
-#include "core/wire_codec.h"
+#include "core/link/wire_codec.h"
+#include "core/model/globals.h"
+#include "core/model/pset_sum.h"
+#include "core/model/settings.h"
 
 constexpr int SIM_PRESET_COUNT = 80;
 constexpr int SIM_LIVE_SLOTS = 8;

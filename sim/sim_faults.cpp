@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "core/frame_parser.h"
-#include "core/wire_codec.h"
+#include "core/link/frame_parser.h"
+#include "core/link/wire_codec.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/meter_receiver.h"
+#include "core/link/meter_receiver.h"
 #include "sim/sim_device.h"
 
 // What one record reports besides its sequence.

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/frame_parser.h"
+#include "core/link/frame_parser.h"
 #include "platform/sockets.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/param_dict.h"
-#include "core/wire_codec.h"
+#include "core/link/wire_codec.h"
+#include "core/model/param_dict.h"
 #include "sim/sim_meters.h"
 
 namespace {

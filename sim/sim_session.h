@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/model/settings.h"
 #include "sim/sim_device.h"
 #include "sim/sim_faults.h"
 

@@ -11,11 +11,11 @@
 #include <mutex>
 #include <vector>
 
-#include "core/ap_iface.h"
-#include "core/param_dict.h"
-#include "core/settings.h"
-#include "core/wire_codec.h"
-#include "presets/message_box_runner.h"
+#include "core/link/ap_iface.h"
+#include "core/link/wire_codec.h"
+#include "core/model/param_dict.h"
+#include "core/model/settings.h"
+#include "ui/message_box_runner.h"
 
 namespace preset_test {
 

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "core/ap_iface.h"
-#include "core/live_settings.h"
+#include "core/link/ap_iface.h"
+#include "core/model/live_settings.h"
 #include "presets/live_preset.h"
 #include "presets/preset_transfer.h"
 #include "presets/pset_sum_table.h"

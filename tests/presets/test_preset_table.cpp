@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "core/live_settings.h"
+#include "core/model/live_settings.h"
 #include "presets/live_preset.h"
 #include "presets/pset_grab_list.h"
 #include "presets/pset_sum_table.h"

@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/ap_iface.h"
-#include "core/crc32.h"
-#include "core/globals.h"
-#include "core/live_settings.h"
-#include "core/meter_receiver.h"
+#include "core/base/crc32.h"
+#include "core/link/ap_iface.h"
+#include "core/link/meter_receiver.h"
+#include "core/model/globals.h"
+#include "core/model/live_settings.h"
 #include "platform/sockets.h"
 #include "sim/sim_server.h"
 

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/crc32.h"
-#include "core/frame_parser.h"
-#include "core/wire_codec.h"
+#include "core/base/crc32.h"
+#include "core/link/frame_parser.h"
+#include "core/link/wire_codec.h"
 #include "platform/sockets.h"
 
 extern char** environ;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/frame_parser.h"
-#include "core/param_dict.h"
-#include "core/wire_codec.h"
+#include "core/link/frame_parser.h"
+#include "core/link/wire_codec.h"
+#include "core/model/param_dict.h"
 #include "sim/sim_cmdline.h"
 #include "sim/sim_device.h"
 #include "sim/sim_faults.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <utility>
 
-#include "core/text_printer.h"
+#include "core/base/text_printer.h"
 
 class tcPdfRunner : public tcPrintDialogRunner {
   public:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/cipher_key_defaults.h"
-#include "core/rc4.h"
+#include "core/base/rc4.h"
+#include "core/files/cipher_key_defaults.h"
 
 namespace {
 

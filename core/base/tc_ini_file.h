@@ -1,0 +1,86 @@
+// The program's configuration store: typed values by section and key, kept in one of three
+// back-ends (registry stand-in, profile file, XML file held in memory).
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <cstdint>
+
+#include "core/base/tc_string.h"
+
+class tcIniFile {
+  public:
+    enum {
+        KIND_REGISTRY = 0,  // kept in a profile file of the user's configuration folder, see registry_file
+        KIND_PROFILE = 1,   // a Windows-style profile file, read and written at each call
+        KIND_XML = 2        // an XML file loaded at construction, written by flush and destruction
+    };
+
+    // path: kind 0 the key prefix, which the section follows directly; kinds 1 and 2 the file.
+    // registry_file: the file that holds kind 0's values; empty means default_registry_file().
+    // Kind 2 loads the file here: a missing or unreadable file gives an empty store, a file
+    // that is not well-formed keeps the entries read before the error.
+    tcIniFile(const QString& path, int kind, const QString& registry_file = QString());
+    // Kind 2 writes a dirty store first; a failure then is lost with the object.
+    ~tcIniFile();
+    tcIniFile(const tcIniFile&) = delete;
+    tcIniFile& operator=(const tcIniFile&) = delete;
+
+    // Kind 2: writes a dirty store to its file, atomically; dirty is cleared only when the
+    // file was written. false when the write failed (the changes stay in memory and dirty,
+    // error_text() says why). Kinds 0 and 1 write at each call: always true.
+    bool flush();
+
+    // Every write sets dirty, whatever the kind. Byte texts are taken as Latin-1.
+    void write_string(const char* section, const char* key, const char* value);
+    void write_int(const char* section, const char* key, int32_t value);
+    void write_bool(const char* section, const char* key, bool value);
+    void write_float(const char* section, const char* key, double value);
+    // Kind 2 keeps the text whole; kinds 0 and 1 store its Latin-1 form.
+    void write_qstring(const char* section, const char* key, const QString& value);
+    void write_tcstring(const char* section, const char* key, const tcString& value);
+
+    // Reads never change the store; a missing entry gives the default.
+    QString read_qstring(const char* section, const char* key, const QString& default_value) const;
+    // Copies at most size - 1 bytes and a terminator; returns the number of bytes copied.
+    int read_string_buf(const char* section, const char* key, const char* default_value, char* buffer,
+                        int size) const;
+    void read_string(const char* section, const char* key, const char* default_value, tcString& result) const;
+    // Leading sign and decimal digits, 32 bits with wrap-around; 0 when there are none.
+    int32_t read_int(const char* section, const char* key, int32_t default_value) const;
+    bool read_bool(const char* section, const char* key, bool default_value) const;
+    // Leading part of the text as a decimal number; 0 when there is none. A missing entry
+    // gives the default as "%f" would write it (six decimals).
+    double read_float(const char* section, const char* key, double default_value) const;
+
+    // Adds the entries of an XML configuration file to the map (later ones replace earlier
+    // ones). 0 at the end of a well-formed file, -1 when it cannot be opened, read or parsed;
+    // entries read before an error stay.
+    int load_xml(const QString& path);
+    // The whole map in the XML configuration format.
+    QByteArray xml_bytes() const;
+
+    int kind() const { return m_kind; }
+    const QString& path() const { return m_path; }
+    bool is_dirty() const { return m_dirty; }
+    // Why the last failed write failed; empty when none did.
+    const QString& error_text() const { return m_error; }
+    // Kind 2: section, a colon and key, mapped to the value.
+    const QMap<QString, QString>& values() const { return m_values; }
+
+    // "registry.ini" in the program's folder of the user's configuration location.
+    static QString default_registry_file();
+
+  private:
+    bool write_xml();
+    // Kinds 0 and 1: the profile file and the section name in it.
+    QString profile_path() const;
+    QByteArray profile_section(const char* section) const;
+
+    int32_t m_kind;
+    QString m_path;
+    bool m_dirty = false;
+    QMap<QString, QString> m_values;
+    QString m_registry_file;
+    QString m_error;
+};

@@ -1,0 +1,457 @@
+#include "core/link/ap_iface.h"
+
+#include <QDebug>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/base/log_hooks.h"
+#include "core/link/meter_receiver.h"
+#include "core/model/change_flags.h"
+#include "core/model/globals.h"
+#include "core/model/live_settings.h"
+#include "core/model/param_dict.h"
+#include "core/model/settings.h"
+
+namespace {
+
+// Clears memory that held a password checksum; the volatile writes keep the compiler from dropping it as a
+// store nobody reads.
+void wipe(void* p, size_t n) {
+    volatile uint8_t* b = static_cast<volatile uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) b[i] = 0;
+}
+
+}  // namespace
+
+void tcApHooks::debug_text(const char* text) { qDebug().noquote() << QString::fromLatin1(text); }
+
+tcApIface::tcApIface(const char* address, uint16_t port, const TCP_CALLBACKS& callbacks,
+                     const tsApIfaceContext& context)
+    : tcApIface(address, port, callbacks, context, true) {}
+
+tcApIface::tcApIface(const char* address, uint16_t port, const TCP_CALLBACKS& callbacks,
+                     const tsApIfaceContext& context, bool start_link)
+    : tcQTcpClient(address, port, callbacks, context.link_options, false), m_context(context) {
+    // The thread calls this class's overrides: start it only once the object is complete.
+    if (start_link) start();
+}
+
+tcApIface::~tcApIface() {
+    // The link thread runs the receive handlers of this class: end it while they still exist.
+    stop();
+}
+
+void tcApIface::on_link_data(const uint8_t* bytes, long count) { feed(bytes, count); }
+
+void tcApIface::on_link_state(int code) {
+    // A frame cut by a lost or new connection must not be completed by the bytes of the next one.
+    if (code == TCP_STATE_CONNECTED || code == TCP_STATE_DISCONNECTED || code == TCP_STATE_DESTROYED) reset();
+    tcQTcpClient::on_link_state(code);
+}
+
+long tcApIface::send_frame(const uint8_t* frame, int length) { return send(frame, length); }
+
+long tcApIface::send_built(const uint8_t* frame, int length) {
+    // A builder that refused its arguments built nothing: that is no empty send.
+    return length > 0 ? send_frame(frame, length) : -1;
+}
+
+bool tcApIface::link_up() const { return is_connected(); }
+
+void tcApIface::debug_text(const char* format, ...) {
+    if (!m_context.hooks) return;
+    va_list args;
+    va_start(args, format);
+    std::string text;
+    std_string_vformat(text, format, args);
+    va_end(args);
+    m_context.hooks->debug_text(text.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Sending
+
+long tcApIface::send_msg(uint8_t* buffer, int length) {
+    if (!buffer || length < FRAME_HEADER_SIZE || length >= FRAME_MAX_LENGTH) return -1;
+    buffer[0] = FRAME_SYNC_BYTE;
+    buffer[1] = FRAME_SYNC_BYTE;
+    frame_put_u16(buffer + 2, static_cast<uint16_t>(length));
+    return send_frame(buffer, length);
+}
+
+long tcApIface::tx_ping() {
+    uint8_t frame[PING_LENGTH];
+    return send_built(frame, wire_build_empty(frame, PING_MSG));
+}
+
+long tcApIface::tx_version_req() {
+    uint8_t frame[VERSION_REQ_LENGTH];
+    return send_built(frame, wire_build_empty(frame, VERSION_REQ_MSG));
+}
+
+long tcApIface::tx_connect(uint32_t checksum) {
+    uint8_t frame[CONNECT_LENGTH];
+    const long sent = send_built(frame, wire_build_connect(frame, checksum));
+    // The frame holds a password checksum: leave no copy of it on the stack.
+    wipe(frame, sizeof(frame));
+    return sent;
+}
+
+long tcApIface::tx_meters_request() {
+    METERIFACE* meters = m_context.meters;
+    if (!meters) return -1;
+    const uint8_t sequence = meters->next_sequence();
+    uint8_t frame[METERS_UDP_REQ_LENGTH];
+    const bool tcp = m_context.tcp_meters && m_context.tcp_meters->load(std::memory_order_acquire);
+    const int length = tcp ? wire_build_meters_tcp_req(frame, sequence)
+                           : wire_build_meters_udp_req(frame, meters->port(), sequence);
+    return send_built(frame, length);
+}
+
+long tcApIface::tx_time_set(const tsWireTime& time) {
+    uint8_t frame[TIME_SET_LENGTH];
+    return send_built(frame, wire_build_time_set(frame, time));
+}
+
+long tcApIface::tx_events_req() {
+    uint8_t frame[EVENTS_REQ_LENGTH];
+    return send_built(frame, wire_build_empty(frame, EVENTS_REQ_MSG));
+}
+
+long tcApIface::tx_events(uint16_t page, uint16_t pages, const uint8_t* records, int count) {
+    uint8_t frame[EVENTS_LENGTH];
+    const int length = wire_build_events(frame, page, pages, records, count);
+    return length > 0 ? send_built(frame, length) : -1;
+}
+
+long tcApIface::tx_settings(uint16_t slot) {
+    tcSettings* settings = m_context.live_settings ? m_context.live_settings->settings(slot) : nullptr;
+    SETTINGS_FLAGS* flags = m_context.send_flags ? m_context.send_flags->flags(slot) : nullptr;
+    if (!settings || !flags) return 0;
+    // Flags cleared while the link is down would lose the user's changes: keep them for the next send.
+    if (!link_up()) return -1;
+
+    VALUE_ITEM items[WIRE_MAX_ITEMS];
+    int count = 0;
+    long total = 0;
+    uint8_t frame[SETTINGS_LENGTH];
+    auto flush = [&]() -> bool {
+        const long sent =
+            send_built(frame, wire_build_settings(frame, static_cast<uint8_t>(slot), items, count));
+        if (sent < 0) {
+            for (int i = 0; i < count; ++i) flags->set(items[i].id);
+            return false;
+        }
+        total += sent;
+        count = 0;
+        return true;
+    };
+    for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id)) {
+        if (!flags->test(id)) continue;
+        flags->clear(id);
+        if (!value_item_from_settings(*settings, id, items[count])) continue;
+        if (++count == WIRE_MAX_ITEMS && !flush()) return -1;
+    }
+    if (count > 0 && !flush()) return -1;
+    return total;
+}
+
+long tcApIface::tx_globals(GLOBALS_FLAGS* flags) {
+    tcGlobals* globals = m_context.globals;
+    if (!globals) return 0;
+    if (flags && !link_up()) return -1;  // keep the flags for the next send
+    VALUE_ITEM items[GLOBAL_DICT_COUNT];
+    int count = 0;
+    for (uint16_t id = globals_first_id(); id != PARAM_END_ID && count < GLOBAL_DICT_COUNT;
+         id = globals_next_id(id)) {
+        if (flags) {
+            if (!flags->test(id)) continue;
+            flags->clear(id);
+        }
+        if (value_item_from_globals(*globals, id, items[count])) ++count;
+    }
+    if (count == 0) return 0;
+    uint8_t frame[GLOBALS_HEADER_LENGTH + GLOBAL_DICT_COUNT * VALUE_ITEM_SIZE];
+    const long sent = send_built(frame, wire_build_globals(frame, items, count));
+    if (sent < 0 && flags)
+        for (int i = 0; i < count; ++i) flags->set(items[i].id);
+    // The items may hold the password checksums (0x2008 to 0x200A).
+    wipe(frame, sizeof(frame));
+    wipe(items, sizeof(items));
+    return sent;
+}
+
+long tcApIface::tx_pset_grab(uint8_t preset) {
+    uint8_t frame[PSET_GRAB_LENGTH];
+    return send_built(frame, wire_build_pset_grab(frame, preset));
+}
+
+long tcApIface::tx_pset(uint8_t preset, const tcSettings& settings) {
+    const int total_items = param_count();
+    const int chunks = (total_items + WIRE_MAX_ITEMS - 1) / WIRE_MAX_ITEMS;
+    VALUE_ITEM items[WIRE_MAX_ITEMS];
+    uint8_t frame[PSET_LENGTH];
+    long total = 0;
+    int chunk = 0;
+    int count = 0;
+    auto flush = [&]() -> bool {
+        ++chunk;
+        const long sent = send_built(frame, wire_build_pset(frame, preset, static_cast<uint8_t>(chunk),
+                                                            static_cast<uint8_t>(chunks), items, count));
+        count = 0;
+        if (sent < 0) return false;
+        total += sent;
+        return true;
+    };
+    for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id)) {
+        if (!value_item_from_settings(settings, id, items[count])) continue;
+        if (++count == WIRE_MAX_ITEMS && !flush()) return -1;
+    }
+    if (count > 0 && !flush()) return -1;
+    return total;
+}
+
+long tcApIface::tx_pset_sum(uint8_t preset, const PSET_SUM& record) {
+    if (preset >= WIRE_PRESET_COUNT) return -1;
+    uint8_t frame[PSET_SUM_LENGTH];
+    return send_built(frame, wire_build_pset_sum(frame, preset, record));
+}
+
+long tcApIface::tx_pset_rename(uint8_t preset, const char* name) {
+    uint8_t frame[PSET_RENAME_LENGTH];
+    return send_built(frame, wire_build_pset_rename(frame, preset, name));
+}
+
+long tcApIface::tx_pset_delete(uint16_t first, uint16_t count) {
+    uint8_t frame[PSET_DELETE_LENGTH];
+    return send_built(frame, wire_build_pset_delete(frame, first, count));
+}
+
+long tcApIface::tx_pset_lock(uint8_t preset, uint8_t lock) {
+    uint8_t frame[PSET_LOCK_LENGTH];
+    return send_built(frame, wire_build_pset_lock(frame, preset, lock));
+}
+
+long tcApIface::tx_pset_take(uint16_t slot, uint16_t preset, uint16_t mode) {
+    uint8_t frame[PSET_TAKE_LENGTH];
+    return send_built(frame, wire_build_pset_take(frame, mode, preset, slot));
+}
+
+long tcApIface::tx_settings_info(uint16_t slot, const PSET_SUM& record) {
+    uint8_t frame[SETTINGS_INFO_LENGTH];
+    return send_built(frame, wire_build_settings_info(frame, static_cast<uint8_t>(slot), record));
+}
+
+long tcApIface::tx_download_data(uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* data) {
+    uint8_t frame[DOWNLOAD_DATA_LENGTH];
+    const int n = wire_build_download_data(frame, block, blocks, length, data);
+    return n > 0 ? send_built(frame, n) : -1;
+}
+
+long tcApIface::tx_sgmap_version(uint16_t version) {
+    debug_text("TX  SGMAP_VERSION_MSG  %04X", version);
+    uint8_t frame[SGMAP_VERSION_LENGTH];
+    return send_built(frame, wire_build_sgmap_version(frame, version));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Receiving
+
+void tcApIface::on_frame(const uint8_t* frame, int length) {
+    if (!frame || length < FRAME_HEADER_SIZE || length > FRAME_MAX_LENGTH) return;
+    const uint16_t id = frame_get_u16(frame + 4);
+    switch (id) {
+        case 0x0000:
+        case PING_MSG:
+            return;
+        case CONNECT_MSG:
+            rx_connect_reply(frame, length);
+            return;
+        case VERSION_MSG:
+            rx_version(frame, length);
+            return;
+        case GLOBALS_MSG:
+            rx_globals(frame, length);
+            return;
+        case SETTINGS_MSG:
+            rx_settings(frame, length);
+            return;
+        case SETTINGS_INFO_MSG:
+            rx_settings_info(frame, length);
+            return;
+        case PSET_MSG:
+            rx_pset(frame, length);
+            return;
+        case PSET_SUM_MSG:
+            rx_pset_sum(frame, length);
+            return;
+        case PSET_RENAME_MSG:
+            rx_pset_rename(frame, length);
+            return;
+        case PSET_DELETE_MSG:
+            rx_pset_delete(frame, length);
+            return;
+        case PSET_LOCK_MSG:
+            rx_pset_lock(frame, length);
+            return;
+        case SGMAP_VERSION_MSG:
+            rx_sgmap_version(frame, length);
+            return;
+        case METERS_MSG:
+            rx_meters(frame, length);
+            return;
+        case DOWNLOAD_ACK_MSG:
+            rx_download_ack(frame, length);
+            return;
+        case EVENTS_MSG:
+            rx_events(frame, length);
+            return;
+        case MACADDR_MSG:
+            rx_macaddr(frame, length);
+            return;
+        default:
+            log_error_printf("RX UNKNOWN MSGID: %04X\n", id);
+            return;
+    }
+}
+
+void tcApIface::rx_connect_reply(const uint8_t* frame, int length) {
+    uint16_t verdict = 0;
+    if (!m_context.hooks || !wire_read_connect_reply(frame, length, verdict)) return;
+    if (verdict == 2)
+        m_context.hooks->connect_accepted();
+    else if (verdict == 3)
+        m_context.hooks->connect_rejected();
+}
+
+void tcApIface::rx_version(const uint8_t* frame, int length) {
+    uint8_t record[VERSION_RECORD_SIZE];
+    if (!m_context.hooks || !wire_read_version(frame, length, record)) return;
+    m_context.hooks->store_version(record);
+}
+
+void tcApIface::rx_globals(const uint8_t* frame, int length) {
+    // No trace: the items may be the password checksums 0x2008 to 0x200A.
+    tsWireGlobals msg;
+    if (!m_context.globals || !wire_read_globals(frame, length, msg)) return;
+    for (const VALUE_ITEM& item : msg.items) value_item_apply(*m_context.globals, item, NOTIFY_GUI);
+    if (!msg.items.empty()) wipe(msg.items.data(), msg.items.size() * sizeof(VALUE_ITEM));
+}
+
+void tcApIface::rx_settings(const uint8_t* frame, int length) {
+    log_printf(m_context.log_context, LOG_LEVEL_INFO, "RX MSGID: %04X  settings\n", SETTINGS_MSG);
+    tsWireSettings msg;
+    if (!m_context.live_settings || !wire_read_settings(frame, length, msg)) return;
+    SETTINGS* settings = m_context.live_settings->settings(msg.slot);
+    if (!settings) return;
+    for (const VALUE_ITEM& item : msg.items) value_item_apply(*settings, item, NOTIFY_GUI);
+}
+
+void tcApIface::rx_settings_info(const uint8_t* frame, int length) {
+    log_printf(m_context.log_context, LOG_LEVEL_INFO, "RX MSGID: %04X  settings info\n", SETTINGS_INFO_MSG);
+    uint8_t slot = 0;
+    PSET_SUM record;
+    if (!m_context.hooks || !wire_read_settings_info(frame, length, slot, record)) return;
+    m_context.hooks->update_settings_info(slot, record);
+}
+
+void tcApIface::rx_pset(const uint8_t* frame, int length) {
+    log_printf(m_context.log_context, LOG_LEVEL_INFO, "RX MSGID: %04X  pset\n", PSET_MSG);
+    tcApGrabTarget* grabber = m_context.grabber;
+    tsWirePset msg;
+    if (!grabber || !wire_read_pset(frame, length, msg)) return;
+    // 255 means that no fetch waits: a chunk carrying 255 must not end a wait that is not there.
+    const int waiting = grabber->waiting_preset();
+    if (waiting < 0 || waiting >= WIRE_PRESET_COUNT || waiting != msg.preset) return;
+    tcSettings* settings = grabber->grab_settings();
+    if (settings)
+        for (const VALUE_ITEM& item : msg.items) value_item_apply(*settings, item, NOTIFY_NONE);
+    if (msg.chunk == msg.chunks) grabber->set_done(msg.preset);
+}
+
+void tcApIface::rx_pset_sum(const uint8_t* frame, int length) {
+    log_printf(m_context.log_context, LOG_LEVEL_INFO, "RX MSGID: %04X  pset sum\n", PSET_SUM_MSG);
+    std::vector<tsWirePsetSumEntry> entries;
+    if (!wire_read_pset_sums(frame, length, entries)) return;
+    for (const tsWirePsetSumEntry& entry : entries) {
+        if (entry.preset >= WIRE_PRESET_COUNT) continue;
+        if (m_context.preset_table) m_context.preset_table->store_received(entry.preset, entry.sum);
+        if (m_context.pusher && m_context.pusher->waiting_preset() == entry.preset)
+            m_context.pusher->set_done(entry.preset);
+    }
+    if (m_context.hooks) m_context.hooks->summary_changed();
+}
+
+void tcApIface::rx_pset_rename(const uint8_t* frame, int length) {
+    log_printf(m_context.log_context, LOG_LEVEL_INFO, "RX MSGID: %04X  pset rename\n", PSET_RENAME_MSG);
+    uint8_t preset = 0;
+    char field[WIRE_NAME_SIZE];
+    if (!m_context.preset_table || !wire_read_pset_rename(frame, length, preset, field)) return;
+    if (preset >= WIRE_PRESET_COUNT) return;
+    char name[WIRE_NAME_SIZE + 1];
+    std::memcpy(name, field, WIRE_NAME_SIZE);
+    name[WIRE_NAME_SIZE] = '\0';
+    m_context.preset_table->set_name(preset, name);
+}
+
+void tcApIface::rx_pset_delete(const uint8_t* frame, int length) {
+    log_printf(m_context.log_context, LOG_LEVEL_INFO, "RX MSGID: %04X  pset delete\n", PSET_DELETE_MSG);
+    uint16_t first = 0;
+    uint16_t count = 0;
+    if (!m_context.preset_table || !wire_read_pset_delete(frame, length, first, count)) return;
+    if (first >= WIRE_PRESET_COUNT || count == 0) return;
+    if (count > WIRE_PRESET_COUNT - first) count = static_cast<uint16_t>(WIRE_PRESET_COUNT - first);
+    m_context.preset_table->clear_range(first, count);
+}
+
+void tcApIface::rx_pset_lock(const uint8_t* frame, int length) {
+    uint8_t preset = 0;
+    uint8_t lock = 0;
+    if (!m_context.preset_table || !wire_read_pset_lock(frame, length, preset, lock)) return;
+    if (preset >= WIRE_PRESET_COUNT) return;
+    m_context.preset_table->set_lock(preset, lock);
+}
+
+void tcApIface::rx_sgmap_version(const uint8_t* frame, int length) {
+    uint16_t version = 0;
+    if (!wire_read_sgmap_version(frame, length, version)) return;
+    log_printf(m_context.log_context, LOG_LEVEL_INFO, "RX  SGMAP_VERSION_MSG  %04X", version);
+    debug_text("RX  SGMAP_VERSION_MSG  %04X", version);
+    if (m_context.live_settings) m_context.live_settings->set_map_version(0, version);
+}
+
+void tcApIface::rx_meters(const uint8_t* frame, int length) {
+    uint8_t ack[METERS_ACK_LENGTH];
+    send_built(ack, wire_build_empty(ack, METERS_ACK_MSG));
+    // A frame too short for a whole record is dropped: the receiver would read past its end.
+    const uint8_t* datagram = wire_meters_datagram(frame, length);
+    if (datagram && m_context.meters) m_context.meters->accept_datagram(datagram);
+}
+
+void tcApIface::rx_download_ack(const uint8_t* frame, int length) {
+    tsWireDownloadAck msg;
+    if (!m_context.hooks || !wire_read_download_ack(frame, length, msg)) return;
+    m_context.hooks->forward_download_reply(msg.block, msg.blocks, msg.kind, msg.text.c_str());
+}
+
+void tcApIface::rx_events(const uint8_t* frame, int length) {
+    tsWireEvents msg;
+    if (!m_context.hooks || !wire_read_events(frame, length, msg)) return;
+    if (msg.page == 1 && msg.pages == 1 && msg.announced == 0) {
+        m_context.hooks->clear_events();
+        return;
+    }
+    for (int i = 0; i < msg.count; ++i) {
+        const bool clear_first = msg.page == 1 && i == 0;
+        const bool signal_after = msg.page == msg.pages && i == msg.count - 1;
+        m_context.hooks->add_event(msg.records + i * EVENT_RECORD_SIZE, clear_first, signal_after);
+    }
+}
+
+void tcApIface::rx_macaddr(const uint8_t* frame, int length) {
+    uint8_t mac[MACADDR_SIZE];
+    if (!m_context.hooks || !wire_read_macaddr(frame, length, mac)) return;
+    m_context.hooks->store_macaddr(mac);
+}

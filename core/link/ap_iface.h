@@ -1,0 +1,126 @@
+// The program's end of the device protocol: the TCP link to one processor with the builder of every message
+// the program sends and the receive handler of every message it takes in.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/link/ap_hooks.h"
+#include "core/link/frame_parser.h"
+#include "core/link/tcp_client.h"
+#include "core/link/wire_codec.h"
+
+class tcLiveSettings;
+class tcLiveSettingsDirty;
+class tcGlobals;
+class GLOBALS_FLAGS;
+class METERIFACE;
+
+constexpr uint16_t AP_TCP_PORT = 55900;
+
+// Everything the protocol object reads or writes besides its socket. Every pointer may be null: what it
+// would serve is then skipped (a frame for it is dropped, a builder that needs it sends nothing). The
+// objects must outlive the protocol object.
+struct tsApIfaceContext {
+    tcLiveSettings* live_settings = nullptr;    // received settings, summaries and map versions
+    tcLiveSettingsDirty* send_flags = nullptr;  // the flags of live values to be sent (tx_settings)
+    tcGlobals* globals = nullptr;               // received device-wide settings, tx_globals
+    METERIFACE* meters = nullptr;               // meter records carried on the link; request sequence, port
+    tcApHooks* hooks = nullptr;                 // the main window's records and signals
+    tcApPresetTable* preset_table = nullptr;    // processor preset summaries
+    tcApGrabTarget* grabber = nullptr;          // preset fetch waiting for PSET_MSG
+    tcApPushTarget* pusher = nullptr;           // preset send waiting for PSET_SUM_MSG
+    const std::atomic<bool>* tcp_meters = nullptr;  // OPTIONS TCPMETERS: meters on the link instead of UDP
+    tsTcpOptions link_options;                      // waits of the link; tests pass short ones
+    int log_context = 0;                            // handed to log_printf with every trace
+};
+
+// One object per connection. Construction starts the link thread, which connects to the address and keeps
+// the link up until the object is deleted (from the thread that made it, never from a hook).
+//
+// The object feeds the bytes it receives to its own frame assembler and resets the assembler whenever the
+// link reports connected, disconnected or destroyed; the data callback of the given callbacks is not used.
+// The state callback receives every link state report as it is.
+//
+// Builders run on the GUI thread (the meter acknowledgement excepted) and return the bytes sent, 0 when
+// there was nothing to send, or -1 when nothing could be sent (link down, arguments refused).
+// Receive handlers run on the link thread.
+class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
+  public:
+    tcApIface(const char* address, uint16_t port, const TCP_CALLBACKS& callbacks,
+              const tsApIfaceContext& context);
+    ~tcApIface() override;
+
+    // Sends a frame the caller laid out from offset 4 on: writes the sync word and the length into the
+    // first four bytes and sends it when the length is 6 to 1199 bytes.
+    long send_msg(uint8_t* buffer, int length);
+
+    long tx_ping();
+    long tx_version_req();
+    // The login request with a password checksum (0xFFFFFFFF when no device is selected).
+    long tx_connect(uint32_t checksum);
+    // Counts the meter receiver's request sequence up, then asks for meters on the link (TCPMETERS) or on
+    // the receiver's UDP port. Nothing without a meter receiver.
+    long tx_meters_request();
+    long tx_time_set(const tsWireTime& time);
+    long tx_events_req();
+    // One page of the event list (at most 128 records of 8 bytes).
+    long tx_events(uint16_t page, uint16_t pages, const uint8_t* records, int count);
+
+    // The flagged parameters of a live slot, flags cleared, in frames of at most 148 items. While the
+    // link is down the flags stay set, and the items of a frame that could not be sent are flagged again.
+    long tx_settings(uint16_t slot);
+    // The device-wide settings whose flag is set (flags cleared), or all of them without a flag set.
+    long tx_globals(GLOBALS_FLAGS* flags);
+    long tx_pset_grab(uint8_t preset);
+    // Every parameter of the settings into a processor slot, in chunks of at most 148 items.
+    long tx_pset(uint8_t preset, const tcSettings& settings);
+    long tx_pset_sum(uint8_t preset, const PSET_SUM& record);
+    // name: a 40-byte name field, sent as it is.
+    long tx_pset_rename(uint8_t preset, const char* name);
+    long tx_pset_delete(uint16_t first, uint16_t count);
+    long tx_pset_lock(uint8_t preset, uint8_t lock);
+    // mode 0 applies the whole preset; 2 leaves the Follow I/O parameters as they are.
+    long tx_pset_take(uint16_t slot, uint16_t preset, uint16_t mode);
+    long tx_settings_info(uint16_t slot, const PSET_SUM& record);
+    long tx_download_data(uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* data);
+    long tx_sgmap_version(uint16_t version);
+
+    // The dispatcher: runs the handler of the frame's message id. Link thread.
+    void on_frame(const uint8_t* frame, int length) override;
+
+    virtual void rx_connect_reply(const uint8_t* frame, int length);
+    virtual void rx_version(const uint8_t* frame, int length);
+    virtual void rx_globals(const uint8_t* frame, int length);
+    virtual void rx_settings(const uint8_t* frame, int length);
+    virtual void rx_settings_info(const uint8_t* frame, int length);
+    virtual void rx_pset(const uint8_t* frame, int length);
+    virtual void rx_pset_sum(const uint8_t* frame, int length);
+    virtual void rx_pset_rename(const uint8_t* frame, int length);
+    virtual void rx_pset_delete(const uint8_t* frame, int length);
+    virtual void rx_pset_lock(const uint8_t* frame, int length);
+    virtual void rx_sgmap_version(const uint8_t* frame, int length);
+    virtual void rx_meters(const uint8_t* frame, int length);
+    virtual void rx_download_ack(const uint8_t* frame, int length);
+    virtual void rx_events(const uint8_t* frame, int length);
+    virtual void rx_macaddr(const uint8_t* frame, int length);
+
+    const tsApIfaceContext& context() const { return m_context; }
+
+  protected:
+    // For tests that check the bytes without a peer: a derived class that overrides both sees every frame
+    // and decides whether the link is up. start_link false builds the object without its link thread.
+    tcApIface(const char* address, uint16_t port, const TCP_CALLBACKS& callbacks,
+              const tsApIfaceContext& context, bool start_link);
+    virtual long send_frame(const uint8_t* frame, int length);
+    virtual bool link_up() const;
+
+    void on_link_data(const uint8_t* bytes, long count) override;
+    void on_link_state(int code) override;
+
+  private:
+    long send_built(const uint8_t* frame, int length);
+    void debug_text(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    tsApIfaceContext m_context;
+};

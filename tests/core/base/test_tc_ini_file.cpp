@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "core/base/tc_ini_file.h"
+#include "tests/platform/write_failure.h"
+#include "tests/support/test_files.h"
+
+namespace {
+// Lines of the expected file, each given without its CR LF.
+QByteArray crlf_lines(std::initializer_list<const char*> lines) {
+    QByteArray out;
+    for (const char* l : lines) out += QByteArray(l) + "\r\n";
+    return out;
+}
+
+const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+
+class IniFile : public ::testing::Test {
+  protected:
+    QString path(const char* name = "test.ini") const {
+        return QDir(dir.path()).filePath(QString::fromLatin1(name));
+    }
+    QTemporaryDir dir;
+};
+}  // namespace
+
+TEST_F(IniFile, ExampleFileGoldenBytes) {
+    {
+        tcIniFile ini(path(), tcIniFile::KIND_XML);
+        ini.write_int("OPTIONS", "ONLINE", 1);
+        ini.write_string("DEVICE", "name", "abc");
+        EXPECT_TRUE(ini.is_dirty());
+        EXPECT_TRUE(ini.flush());
+        EXPECT_FALSE(ini.is_dirty());
+    }
+    // Typed from the nine lines of the format description; python3 gave 131 bytes with
+    // sha256 5251beaffdf3d04100cbd13a20e0d022881de1537636a4b2580391f1778ffe30 for them.
+    const QByteArray golden =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<INI>\r\n"
+        "<DEVICE\r\n"
+        "    name=\"abc\"\r\n"
+        "/>\r\n"
+        "<OPTIONS\r\n"
+        "    ONLINE=\"1\"\r\n"
+        "/>\r\n"
+        "</INI>\r\n";
+    ASSERT_EQ(golden.size(), 131);
+    EXPECT_EQ(file_bytes(path()), golden);
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777u, 0600u);
+}
+
+TEST_F(IniFile, EmptyStoreAndMapOrder) {
+    {
+        tcIniFile ini(path(), tcIniFile::KIND_XML);
+        ini.write_string("a", "k", "1");  // lower case sorts after every capital
+        ini.write_string("B", "z", "2");
+        ini.write_string("B", "Y", "3");
+    }
+    EXPECT_EQ(file_bytes(path()), crlf_lines({kDeclaration, "<INI>", "<B", "    Y=\"3\"", "    z=\"2\"", "/>",
+                                              "<a", "    k=\"1\"", "/>", "</INI>"}));
+    tcIniFile empty(path("empty.ini"), tcIniFile::KIND_XML);
+    EXPECT_EQ(empty.xml_bytes(), crlf_lines({kDeclaration, "<INI>", "</INI>"}));
+}
+
+TEST_F(IniFile, EscapedValuesRoundTrip) {
+    const char* value = "a\"b&c<d>e\tf\rg\nh\x01i\x1fj&lt;\xE9";
+    {
+        tcIniFile ini(path(), tcIniFile::KIND_XML);
+        ini.write_string("S", "v", value);
+        ini.write_qstring("S", "w", QString::fromUtf8("\xCE\xA9 \xE2\x82\xAC"));  // beyond Latin-1
+    }
+    // Escaped line from a python3 one-off of the escaping rules (&, <, >, " as entities;
+    // tab, CR, LF as character references; other control characters dropped), UTF-8 encoded.
+    EXPECT_TRUE(file_bytes(path()).contains(
+        "    v=\"a&quot;b&amp;c&lt;d&gt;e&#9;f&#13;g&#10;hij&amp;lt;\xC3\xA9\"\r\n"));
+    tcIniFile back(path(), tcIniFile::KIND_XML);
+    tcString text;
+    back.read_string("S", "v", "", text);
+    EXPECT_STREQ(text.text(), "a\"b&c<d>e\tf\rg\nhij&lt;\xE9");
+    EXPECT_EQ(back.read_qstring("S", "w", ""), QString::fromUtf8("\xCE\xA9 \xE2\x82\xAC"));
+    EXPECT_EQ(back.read_qstring("S", "v", "").right(1), QString(QChar(0xE9)));
+    EXPECT_FALSE(back.is_dirty());
+}
+
+TEST_F(IniFile, ReadsAnyWellFormedDocument) {
+    put_file(path(),
+             "<?xml version=\"1.0\"?>\n"
+             "<INI>text is ignored\n"
+             "  <A k=\"first\" j=\"&amp;&#x41;\"/>\n"
+             "  <Outer o=\"1\"><Inner i=\"2\"/></Outer>\n"
+             "  <A k=\"second\"/>\n"
+             "</INI>\n");
+    tcIniFile ini(path(), tcIniFile::KIND_XML);
+    EXPECT_EQ(ini.read_qstring("A", "k", ""), "second");
+    EXPECT_EQ(ini.read_qstring("A", "j", ""), "&A");
+    EXPECT_EQ(ini.read_int("Outer", "o", 0), 1);
+    EXPECT_EQ(ini.read_int("Inner", "i", 0), 2);
+    EXPECT_EQ(ini.values().size(), 4);
+}
+
+TEST_F(IniFile, TypedReads) {
+    put_file(
+        path(),
+        "<INI><N mixed=\"12abc\" letters=\"abc\" all=\"4294967295\" neg=\"-2147483647\" big=\"4294967297\" "
+        "padded=\" +7\" two=\"2\" zero=\"0\" f=\"2.5e1x\" g=\"-0.75\" nf=\"abc\"/></INI>");
+    tcIniFile ini(path(), tcIniFile::KIND_XML);
+    struct IntCase {
+        const char* key;
+        int32_t expected;
+    } ints[] = {{"mixed", 12},
+                {"letters", 0},
+                {"all", static_cast<int32_t>(0xFFFFFFFFu)},
+                {"neg", static_cast<int32_t>(0x80000001u)},
+                {"big", 1},
+                {"padded", 7},
+                {"missing", -9}};
+    for (const IntCase& c : ints) EXPECT_EQ(ini.read_int("N", c.key, -9), c.expected) << c.key;
+    EXPECT_TRUE(ini.read_bool("N", "two", false));
+    EXPECT_FALSE(ini.read_bool("N", "zero", true));
+    EXPECT_TRUE(ini.read_bool("N", "missing", true));
+    EXPECT_DOUBLE_EQ(ini.read_float("N", "f", 1.0), 25.0);
+    EXPECT_DOUBLE_EQ(ini.read_float("N", "g", 1.0), -0.75);
+    EXPECT_DOUBLE_EQ(ini.read_float("N", "nf", 1.0), 0.0);
+    EXPECT_DOUBLE_EQ(ini.read_float("N", "missing", 0.1234567), 0.123457);  // the default as "%f" writes it
+
+    char buffer[4];
+    EXPECT_EQ(ini.read_string_buf("N", "letters", "", buffer, 3), 2);
+    EXPECT_STREQ(buffer, "ab");
+    EXPECT_EQ(ini.read_string_buf("N", "missing", "xyzw", buffer, sizeof buffer), 3);
+    EXPECT_STREQ(buffer, "xyz");
+    tcString text;
+    ini.read_string("N", "missing", "fallback", text);
+    EXPECT_STREQ(text.text(), "fallback");
+    EXPECT_FALSE(ini.is_dirty());
+}
+
+TEST_F(IniFile, TypedWritesRoundTrip) {
+    {
+        tcIniFile ini(path(), tcIniFile::KIND_XML);
+        ini.write_int("Access", "rcrc", static_cast<int32_t>(0x80000001u));
+        ini.write_bool("Access", "ulck", true);
+        ini.write_float("View", "zoom", 1.5);
+        ini.write_tcstring("View", "name", tcString("n"));
+    }
+    const QByteArray bytes = file_bytes(path());
+    EXPECT_TRUE(bytes.contains("    rcrc=\"-2147483647\"\r\n"));
+    EXPECT_TRUE(bytes.contains("    ulck=\"1\"\r\n"));
+    EXPECT_TRUE(bytes.contains("    zoom=\"1.500000\"\r\n"));
+    tcIniFile back(path(), tcIniFile::KIND_XML);
+    EXPECT_EQ(static_cast<uint32_t>(back.read_int("Access", "rcrc", 0)), 0x80000001u);
+    EXPECT_DOUBLE_EQ(back.read_float("View", "zoom", 0), 1.5);
+}
+
+TEST_F(IniFile, NumbersIgnoreTheUserLocale) {
+    const char* comma_locales[] = {"de_DE.UTF-8", "de_DE.utf8",  "fr_FR.UTF-8",
+                                   "nl_NL.UTF-8", "ru_RU.UTF-8", "de_DE"};
+    const std::string old = setlocale(LC_NUMERIC, nullptr);
+    bool comma = false;
+    for (const char* name : comma_locales) {
+        if (setlocale(LC_NUMERIC, name) && localeconv()->decimal_point[0] == ',') {
+            comma = true;
+            break;
+        }
+    }
+    if (!comma) {
+        setlocale(LC_NUMERIC, old.c_str());
+        GTEST_SKIP() << "no comma-decimal locale is installed on this machine";
+    }
+    char check[16];
+    snprintf(check, sizeof check, "%.1f", 1.5);
+    EXPECT_STREQ(check, "1,5");  // the locale really is in effect
+    {
+        tcIniFile ini(path(), tcIniFile::KIND_XML);
+        ini.write_float("V", "f", 1.5);
+        ini.write_string("V", "g", "2.25");
+        EXPECT_DOUBLE_EQ(ini.read_float("V", "g", 0), 2.25);
+        EXPECT_DOUBLE_EQ(ini.read_float("V", "missing", 0.5), 0.5);
+    }
+    EXPECT_TRUE(file_bytes(path()).contains("f=\"1.500000\""));
+    setlocale(LC_NUMERIC, old.c_str());
+}
+
+TEST_F(IniFile, DestructionWritesAndCleanFlushTouchesNothing) {
+    {
+        tcIniFile ini(path(), tcIniFile::KIND_XML);
+        ini.write_string("S", "k", "v");
+    }
+    tcIniFile back(path(), tcIniFile::KIND_XML);
+    EXPECT_EQ(back.read_qstring("S", "k", ""), "v");
+    ASSERT_TRUE(QFile::remove(path()));
+    EXPECT_TRUE(back.flush());
+    EXPECT_FALSE(QFile::exists(path()));  // a clean store writes nothing
+}
+
+TEST_F(IniFile, MissingFileGivesDefaults) {
+    tcIniFile ini(path("absent.ini"), tcIniFile::KIND_XML);
+    EXPECT_TRUE(ini.values().isEmpty());
+    EXPECT_EQ(ini.read_int("S", "k", 5), 5);
+    EXPECT_EQ(ini.read_qstring("S", "k", "d"), "d");
+    EXPECT_TRUE(ini.flush());
+    EXPECT_FALSE(QFile::exists(path("absent.ini")));
+    ini.write_int("S", "k", 6);
+    EXPECT_TRUE(ini.flush());
+    EXPECT_TRUE(QFile::exists(path("absent.ini")));
+}
+
+TEST_F(IniFile, MalformedFileKeepsEntriesBeforeTheError) {
+    put_file(path(), "<INI><A k=\"1\"/><B k=\"2\"/><C k=\"3\" <oops/></INI>");
+    tcIniFile ini(path(), tcIniFile::KIND_XML);
+    EXPECT_EQ(ini.read_int("A", "k", 0), 1);
+    EXPECT_EQ(ini.read_int("B", "k", 0), 2);
+    EXPECT_EQ(ini.read_int("C", "k", 0), 0);
+    EXPECT_EQ(tcIniFile(path("x"), tcIniFile::KIND_PROFILE).load_xml(path()), -1);
+    ini.write_int("D", "k", 4);
+    ASSERT_TRUE(ini.flush());
+    tcIniFile mended(path(), tcIniFile::KIND_XML);
+    EXPECT_EQ(mended.values().size(), 3);
+    EXPECT_EQ(mended.load_xml(path()), 0);
+}
+
+TEST_F(IniFile, FailedWriteKeepsOldFileAndChanges) {
+    {
+        tcIniFile ini(path(), tcIniFile::KIND_XML);
+        ini.write_string("S", "k", "old");
+    }
+    const QByteArray before = file_bytes(path());
+    tcIniFile ini(path(), tcIniFile::KIND_XML);
+    ini.write_string("S", "k", "new");
+    {
+        tcFullDiskScope full;
+        EXPECT_FALSE(ini.flush());
+    }
+    EXPECT_TRUE(ini.is_dirty());
+    EXPECT_FALSE(ini.error_text().isEmpty());
+    EXPECT_EQ(file_bytes(path()), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+    EXPECT_EQ(ini.read_qstring("S", "k", ""), "new");
+    EXPECT_TRUE(ini.flush());  // the retry writes what the failed flush kept
+    EXPECT_FALSE(ini.is_dirty());
+    EXPECT_EQ(tcIniFile(path(), tcIniFile::KIND_XML).read_qstring("S", "k", ""), "new");
+}
+
+TEST_F(IniFile, UnwritableFolderKeepsOldFileAndChanges) {
+    if (!tcReadOnlyFolderScope::can_protect())
+        GTEST_SKIP() << "running as root: folder permissions do not stop root";
+    {
+        tcIniFile ini(path(), tcIniFile::KIND_XML);
+        ini.write_string("S", "k", "old");
+    }
+    const QByteArray before = file_bytes(path());
+    tcIniFile ini(path(), tcIniFile::KIND_XML);
+    ini.write_string("S", "k", "new");
+    {
+        tcReadOnlyFolderScope read_only(dir.path());
+        EXPECT_FALSE(ini.flush());
+        EXPECT_TRUE(ini.is_dirty());
+        EXPECT_EQ(file_bytes(path()), before);
+    }
+    EXPECT_TRUE(ini.flush());
+    EXPECT_FALSE(ini.is_dirty());
+}
+
+TEST_F(IniFile, ProfileBackEnd) {
+    put_file(path("ap_scale.ini"), "[Scale]\r\n X = 1.5 \r\nword=\"abc\"\r\n");
+    tcIniFile ini(path("ap_scale.ini"), tcIniFile::KIND_PROFILE);
+    EXPECT_DOUBLE_EQ(ini.read_float("scale", "x", 1.0), 1.5);
+    EXPECT_DOUBLE_EQ(ini.read_float("scale", "Y", 1.0), 1.0);
+    EXPECT_EQ(ini.read_qstring("SCALE", "word", "d"), "abc");
+    EXPECT_EQ(ini.read_int("scale", "missing", 3), 3);
+    ini.write_int("scale", "n", -4);
+    EXPECT_TRUE(ini.is_dirty());
+    EXPECT_TRUE(ini.flush());
+    EXPECT_TRUE(ini.is_dirty());  // flush concerns the XML store only
+    EXPECT_EQ(file_bytes(path("ap_scale.ini")),
+              QByteArray("[Scale]\r\n X = 1.5 \r\nword=\"abc\"\r\nn=-4\r\n"));
+    EXPECT_EQ(ini.read_int("scale", "n", 0), -4);
+}
+
+TEST_F(IniFile, RegistryBackEndLivesInAProfileFile) {
+    const QString registry = path("config/kr/registry.ini");
+    {
+        tcIniFile ini("Software\\Maker\\", tcIniFile::KIND_REGISTRY, registry);
+        ini.write_int("Prog", "crc", static_cast<int32_t>(0xFFFFFFFFu));
+        ini.write_string("Prog", "name", "abc");
+        EXPECT_TRUE(ini.is_dirty());
+    }
+    EXPECT_EQ(file_bytes(registry), QByteArray("[Software\\Maker\\Prog]\r\ncrc=-1\r\nname=abc\r\n"));
+    tcIniFile ini("software\\maker\\", tcIniFile::KIND_REGISTRY, registry);
+    EXPECT_EQ(static_cast<uint32_t>(ini.read_int("prog", "CRC", 0)), 0xFFFFFFFFu);
+    EXPECT_EQ(ini.read_int("prog", "missing", 7), 7);
+    EXPECT_EQ(ini.read_qstring("prog", "name", ""), "abc");
+    EXPECT_EQ(ini.read_qstring("other", "name", "d"), "d");
+    EXPECT_FALSE(tcIniFile::default_registry_file().isEmpty());
+}
