@@ -15,7 +15,7 @@
 #include "core/link/wire_codec.h"
 #include "core/model/param_dict.h"
 #include "core/model/settings.h"
-#include "ui/message_box_runner.h"
+#include "tests/support/ui_fakes.h"
 
 namespace preset_test {
 
@@ -91,24 +91,6 @@ inline Bytes pset_sum_frame(uint8_t preset, const PSET_SUM& sum) {
 inline void deliver(tcApIface& iface, const Bytes& frame) {
     iface.on_frame(frame.data(), static_cast<int>(frame.size()));
 }
-
-// Remembers every box and answers with a fixed button.
-class tcRecordingBoxes : public tcMessageBoxRunner {
-  public:
-    struct tsBox {
-        QMessageBox::Icon icon;
-        QString title;
-        QString text;
-        QMessageBox::StandardButtons buttons;
-    };
-    QMessageBox::StandardButton show(QWidget*, QMessageBox::Icon icon, const QString& title,
-                                     const QString& text, QMessageBox::StandardButtons buttons,
-                                     QMessageBox::StandardButton) override {
-        boxes.push_back({icon, title, text, buttons});
-        return QMessageBox::Ok;
-    }
-    std::vector<tsBox> boxes;
-};
 
 // A preset whose values differ from where they started: every parameter with more than one value is moved
 // 1 + salt % 3 steps on, wrapping at its maximum.

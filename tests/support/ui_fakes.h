@@ -1,0 +1,79 @@
+// Stand-ins for the window seams: a message-box runner and a dialog runner that answer without a
+// display and remember what they were shown.
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "ui/dialog_runner.h"
+#include "ui/file_dialog_runner.h"
+#include "ui/message_box_runner.h"
+
+// Keeps every box; answers from the queue of answers, then with the box's default button, then Ok.
+class tcRecordingBoxes : public tcMessageBoxRunner {
+  public:
+    struct tsBox {
+        QMessageBox::Icon icon;
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+    };
+    QMessageBox::StandardButton show(QWidget*, QMessageBox::Icon icon, const QString& title,
+                                     const QString& text, QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton default_button) override {
+        boxes.push_back({icon, title, text, buttons});
+        if (!answers.empty()) {
+            const QMessageBox::StandardButton answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return default_button != QMessageBox::NoButton ? default_button : QMessageBox::Ok;
+    }
+    std::vector<tsBox> boxes;
+    std::deque<QMessageBox::StandardButton> answers;
+};
+
+// Hands each dialog to the next step of the script, which may fill the form and answers Accepted or
+// Rejected; with no step left the dialog is rejected.
+class tcScriptedDialogs : public tcDialogRunner {
+  public:
+    using tsStep = std::function<int(QDialog*)>;
+    int exec(QDialog* dialog) override {
+        shown.push_back(dialog ? dialog->windowTitle() : QString());
+        if (steps.empty()) return QDialog::Rejected;
+        tsStep step = steps.front();
+        steps.pop_front();
+        return step(dialog);
+    }
+    std::deque<tsStep> steps;
+    std::vector<QString> shown;  // window titles, in order
+};
+
+// Answers every file question from a queue; an empty answer is a cancel.
+class tcScriptedFileDialogs : public tcFileDialogRunner {
+  public:
+    QString open_file(QWidget*, const QString& caption, const QString&, const QString&) override {
+        return next(caption);
+    }
+    QString save_file(QWidget*, const QString& caption, const QString&, const QString&) override {
+        return next(caption);
+    }
+    QString existing_folder(QWidget*, const QString& caption, const QString&) override {
+        return next(caption);
+    }
+    std::deque<QString> answers;
+    std::vector<QString> captions;
+
+  private:
+    QString next(const QString& caption) {
+        captions.push_back(caption);
+        if (answers.empty()) return QString();
+        QString a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
