@@ -87,8 +87,11 @@ class tcProgramHooks : public tcApHooks {
         }
     }
     void forward_download_reply(uint16_t block, uint16_t blocks, uint16_t kind, const char* text) override {
-        std::lock_guard<std::mutex> g(lock);
-        replies.push_back({block, blocks, kind, text});
+        {
+            std::lock_guard<std::mutex> g(lock);
+            replies.push_back({block, blocks, kind, text});
+        }
+        if (download_replies) download_replies->forward_download_reply(block, blocks, kind, text);
     }
     void summary_changed() override {
         std::lock_guard<std::mutex> g(lock);
@@ -113,6 +116,8 @@ class tcProgramHooks : public tcApHooks {
     PSET_SUM info[SIM_LIVE_SLOTS] = {};
     int infos[SIM_LIVE_SLOTS] = {};
     std::vector<tsReply> replies;
+    // Where download replies go on to, as the program's signal adapter takes them; set before connecting.
+    tcApHooks* download_replies = nullptr;
 };
 
 class tcProgramTable : public tcApPresetTable {

@@ -2,11 +2,16 @@
 // display and remember what they were shown.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "ui/dialog_runner.h"
@@ -52,6 +57,27 @@ class tcScriptedDialogs : public tcDialogRunner {
     std::deque<tsStep> steps;
     std::vector<QString> shown;  // window titles, in order
 };
+
+// For a dialog that ends by itself (a progress dialog driven by replies and timers): serves events, without
+// a modal loop, until the dialog has finished; a dialog still running after limit_ms is rejected, so a
+// fault fails the test instead of hanging it. Answers the dialog's result.
+inline int run_until_finished(QDialog* dialog, int limit_ms = 15000) {
+    if (!dialog) return QDialog::Rejected;
+    QPointer<QDialog> alive(dialog);
+    bool finished = false;
+    const QMetaObject::Connection c =
+        QObject::connect(dialog, &QDialog::finished, [&finished] { finished = true; });
+    QElapsedTimer clock;
+    clock.start();
+    while (!finished && alive && clock.elapsed() < limit_ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    QObject::disconnect(c);
+    if (!alive) return QDialog::Rejected;
+    if (!finished) dialog->reject();
+    return dialog->result();
+}
 
 // Answers every file question from a queue; an empty answer is a cancel.
 class tcScriptedFileDialogs : public tcFileDialogRunner {

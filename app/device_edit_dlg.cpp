@@ -1,0 +1,88 @@
+#include "app/device_edit_dlg.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "app/address_text.h"
+#include "ui/fonts.h"
+#include "ui/message_box_runner.h"
+
+tcDeviceEditDlg::tcDeviceEditDlg(const QString& name, const QString& address, bool name_fixed,
+                                 tcMessageBoxRunner* boxes, QWidget* parent)
+    : QDialog(parent), m_name_edit(new QLineEdit(this)), m_address_edit(new QLineEdit(this)), m_boxes(boxes) {
+    setWindowTitle(QStringLiteral("Edit Device"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowIcon(QApplication::windowIcon());
+
+    auto* group = new QGroupBox(QStringLiteral("Device Info: "), this);
+    group->setObjectName(QStringLiteral("groupBox"));
+    auto* grid = new QGridLayout(group);
+    auto* name_label = new QLabel(QStringLiteral("Name:"), group);
+    name_label->setObjectName(QStringLiteral("label"));
+    auto* address_label = new QLabel(QStringLiteral("IP Address:"), group);
+    address_label->setObjectName(QStringLiteral("label_2"));
+
+    const QFont edit_font = make_font(QStringLiteral("Lucida Console"), 9);
+    m_name_edit->setObjectName(QStringLiteral("nameEdit"));
+    m_name_edit->setFont(edit_font);
+    // The range A-z also lets through the six characters between Z and a; names stay within the 40
+    // bytes of a device name field.
+    m_name_edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[a-zA-z0-9 _]{1,40}")), m_name_edit));
+    m_address_edit->setObjectName(QStringLiteral("ipaddrEdit"));
+    m_address_edit->setFont(edit_font);
+    m_address_edit->setInputMask(QStringLiteral("009.009.009.009; "));
+    grid->addWidget(name_label, 0, 0);
+    grid->addWidget(m_name_edit, 0, 1);
+    grid->addWidget(address_label, 1, 0);
+    grid->addWidget(m_address_edit, 1, 1);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(ok, &QPushButton::clicked, this, &tcDeviceEditDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &tcDeviceEditDlg::reject);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+
+    m_name_edit->setText(name);
+    m_address_edit->setText(address);
+    if (name_fixed) {
+        m_name_edit->setEnabled(false);
+        m_name_edit->setFrame(false);
+    }
+    resize(QSize(284, 137).expandedTo(minimumSizeHint()));
+}
+
+void tcDeviceEditDlg::accept() {
+    const QString name = m_name_edit->text();
+    if (name.isEmpty()) return;
+    const QString address = normalised_ipv4_text(m_address_edit->text());
+    if (address.isEmpty()) {
+        message_box_runner_or_system(m_boxes).show(
+            this, QMessageBox::Warning, QStringLiteral("Error"),
+            QStringLiteral("Please enter the IP address as four numbers from 0 to 255, such as 192.168.1.5."),
+            QMessageBox::Ok, QMessageBox::Ok);
+        m_address_edit->setFocus();
+        return;
+    }
+    m_name = name;
+    m_address = address;
+    QDialog::accept();
+}

@@ -1,0 +1,34 @@
+// The small form in which a device's name and IPv4 address are entered.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class tcMessageBoxRunner;
+
+class tcDeviceEditDlg : public QDialog {
+    Q_OBJECT
+  public:
+    // name_fixed: the name is shown but cannot be changed (editing an existing device). boxes: who shows
+    // the refusal of an address; null: the toolkit's own.
+    tcDeviceEditDlg(const QString& name, const QString& address, bool name_fixed, tcMessageBoxRunner* boxes,
+                    QWidget* parent = nullptr);
+
+    // What the dialog handed back when it was accepted: the name as typed and the address in its strict
+    // dotted form.
+    const QString& name() const { return m_name; }
+    const QString& address() const { return m_address; }
+
+  public slots:
+    // Stays open without a word while the name is empty; an address that is no IPv4 address is refused
+    // in an "Error" box and the dialog stays open.
+    void accept() override;
+
+  private:
+    QLineEdit* m_name_edit;
+    QLineEdit* m_address_edit;
+    tcMessageBoxRunner* m_boxes;
+    QString m_name;
+    QString m_address;
+};

@@ -1,0 +1,132 @@
+// The modal progress dialog that sends a firmware image to the processor block by block and follows the
+// processor's replies until the image is written to flash.
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class tcApSignals;
+class tcMessageBoxRunner;
+
+// Sends one block: its number (from 1), the number of blocks, its length and its bytes.
+using tdDownloadSend =
+    std::function<void(uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes)>;
+
+// The most blocks one download can have: block numbers are 16 bits wide.
+constexpr int DOWNLOAD_MAX_BLOCKS = 65535;
+constexpr uint16_t DOWNLOAD_DEFAULT_BLOCK_SIZE = 1024;
+
+enum : int {
+    DOWNLOAD_MODE_BUFFER = 0,
+    DOWNLOAD_MODE_FILE = 1,
+};
+
+// Reply kinds of the processor's download replies.
+enum : int {
+    DOWNLOAD_REPLY_ACK = 0,
+    DOWNLOAD_REPLY_COMPLETE = 1,
+    DOWNLOAD_REPLY_STATUS = 2,
+    DOWNLOAD_REPLY_ERROR = 3,
+    DOWNLOAD_REPLY_PROGRESS = 4,
+};
+
+// How a download ends or goes on, as the dialog's status slot takes it.
+enum : int {
+    DOWNLOAD_STATUS_SUCCESS = 1,
+    DOWNLOAD_STATUS_MESSAGE = 2,
+    DOWNLOAD_STATUS_ERROR = 3,
+};
+
+struct DOWNLOAD_PARAMS {
+    int mode = DOWNLOAD_MODE_FILE;
+    const uint8_t* buffer = nullptr;  // mode 0; copied when the dialog is made
+    uint32_t buffer_length = 0;
+    QString file_path;  // mode 1; read whole when the dialog is made
+    uint16_t block_size = DOWNLOAD_DEFAULT_BLOCK_SIZE;
+    int reply_timeout = 10;  // seconds to wait for the acknowledgement of a block
+    int flash_timeout = 60;  // seconds to wait for the end of the flash write after the last block
+    QString no_response_text;
+    QString flash_no_response_text;
+    QString success_text;
+    QString flashing_text;
+    tdDownloadSend send;
+};
+
+// The texts with the device name put in place of their "%s"; the name is taken as it is, never as a
+// format.
+DOWNLOAD_PARAMS download_params_for_file(const QString& path, const QString& device_name);
+DOWNLOAD_PARAMS download_params_for_buffer(const uint8_t* buffer, uint32_t length,
+                                           const QString& device_name);
+QString with_device_name(const char* text, const QString& device_name);
+// Why an image that needs more than DOWNLOAD_MAX_BLOCKS blocks is refused.
+QString download_too_large_text(int block_size);
+
+struct tsDownloaderContext {
+    // The processor's download replies arrive through this object's sig_download_reply, queued to the
+    // dialog on the GUI thread; the link thread never sees the dialog. Null: no replies.
+    tcApSignals* replies = nullptr;
+    tcMessageBoxRunner* boxes = nullptr;  // null: the toolkit's own
+    int tick_ms = 1000;                   // one step of the time-out countdowns (a second)
+};
+
+// Sends the first block as soon as it is made; each acknowledged block sends the next, the last one starts
+// the flash wait. Cancel rejects while blocks are sent; while the flash is written it is disabled and the
+// dialog cannot be closed. Once the dialog has finished, replies and countdowns do nothing.
+class tcFileDownloader : public QDialog {
+    Q_OBJECT
+  public:
+    tcFileDownloader(QWidget* parent, const DOWNLOAD_PARAMS& params, const tsDownloaderContext& context = {});
+    ~tcFileDownloader() override;
+
+    int blocks() const { return m_blocks; }
+    int blocks_sent() const { return m_blocks_sent; }
+    bool flashing() const { return m_flashing; }
+    bool finished() const { return m_finished; }
+    QString label_text() const;
+    int progress() const;
+
+  signals:
+    // The message travels with the status, so a later reply cannot replace it before it is shown.
+    void sig_downloader_status(int status, const QString& message);
+    void sig_downloader_progress(int block, int blocks);
+    void sig_downloader_ack(int block, int blocks);
+
+  public slots:
+    // A processor reply, matched against the blocks sent. GUI thread.
+    void on_reply(int block, int blocks, int kind, const QByteArray& text);
+
+    void slot_downloader_status(int status, const QString& message);
+    void slot_downloader_progress(int block, int blocks);
+    void slot_downloader_ack(int block, int blocks);
+    void slot_timer();
+
+    void reject() override;
+    void done(int result) override;
+
+  private:
+    bool load_image(QString& error);
+    void send_next_block();
+    void fail(const QString& message);
+
+    DOWNLOAD_PARAMS m_params;
+    tsDownloaderContext m_context;
+    QByteArray m_image;
+    uint16_t m_blocks = 0;
+    uint16_t m_blocks_sent = 0;
+    int m_read_position = 0;
+    bool m_flashing = false;
+    bool m_finished = false;
+    int m_flash_countdown;
+    int m_reply_countdown;
+    QTimer* m_timer;
+    QProgressBar* m_bar;
+    QLabel* m_label;
+    QPushButton* m_cancel;
+};

@@ -1,0 +1,107 @@
+#include "app/firmware_image.h"
+
+#include <QFile>
+
+#include "app/file_downloader.h"
+
+namespace {
+
+const char* const SIGNATURE_WANTED = "PELLMASTON KR770X UPGRADE";
+const char* const SIGNATURE_OTHER = "TALMEX KR770X UPGRADE";
+
+struct tsHeaderKey {
+    const char* key;
+    QString tsFirmwareHeader::*field;
+};
+
+// The first key a line contains decides, in this order.
+const tsHeaderKey HEADER_KEYS[] = {
+    {"BUILD:", &tsFirmwareHeader::build_date},
+    {"DSPVER:", &tsFirmwareHeader::dsp_version},
+    {"MCSVER:", &tsFirmwareHeader::fpga_version},
+    {"APVER:", &tsFirmwareHeader::ap_version},
+};
+
+void read_header_line(const QString& line, tsFirmwareHeader& header) {
+    for (const tsHeaderKey& k : HEADER_KEYS) {
+        const QString key = QString::fromLatin1(k.key);
+        if (line.contains(key)) {
+            header.*(k.field) = QString(line).remove(key);
+            return;
+        }
+    }
+    if ((line.contains(QLatin1String("TALMEX ")) || line.contains(QLatin1String("PELLMASTON "))) &&
+        line.contains(QLatin1String(" UPGRADE")))
+        header.signature = line;
+}
+
+}  // namespace
+
+tcFirmwareCheck check_firmware_header(const QByteArray& bytes, tsFirmwareHeader& header,
+                                      QString& error_text) {
+    header = tsFirmwareHeader();
+    qsizetype start = 0;
+    bool ended = false;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) end = bytes.size();
+        QByteArray raw = bytes.mid(start, end - start);
+        start = end + 1;
+        raw.replace('\r', QByteArray());
+        // Header fields are single-byte text; they are shown, never used as formats.
+        const QString line = QString::fromLatin1(raw);
+        if (line == QLatin1String("ENDHEADER")) {
+            ended = true;
+            break;
+        }
+        read_header_line(line, header);
+    }
+    if (!ended) {
+        error_text = QStringLiteral("This does not appear to be an KR770HD file.");
+        return tcFirmwareCheck::NO_HEADER_END;
+    }
+    if (header.signature != QLatin1String(SIGNATURE_WANTED) &&
+        header.signature != QLatin1String(SIGNATURE_OTHER)) {
+        error_text = QStringLiteral("This does not appear to be an KR770HD file!\n") +
+                     QStringLiteral("\nSignature wanted: ") + QLatin1String(SIGNATURE_WANTED) +
+                     QStringLiteral("\nSignature found: ") + header.signature;
+        return tcFirmwareCheck::BAD_SIGNATURE;
+    }
+    error_text.clear();
+    return tcFirmwareCheck::OK;
+}
+
+tcFirmwareCheck read_firmware_image(const QString& path, QByteArray& bytes, tsFirmwareHeader& header,
+                                    QString& error_text) {
+    header = tsFirmwareHeader();
+    bytes.clear();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        error_text = QStringLiteral("File open failed");
+        return tcFirmwareCheck::OPEN_FAILED;
+    }
+    const qint64 max_size = static_cast<qint64>(DOWNLOAD_MAX_BLOCKS) * DOWNLOAD_DEFAULT_BLOCK_SIZE;
+    if (file.size() > max_size) {
+        error_text = download_too_large_text(DOWNLOAD_DEFAULT_BLOCK_SIZE);
+        return tcFirmwareCheck::TOO_LARGE;
+    }
+    // One byte over the limit tells a file that grew since its size was taken.
+    QByteArray read = file.read(max_size + 1);
+    if (file.error() != QFileDevice::NoError) {
+        error_text = QStringLiteral("File read failed");
+        return tcFirmwareCheck::READ_FAILED;
+    }
+    if (read.size() > max_size) {
+        error_text = download_too_large_text(DOWNLOAD_DEFAULT_BLOCK_SIZE);
+        return tcFirmwareCheck::TOO_LARGE;
+    }
+    const tcFirmwareCheck check = check_firmware_header(read, header, error_text);
+    if (check == tcFirmwareCheck::OK) bytes = read;
+    return check;
+}
+
+QString firmware_verify_text(const tsFirmwareHeader& header) {
+    return header.signature + QStringLiteral("\nAP Version: ") + header.ap_version +
+           QStringLiteral("\nDSP Version: ") + header.dsp_version + QStringLiteral("\nFPGA Version: ") +
+           header.fpga_version + QStringLiteral("\nBuild Date: ") + header.build_date;
+}

@@ -1,0 +1,35 @@
+// Firmware image files: the text header lines up to "ENDHEADER" that name the image and its versions, then
+// the image. The whole file is what the processor is sent.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Every field starts as "???" and keeps it when the header has no line for it.
+struct tsFirmwareHeader {
+    QString signature = QStringLiteral("???");
+    QString ap_version = QStringLiteral("???");
+    QString dsp_version = QStringLiteral("???");
+    QString fpga_version = QStringLiteral("???");
+    QString build_date = QStringLiteral("???");
+};
+
+enum class tcFirmwareCheck {
+    OK,
+    OPEN_FAILED,    // "File open failed"
+    READ_FAILED,    // "File read failed"
+    TOO_LARGE,      // more than a download can carry
+    NO_HEADER_END,  // no "ENDHEADER" line
+    BAD_SIGNATURE,  // a signature other than the two this processor takes
+};
+
+// Reads the header lines of the bytes; error_text is the sentence to show when the result is not OK.
+tcFirmwareCheck check_firmware_header(const QByteArray& bytes, tsFirmwareHeader& header, QString& error_text);
+
+// Reads the whole file once (when it is no larger than a download of 1024-byte blocks can carry) and checks
+// its header; on OK, bytes holds the file, and it is what is to be sent.
+tcFirmwareCheck read_firmware_image(const QString& path, QByteArray& bytes, tsFirmwareHeader& header,
+                                    QString& error_text);
+
+// The text of the "Verify Download" question.
+QString firmware_verify_text(const tsFirmwareHeader& header);

@@ -1,0 +1,203 @@
+#include "app/time_date_set_dlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "ui/message_box_runner.h"
+
+namespace {
+
+constexpr int CLOCK_REFRESH_MS = 100;
+constexpr float MAX_OFFSET_HOURS = 24.0f;
+
+// The processor keeps the year as years since 2000 in one byte.
+const QDate FIRST_DATE(2000, 1, 1);
+const QDate LAST_DATE(2255, 12, 31);
+
+template <typename T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+}  // namespace
+
+QString tz_offset_text(int32_t seconds) { return QString::asprintf("%0.2f", seconds / 3600.0); }
+
+bool tz_offset_from_text(const QString& text, int32_t& seconds) {
+    bool ok = false;
+    const float hours = text.trimmed().toFloat(&ok);
+    if (!ok || !std::isfinite(hours) || !(std::fabs(hours) <= MAX_OFFSET_HOURS)) return false;
+    const float scaled = hours * 3600.0f;
+    seconds = static_cast<int32_t>(std::lround(scaled));
+    return true;
+}
+
+tsWireTime time_set_message(const tsTimeDateValues& values) {
+    tsWireTime t;
+    t.year = values.date.year();
+    t.month = static_cast<uint8_t>(values.date.month());
+    t.day = static_cast<uint8_t>(values.date.day());
+    t.weekday = wire_weekday_from_iso(values.date.dayOfWeek());
+    t.hour = static_cast<uint8_t>(values.time.hour());
+    t.minute = static_cast<uint8_t>(values.time.minute());
+    t.second = static_cast<uint8_t>(values.time.second());
+    t.clock_mode = values.sntp ? 1 : 0;
+    for (size_t i = 0; i < 4; ++i) t.sntp_address[i] = values.server[i];
+    t.tz_offset = values.tz_offset;
+    return t;
+}
+
+QString tcTimeDateSetDlg::display_format(bool hour24) {
+    return hour24 ? QStringLiteral("MMM d, yyyy hh:mm:ss") : QStringLiteral("MMM d, yyyy hh:mm:ss ap");
+}
+
+tcTimeDateSetDlg::tcTimeDateSetDlg(QWidget* parent, const tsTimeDateValues& values,
+                                   const tsTimeDateContext& context)
+    : QDialog(parent),
+      m_values(values),
+      m_context(context),
+      m_timer(new QTimer(this)),
+      m_manual(named(new QRadioButton(QStringLiteral("Manual"), this), "radioManual")),
+      m_sntp(named(new QRadioButton(QStringLiteral("SNTP"), this), "radioSNTP")),
+      m_tz_label(named(new QLabel(QStringLiteral("Time Zone Offset:"), this), "labelTzOffset")),
+      m_tz_edit(named(new QLineEdit(this), "editTzOffset")),
+      m_server_label(named(new QLabel(QStringLiteral("SNTP Server IP Address:"), this), "labelSntpServer")),
+      m_server_edit(named(new QLineEdit(this), "editSntpServer")),
+      m_clock(named(new QDateTimeEdit(this), "dateTimeEdit")),
+      m_hour24_box(named(new QCheckBox(QStringLiteral("24 Hour"), this), "check24Hour")),
+      m_pc_time_box(named(new QCheckBox(QStringLiteral("Use this PC's time."), this), "pctimeBox")) {
+    if (!m_context.now) m_context.now = [] { return QDateTime::currentDateTime(); };
+    setWindowTitle(QStringLiteral("Time Date Set"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowIcon(QApplication::windowIcon());
+
+    auto* adjustment = named(new QLabel(QStringLiteral("Adjustment:"), this), "label");
+    auto* ok = named(new QPushButton(QStringLiteral("OK"), this), "okButton");
+    auto* cancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
+    ok->setDefault(true);
+
+    auto* grid = new QGridLayout();
+    grid->addWidget(adjustment, 0, 0);
+    auto* modes = new QHBoxLayout();
+    modes->addWidget(m_manual);
+    modes->addWidget(m_sntp);
+    modes->addStretch(1);
+    grid->addLayout(modes, 0, 1);
+    grid->addWidget(m_tz_label, 1, 0);
+    grid->addWidget(m_tz_edit, 1, 1);
+    grid->addWidget(m_server_label, 2, 0);
+    grid->addWidget(m_server_edit, 2, 1);
+    grid->addWidget(m_clock, 3, 0, 1, 2);
+    auto* checks = new QHBoxLayout();
+    checks->addWidget(m_hour24_box);
+    checks->addWidget(m_pc_time_box);
+    checks->addStretch(1);
+    grid->addLayout(checks, 4, 0, 1, 2);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    m_server_edit->setInputMask(QStringLiteral("009.009.009.009; "));
+    m_clock->setDateRange(FIRST_DATE, LAST_DATE);
+    m_clock->setDisplayFormat(display_format(m_values.hour24));
+    m_clock->setDateTime(QDateTime(m_values.date, m_values.time));
+    m_server_edit->setText(ipv4_text(m_values.server));
+    m_tz_edit->setText(tz_offset_text(m_values.tz_offset));
+    m_hour24_box->setChecked(m_values.hour24);
+    m_pc_time_box->setChecked(true);
+    m_clock->setEnabled(false);
+    (m_values.sntp ? m_sntp : m_manual)->setChecked(true);
+    show_mode_controls();
+
+    connect(m_manual, &QRadioButton::clicked, this, &tcTimeDateSetDlg::on_radioManual_clicked);
+    connect(m_sntp, &QRadioButton::clicked, this, &tcTimeDateSetDlg::on_radioSNTP_clicked);
+    connect(m_hour24_box, &QCheckBox::stateChanged, this, &tcTimeDateSetDlg::on_check24Hour_stateChanged);
+    connect(m_pc_time_box, &QCheckBox::stateChanged, this, &tcTimeDateSetDlg::on_pctimeBox_stateChanged);
+    connect(ok, &QPushButton::clicked, this, &tcTimeDateSetDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &tcTimeDateSetDlg::reject);
+    connect(m_timer, &QTimer::timeout, this, &tcTimeDateSetDlg::slot_timer);
+    m_timer->start(CLOCK_REFRESH_MS);
+
+    resize(QSize(255, 130).expandedTo(minimumSizeHint()));
+}
+
+void tcTimeDateSetDlg::show_mode_controls() {
+    const bool sntp = m_values.sntp;
+    m_hour24_box->setVisible(!sntp);
+    m_pc_time_box->setVisible(!sntp);
+    m_clock->setVisible(!sntp);
+    m_tz_label->setVisible(sntp);
+    m_tz_edit->setVisible(sntp);
+    m_server_label->setVisible(sntp);
+    m_server_edit->setVisible(sntp);
+}
+
+void tcTimeDateSetDlg::on_radioSNTP_clicked() {
+    m_values.sntp = true;
+    show_mode_controls();
+}
+
+void tcTimeDateSetDlg::on_radioManual_clicked() {
+    m_values.sntp = false;
+    show_mode_controls();
+}
+
+void tcTimeDateSetDlg::on_check24Hour_stateChanged(int state) {
+    m_values.hour24 = state != Qt::Unchecked;
+    m_clock->setDisplayFormat(display_format(m_values.hour24));
+}
+
+void tcTimeDateSetDlg::on_pctimeBox_stateChanged(int state) {
+    m_use_pc_time = state != Qt::Unchecked;
+    m_clock->setEnabled(!m_use_pc_time);
+}
+
+void tcTimeDateSetDlg::slot_timer() {
+    if (m_use_pc_time && !m_values.sntp) m_clock->setDateTime(m_context.now());
+}
+
+void tcTimeDateSetDlg::refuse(const QString& text, QWidget* field) {
+    message_box_runner_or_system(m_context.boxes)
+        .show(this, QMessageBox::Warning, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
+    if (field->isVisible()) field->setFocus();
+}
+
+void tcTimeDateSetDlg::accept() {
+    int32_t offset = 0;
+    if (!tz_offset_from_text(m_tz_edit->text(), offset)) {
+        refuse(QStringLiteral("The time zone offset must be a number of hours from -24 to 24."), m_tz_edit);
+        return;
+    }
+    tsIpv4Octets server{};
+    if (!ipv4_octets_from_text(m_server_edit->text(), server)) {
+        if (m_values.sntp) {
+            refuse(QStringLiteral("The SNTP server IP address must be four numbers from 0 to 255, "
+                                  "such as 192.168.1.10."),
+                   m_server_edit);
+            return;
+        }
+        server = {255, 255, 255, 255};
+    }
+    m_values.date = m_clock->date();
+    m_values.time = m_clock->time();
+    m_values.server = server;
+    m_values.tz_offset = offset;
+    m_timer->stop();
+    QDialog::accept();
+}

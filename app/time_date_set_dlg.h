@@ -1,0 +1,88 @@
+// The dialog that sets the processor's clock: by hand, from a date and time (by default this PC's), or by
+// handing the processor an SNTP server and a time-zone offset.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QTime>
+#include <cstdint>
+#include <functional>
+
+#include "app/address_text.h"
+#include "core/link/wire_codec.h"
+
+class QCheckBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTimer;
+class tcMessageBoxRunner;
+
+// What the dialog starts from and, once accepted, what TIME_SET_MSG is built from.
+struct tsTimeDateValues {
+    bool hour24 = false;  // the clock shows the 24-hour form
+    QDate date;           // manual mode
+    QTime time;           // manual mode
+    bool sntp = false;    // the processor follows the SNTP server
+    tsIpv4Octets server{};
+    int32_t tz_offset = 0;  // seconds
+};
+
+struct tsTimeDateContext {
+    // This PC's local date and time; empty: the system clock.
+    std::function<QDateTime()> now;
+    // Who shows the refusals; null: the toolkit's own message boxes.
+    tcMessageBoxRunner* boxes = nullptr;
+};
+
+class tcTimeDateSetDlg : public QDialog {
+    Q_OBJECT
+  public:
+    tcTimeDateSetDlg(QWidget* parent, const tsTimeDateValues& values, const tsTimeDateContext& context = {});
+
+    // The values as the user left them; date, time, server and offset are read from the form on accept.
+    const tsTimeDateValues& values() const { return m_values; }
+
+    static QString display_format(bool hour24);
+
+  public slots:
+    void on_radioSNTP_clicked();
+    void on_radioManual_clicked();
+    void on_check24Hour_stateChanged(int state);
+    void on_pctimeBox_stateChanged(int state);
+    // Every 100 ms: the clock follows this PC's clock while "Use this PC's time." is ticked in manual mode.
+    void slot_timer();
+    // Refuses, in an "Error" box with the dialog left open, an offset that is no number of hours within
+    // +-24 h, and in SNTP mode a server that is no IPv4 address. In manual mode such a server is sent as
+    // 255.255.255.255, which the processor does not use then.
+    void accept() override;
+
+  private:
+    void show_mode_controls();
+    void refuse(const QString& text, QWidget* field);
+
+    tsTimeDateValues m_values;
+    tsTimeDateContext m_context;
+    bool m_use_pc_time = true;
+    QTimer* m_timer;
+    QRadioButton* m_manual;
+    QRadioButton* m_sntp;
+    QLabel* m_tz_label;
+    QLineEdit* m_tz_edit;
+    QLabel* m_server_label;
+    QLineEdit* m_server_edit;
+    QDateTimeEdit* m_clock;
+    QCheckBox* m_hour24_box;
+    QCheckBox* m_pc_time_box;
+};
+
+// The offset as the dialog shows it: hours with two decimals ("-5.00" for -18000 s).
+QString tz_offset_text(int32_t seconds);
+// Decimal hours to seconds, through single precision and rounded half away from zero. false, seconds
+// untouched, when the text is no finite number or lies outside -24 to +24 hours.
+bool tz_offset_from_text(const QString& text, int32_t& seconds);
+
+// TIME_SET_MSG's clock from accepted values; both modes send everything.
+tsWireTime time_set_message(const tsTimeDateValues& values);

@@ -1,0 +1,313 @@
+// The firmware download dialog against replies played to it through the program's signal adapter: block
+// numbering and sizes, the flash phase, the refusals before the first block, the time-outs, the processor's
+// errors and replies that come after the dialog has closed.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/file_downloader.h"
+#include "core/link/ap_signals.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/ui_fakes.h"
+
+namespace {
+
+struct tsSent {
+    uint16_t block, blocks, length;
+    QByteArray bytes;
+};
+
+QByteArray pattern(int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+// Lets queued replies and the dialog's own queued signals run.
+void settle() {
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+}
+
+class DownloaderTest : public ::testing::Test {
+  protected:
+    DownloaderTest() {
+        context.replies = &replies;
+        context.boxes = &boxes;
+    }
+
+    DOWNLOAD_PARAMS params_for(const QByteArray& image) {
+        DOWNLOAD_PARAMS p =
+            download_params_for_buffer(reinterpret_cast<const uint8_t*>(image.constData()),
+                                       static_cast<uint32_t>(image.size()), QStringLiteral("KR770HD"));
+        p.send = recorder();
+        return p;
+    }
+    tdDownloadSend recorder() {
+        return [this](uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes) {
+            sent.push_back({block, blocks, length, QByteArray(reinterpret_cast<const char*>(bytes), length)});
+        };
+    }
+    void reply(int block, int blocks, int kind, const char* text = "") {
+        replies.forward_download_reply(static_cast<uint16_t>(block), static_cast<uint16_t>(blocks),
+                                       static_cast<uint16_t>(kind), text);
+        settle();
+    }
+    // Acknowledges every block as it is sent, as a processor would.
+    void ack_all(tcFileDownloader& dlg) {
+        for (size_t i = 0; i < sent.size() && !dlg.flashing(); ++i) reply(sent[i].block, sent[i].blocks, 0);
+    }
+    QByteArray sent_bytes() const {
+        QByteArray all;
+        for (const tsSent& s : sent) all += s.bytes;
+        return all;
+    }
+    QPushButton* cancel(tcFileDownloader& dlg) {
+        return dlg.findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    }
+
+    tcApSignals replies;
+    tcRecordingBoxes boxes;
+    tsDownloaderContext context;
+    std::vector<tsSent> sent;
+};
+
+TEST_F(DownloaderTest, SendsBlocksOnAcknowledgementAndFlashesAfterTheLast) {
+    const QByteArray image = pattern(2500);
+    tcFileDownloader dlg(nullptr, params_for(image), context);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Download Progress"));
+    EXPECT_EQ(dlg.label_text(), QStringLiteral("Down Loading..."));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(dlg.blocks(), 3);
+
+    reply(1, 3, DOWNLOAD_REPLY_ACK);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(dlg.progress(), 33);
+    // A late acknowledgement of block 1, and one for a download of another size, change nothing.
+    reply(1, 3, DOWNLOAD_REPLY_ACK);
+    reply(2, 4, DOWNLOAD_REPLY_ACK);
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_EQ(dlg.progress(), 33);
+
+    reply(2, 3, DOWNLOAD_REPLY_ACK);
+    reply(3, 3, DOWNLOAD_REPLY_ACK);
+    ASSERT_EQ(sent.size(), 3u);
+    const uint16_t lengths[] = {1024, 1024, 452};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sent[i].block, i + 1);
+        EXPECT_EQ(sent[i].blocks, 3);
+        EXPECT_EQ(sent[i].length, lengths[i]);
+    }
+    EXPECT_EQ(sent_bytes(), image);
+    EXPECT_TRUE(dlg.flashing());
+    EXPECT_EQ(dlg.progress(), 100);
+    EXPECT_EQ(dlg.label_text(),
+              QStringLiteral("Writing KR770HD Image To Flash ROM...\nThis may take several seconds."));
+    EXPECT_FALSE(cancel(dlg)->isEnabled());
+    dlg.reject();  // Escape while the flash is written
+    EXPECT_FALSE(dlg.finished());
+
+    reply(0, 3, DOWNLOAD_REPLY_STATUS, "Erasing flash...");
+    EXPECT_EQ(dlg.label_text(), QStringLiteral("Erasing flash..."));
+    reply(2, 4, DOWNLOAD_REPLY_PROGRESS, "Writing flash... 50%");
+    EXPECT_EQ(dlg.progress(), 50);
+    EXPECT_EQ(dlg.label_text(), QStringLiteral("Writing flash... 50%"));
+    EXPECT_FALSE(dlg.finished());
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    reply(3, 3, DOWNLOAD_REPLY_COMPLETE, "Download complete");
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Download Success"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Reboot the KR770HD for the changes to take effect."));
+}
+
+TEST_F(DownloaderTest, BlockCountsAndSizes) {
+    struct tsCase {
+        int size;
+        uint16_t block_size;
+        std::vector<uint16_t> lengths;
+    } cases[] = {
+        {2048, 1024, {1024, 1024}},
+        {1, 1024, {1}},
+        {1025, 1024, {1024, 1}},
+        {700, 256, {256, 256, 188}},
+    };
+    for (const tsCase& c : cases) {
+        sent.clear();
+        const QByteArray image = pattern(c.size);
+        DOWNLOAD_PARAMS p = params_for(image);
+        p.block_size = c.block_size;
+        tcFileDownloader dlg(nullptr, p, context);
+        ack_all(dlg);
+        ASSERT_EQ(sent.size(), c.lengths.size()) << c.size;
+        for (size_t i = 0; i < sent.size(); ++i) {
+            EXPECT_EQ(sent[i].length, c.lengths[i]) << c.size << " block " << i + 1;
+            EXPECT_EQ(sent[i].blocks, c.lengths.size()) << c.size;
+        }
+        EXPECT_EQ(sent_bytes(), image) << c.size;
+        EXPECT_TRUE(dlg.flashing()) << c.size;
+    }
+}
+
+TEST_F(DownloaderTest, AnImageFileIsReadOnceWhenTheDialogIsMade) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("image.tbn"));
+    const QByteArray image = pattern(3000);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    DOWNLOAD_PARAMS p = download_params_for_file(path, QStringLiteral("KR770HD"));
+    p.send = recorder();
+    tcFileDownloader dlg(nullptr, p, context);
+    // The file changing or going away during the download does not change what is sent.
+    ASSERT_TRUE(QFile::remove(path));
+    ack_all(dlg);
+    EXPECT_EQ(sent_bytes(), image);
+    EXPECT_EQ(dlg.blocks(), 3);
+}
+
+TEST_F(DownloaderTest, ImagesThatCannotBeSentAreRefusedBeforeTheFirstBlock) {
+    QTemporaryDir folder;
+    const QString huge = folder.filePath(QStringLiteral("huge.tbn"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(DOWNLOAD_MAX_BLOCKS) * 1024 + 1));  // sparse: nothing is written
+    }
+    const QString empty = folder.filePath(QStringLiteral("empty.tbn"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QByteArray small = pattern(10);
+    const uint8_t* small_bytes = reinterpret_cast<const uint8_t*>(small.constData());
+    struct tsCase {
+        const char* what;
+        std::function<DOWNLOAD_PARAMS()> params;
+        QString error;
+    } cases[] = {
+        {"no buffer", [] { return download_params_for_buffer(nullptr, 10, QStringLiteral("KR770HD")); },
+         QStringLiteral("Invalid buffer")},
+        {"empty buffer",
+         [&] { return download_params_for_buffer(small_bytes, 0, QStringLiteral("KR770HD")); },
+         QStringLiteral("The image is empty.")},
+        {"missing file",
+         [&] {
+             return download_params_for_file(folder.filePath(QStringLiteral("none")),
+                                             QStringLiteral("KR770HD"));
+         },
+         QStringLiteral("File open failed")},
+        {"no path", [] { return download_params_for_file(QString(), QStringLiteral("KR770HD")); },
+         QStringLiteral("File open failed")},
+        {"empty file", [&] { return download_params_for_file(empty, QStringLiteral("KR770HD")); },
+         QStringLiteral("The image is empty.")},
+        {"more than 65535 blocks", [&] { return download_params_for_file(huge, QStringLiteral("KR770HD")); },
+         download_too_large_text(1024)},
+        {"block size 0",
+         [&] {
+             DOWNLOAD_PARAMS p = download_params_for_buffer(small_bytes, 10, QStringLiteral("KR770HD"));
+             p.block_size = 0;
+             return p;
+         },
+         QStringLiteral("Invalid block size")},
+        {"block larger than a frame carries",
+         [&] {
+             DOWNLOAD_PARAMS p = download_params_for_buffer(small_bytes, 10, QStringLiteral("KR770HD"));
+             p.block_size = 1025;
+             return p;
+         },
+         QStringLiteral("Invalid block size")},
+    };
+    for (const tsCase& c : cases) {
+        sent.clear();
+        boxes.boxes.clear();
+        DOWNLOAD_PARAMS p = c.params();
+        p.send = recorder();
+        tcFileDownloader dlg(nullptr, p, context);
+        EXPECT_EQ(run_until_finished(&dlg, 5000), QDialog::Rejected) << c.what;
+        EXPECT_TRUE(sent.empty()) << c.what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Download Error"));
+        EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Error: ") + c.error) << c.what;
+    }
+}
+
+TEST_F(DownloaderTest, SilenceEndsTheDownloadWithTheNoResponseTexts) {
+    context.tick_ms = 2;
+    struct tsCase {
+        bool ack_every_block;
+        int reply_timeout;  // in ticks; long where the test acknowledges, so only the flash wait runs out
+        int flash_timeout;
+        QString text;
+    } cases[] = {
+        {false, 3, 1000, QStringLiteral("No response from the KR770HD.")},
+        {true, 1000, 3,
+         QStringLiteral("No response from the KR770HD after Flash re-progam began.\n\n"
+                        "This could be a serious problem.\n")},
+    };
+    for (const tsCase& c : cases) {
+        sent.clear();
+        boxes.boxes.clear();
+        const QByteArray image = pattern(2100);
+        DOWNLOAD_PARAMS p = params_for(image);
+        p.reply_timeout = c.reply_timeout;
+        p.flash_timeout = c.flash_timeout;
+        tcFileDownloader dlg(nullptr, p, context);
+        if (c.ack_every_block) ack_all(dlg);
+        EXPECT_EQ(dlg.flashing(), c.ack_every_block);
+        EXPECT_EQ(run_until_finished(&dlg, 5000), QDialog::Rejected);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Download Error"));
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Error: ") + c.text);
+        EXPECT_EQ(sent.size(), c.ack_every_block ? 3u : 1u) << "blocks are never sent again";
+    }
+}
+
+TEST_F(DownloaderTest, TheProcessorsErrorTextEndsTheDownload) {
+    tcFileDownloader dlg(nullptr, params_for(pattern(2500)), context);
+    reply(1, 3, DOWNLOAD_REPLY_ACK);
+    reply(2, 3, DOWNLOAD_REPLY_ERROR, "Flash verify failed at block 2");
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_TRUE(dlg.finished());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Error: Flash verify failed at block 2"));
+    EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(DownloaderTest, RepliesAfterTheDialogClosedDoNothing) {
+    auto dlg = std::make_unique<tcFileDownloader>(nullptr, params_for(pattern(2500)), context);
+    dlg->reject();  // Cancel while sending
+    EXPECT_TRUE(dlg->finished());
+    reply(1, 3, DOWNLOAD_REPLY_ACK);
+    reply(1, 3, DOWNLOAD_REPLY_ERROR, "late");
+    reply(3, 3, DOWNLOAD_REPLY_COMPLETE);
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+
+    // Gone altogether: a reply from the link thread finds no dialog to reach.
+    dlg.reset();
+    std::thread link([this] { replies.forward_download_reply(2, 3, DOWNLOAD_REPLY_ACK, ""); });
+    link.join();
+    settle();
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST(DownloadTexts, TheDeviceNameIsPutInAsText) {
+    EXPECT_EQ(with_device_name("No response from the %s.", QStringLiteral("KR770HD")),
+              QStringLiteral("No response from the KR770HD."));
+    EXPECT_EQ(with_device_name("Reboot the %s now.", QStringLiteral("A%sB%d%n")),
+              QStringLiteral("Reboot the A%sB%d%n now."));
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The firmware update: the image file's header check, and whole downloads into the simulated processor over
+// a real link, with the replies taking the program's road through its signal adapter.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "app/firmware_image.h"
+#include "app/firmware_update.h"
+#include "core/link/ap_signals.h"
+#include "tests/sim/sim_link_fixture.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/ui_fakes.h"
+
+namespace {
+
+const QByteArray GOOD_HEADER =
+    "PELLMASTON KR770X UPGRADE\r\nAPVER: 2.8.0\r\nDSPVER: 1.4\r\nMCSVER: 3.1\r\nBUILD: Jun 1 "
+    "2025\r\nENDHEADER\r\n";
+
+// A header and a binary body, size bytes in all.
+QByteArray firmware_file(int size, const QByteArray& header = GOOD_HEADER) {
+    QByteArray bytes = header;
+    for (int i = 0; bytes.size() < size; ++i) bytes.append(static_cast<char>((i * 13 + 5) & 0xFF));
+    return bytes;
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+TEST(FirmwareHeader, FieldsAreReadAsTheHeaderGivesThem) {
+    struct tsCase {
+        const char* header;
+        const char* verify_text;  // what the user is asked to confirm
+    } cases[] = {
+        {"PELLMASTON KR770X UPGRADE\nAPVER:2.8\nDSPVER: 2.1\nMCSVER:7\nBUILD:today\nENDHEADER\n",
+         "PELLMASTON KR770X UPGRADE\nAP Version: 2.8\nDSP Version:  2.1\nFPGA Version: 7\nBuild Date: today"},
+        // A later signature line wins; both makers' signatures are taken; missing fields stay "???".
+        {"TALMEX KR770X UPGRADE\r\nPELLMASTON KR770X UPGRADE\r\nENDHEADER",
+         "PELLMASTON KR770X UPGRADE\nAP Version: ???\nDSP Version: ???\nFPGA Version: ???\nBuild Date: ???"},
+        // The first key a line holds decides, and every occurrence of it goes; a later line overwrites.
+        {"TALMEX KR770X UPGRADE\nBUILD: APVER:x BUILD:y\nAPVER: 1\nAPVER: 2\nENDHEADER\n",
+         "TALMEX KR770X UPGRADE\nAP Version:  2\nDSP Version: ???\nFPGA Version: ???\nBuild Date:  APVER:x "
+         "y"},
+    };
+    for (const tsCase& c : cases) {
+        tsFirmwareHeader header;
+        QString error;
+        EXPECT_EQ(check_firmware_header(QByteArray(c.header), header, error), tcFirmwareCheck::OK)
+            << c.header;
+        EXPECT_EQ(firmware_verify_text(header), QString::fromLatin1(c.verify_text)) << c.header;
+    }
+}
+
+class FirmwareUpdateTest : public sim_test::SimLinkTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        path = folder.filePath(QStringLiteral("kr770x.tbn"));
+        context.files = &files;
+        context.boxes = &boxes;
+        context.dialogs = &dialogs;
+        context.replies = &adapter;
+        context.send = [this](uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes) {
+            lengths.push_back(length);
+            if (iface) iface->tx_download_data(block, blocks, length, bytes);
+        };
+        dialogs.steps.push_back([](QDialog* d) { return run_until_finished(d); });
+        hooks.download_replies = &adapter;
+    }
+
+    int update(const QByteArray& file_bytes) {
+        write_file(path, file_bytes);
+        files.answers.push_back(path);
+        return run_firmware_update(context);
+    }
+    int firmware_writes() {
+        int writes = 0;
+        sim->read_device([&](const tcSimDevice& d) { writes = d.firmware_writes(); });
+        return writes;
+    }
+    QByteArray flashed() {
+        QByteArray image;
+        sim->read_device([&](const tcSimDevice& d) {
+            image = QByteArray(reinterpret_cast<const char*>(d.firmware_image().data()),
+                               static_cast<qsizetype>(d.firmware_image().size()));
+        });
+        return image;
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    tcApSignals adapter;
+    tcScriptedFileDialogs files;
+    tcRecordingBoxes boxes;
+    tcScriptedDialogs dialogs;
+    tsFirmwareUpdateContext context;
+    std::vector<uint16_t> lengths;
+};
+
+TEST_F(FirmwareUpdateTest, AnImageIsSentInBlocksAndWrittenToFlash) {
+    start_and_login(160);
+    const QByteArray image = firmware_file(2500);
+    boxes.answers.push_back(QMessageBox::Yes);
+    EXPECT_EQ(update(image), QDialog::Accepted);
+
+    ASSERT_EQ(files.captions.size(), 1u);
+    EXPECT_EQ(files.captions[0], QStringLiteral("Choose a file to download"));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Verify Download"));
+    EXPECT_EQ(boxes.boxes[0].text,
+              QStringLiteral("PELLMASTON KR770X UPGRADE\nAP Version:  2.8.0\nDSP Version:  1.4\n"
+                             "FPGA Version:  3.1\nBuild Date:  Jun 1 2025"));
+    EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Download Success"));
+    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("Reboot the KR770HD for the changes to take effect."));
+    EXPECT_EQ(lengths, (std::vector<uint16_t>{1024, 1024, 452}));
+    EXPECT_EQ(sim->stats().firmware_blocks, 3);
+    EXPECT_EQ(firmware_writes(), 1);
+    EXPECT_EQ(flashed(), image) << "the whole file, header included, is the image";
+}
+
+TEST_F(FirmwareUpdateTest, TheProcessorsFirmwareErrorEndsTheDownload) {
+    start_and_login(161);
+    sim->set_fault(tcSimFault::FIRMWARE_ERROR, true, 2);
+    boxes.answers.push_back(QMessageBox::Yes);
+    EXPECT_EQ(update(firmware_file(2500)), QDialog::Rejected);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Download Error"));
+    EXPECT_EQ(boxes.boxes[1].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("Error: Flash verify failed at block 2"));
+    EXPECT_EQ(lengths.size(), 2u) << "nothing is sent after the error";
+    EXPECT_EQ(firmware_writes(), 0);
+}
+
+// No processor here: a refused file must not send a single block.
+TEST_F(FirmwareUpdateTest, AFileThatIsNoImageSendsNothing) {
+    const QString wrong_signature = QStringLiteral(
+        "This does not appear to be an KR770HD file!\n\nSignature wanted: PELLMASTON KR770X UPGRADE\n"
+        "Signature found: ");
+    struct tsCase {
+        const char* what;
+        QByteArray bytes;  // the file; empty with no_file
+        bool no_file;
+        QString error;  // the "Error" box; empty when the update stops at the question
+    } cases[] = {
+        {"no header end", firmware_file(300, "PELLMASTON KR770X UPGRADE\nAPVER: 1\n"), false,
+         QStringLiteral("This does not appear to be an KR770HD file.")},
+        {"empty file", QByteArray(), false, QStringLiteral("This does not appear to be an KR770HD file.")},
+        {"other product", firmware_file(300, "PELLMASTON KR770Y UPGRADE\nENDHEADER\n"), false,
+         wrong_signature + QStringLiteral("PELLMASTON KR770Y UPGRADE")},
+        {"no signature", firmware_file(300, "APVER: 1\nENDHEADER\n"), false,
+         wrong_signature + QStringLiteral("???")},
+        {"signature with more around it", firmware_file(300, " TALMEX KR770X UPGRADE\nENDHEADER\n"), false,
+         wrong_signature + QStringLiteral(" TALMEX KR770X UPGRADE")},
+        {"missing file", QByteArray(), true, QStringLiteral("File open failed")},
+        {"answered No", firmware_file(300), false, QString()},
+    };
+    for (const tsCase& c : cases) {
+        boxes.boxes.clear();
+        boxes.answers.clear();
+        lengths.clear();
+        if (c.no_file) {
+            files.answers.push_back(folder.filePath(QStringLiteral("missing.tbn")));
+            EXPECT_EQ(run_firmware_update(context), -1) << c.what;
+        } else {
+            boxes.answers.push_back(QMessageBox::No);
+            EXPECT_EQ(update(c.bytes), -1) << c.what;
+        }
+        EXPECT_TRUE(lengths.empty()) << c.what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Verify Download")) << c.what;
+        } else {
+            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error")) << c.what;
+            EXPECT_EQ(boxes.boxes[0].text, c.error) << c.what;
+        }
+    }
+    // No file chosen: nothing at all.
+    boxes.boxes.clear();
+    EXPECT_EQ(run_firmware_update(context), -1);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FirmwareUpdateTest, AFileTooLargeForADownloadIsRefusedUnread) {
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(DOWNLOAD_MAX_BLOCKS) * 1024 + 1));  // sparse: nothing is written
+    }
+    files.answers.push_back(path);
+    EXPECT_EQ(run_firmware_update(context), -1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(boxes.boxes[0].text, download_too_large_text(1024));
+    EXPECT_TRUE(lengths.empty());
+}
+
+}  // namespace

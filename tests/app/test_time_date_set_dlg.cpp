@@ -1,0 +1,226 @@
+// The time and date dialog: its two modes, the clock that follows the PC, the offset and server conversions
+// and the refusals, and the clock message built from what it returns.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cmath>
+#include <limits>
+
+#include "app/time_date_set_dlg.h"
+#include "core/link/wire_codec.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/ui_fakes.h"
+
+namespace {
+
+template <typename T>
+T* child(QDialog& dialog, const char* name) {
+    return dialog.findChild<T*>(QString::fromLatin1(name));
+}
+
+TEST(TzOffset, TextsAndSeconds) {
+    EXPECT_EQ(tz_offset_text(-18000), QStringLiteral("-5.00"));
+    EXPECT_EQ(tz_offset_text(19800), QStringLiteral("5.50"));
+    EXPECT_EQ(tz_offset_text(0), QStringLiteral("0.00"));
+
+    struct tsCase {
+        const char* text;
+        bool ok;
+        int32_t seconds;
+    } cases[] = {
+        {"-5", true, -18000},   {"-5.5", true, -19800}, {"5.999", true, 21596},
+        {"0.0001389", true, 1},  // half a second and a little: up
+        {" 3 ", true, 10800},   {"24", true, 86400},    {"-24", true, -86400},
+        {"24.01", false, 0},    {"-100", false, 0},     {"inf", false, 0},
+        {"nan", false, 0},      {"1e40", false, 0},     {"", false, 0},
+        {"five", false, 0},     {"5,5", false, 0},  // the offset is read in the C form whatever the locale
+    };
+    for (const tsCase& c : cases) {
+        int32_t seconds = 12345;
+        EXPECT_EQ(tz_offset_from_text(QString::fromLatin1(c.text), seconds), c.ok) << c.text;
+        EXPECT_EQ(seconds, c.ok ? c.seconds : 12345) << c.text;
+    }
+}
+
+class TimeDateSetDlgTest : public ::testing::Test {
+  protected:
+    TimeDateSetDlgTest() {
+        values.hour24 = false;
+        values.date = QDate(2024, 3, 9);
+        values.time = QTime(7, 8, 9);
+        values.sntp = false;
+        values.server = {192, 168, 1, 10};
+        values.tz_offset = -18000;
+        context.now = [this] { return pc_now; };
+        context.boxes = &boxes;
+    }
+
+    tsTimeDateValues values;
+    tsTimeDateContext context;
+    QDateTime pc_now{QDate(2025, 6, 30), QTime(23, 59, 58)};
+    tcRecordingBoxes boxes;
+};
+
+TEST_F(TimeDateSetDlgTest, OpensWithTheCallersValues) {
+    tcTimeDateSetDlg dlg(nullptr, values, context);
+    auto* clock = child<QDateTimeEdit>(dlg, "dateTimeEdit");
+    EXPECT_EQ(clock->dateTime(), QDateTime(values.date, values.time));
+    EXPECT_EQ(clock->displayFormat(), QStringLiteral("MMM d, yyyy hh:mm:ss ap"));
+    EXPECT_FALSE(clock->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>(dlg, "pctimeBox")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(dlg, "check24Hour")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(dlg, "editTzOffset")->text(), QStringLiteral("-5.00"));
+    EXPECT_EQ(child<QLineEdit>(dlg, "editSntpServer")->text().remove(QLatin1Char(' ')),
+              QStringLiteral("192.168.1.10"));
+    EXPECT_TRUE(child<QRadioButton>(dlg, "radioManual")->isChecked());
+}
+
+TEST_F(TimeDateSetDlgTest, EachModeShowsItsOwnControls) {
+    values.sntp = true;
+    tcTimeDateSetDlg dlg(nullptr, values, context);
+    dlg.show();
+    const char* manual_controls[] = {"dateTimeEdit", "check24Hour", "pctimeBox"};
+    const char* sntp_controls[] = {"labelTzOffset", "editTzOffset", "labelSntpServer", "editSntpServer"};
+    for (bool sntp : {true, false, true}) {
+        if (sntp)
+            dlg.on_radioSNTP_clicked();
+        else
+            dlg.on_radioManual_clicked();
+        EXPECT_EQ(dlg.values().sntp, sntp);
+        for (const char* name : manual_controls)
+            EXPECT_EQ(child<QWidget>(dlg, name)->isVisible(), !sntp) << name << " sntp " << sntp;
+        for (const char* name : sntp_controls)
+            EXPECT_EQ(child<QWidget>(dlg, name)->isVisible(), sntp) << name << " sntp " << sntp;
+    }
+    EXPECT_TRUE(child<QRadioButton>(dlg, "radioSNTP")->isChecked());
+}
+
+TEST_F(TimeDateSetDlgTest, TheClockFollowsThePcOnlyWhileAskedInManualMode) {
+    tcTimeDateSetDlg dlg(nullptr, values, context);
+    auto* clock = child<QDateTimeEdit>(dlg, "dateTimeEdit");
+    dlg.slot_timer();
+    EXPECT_EQ(clock->dateTime(), pc_now);
+
+    // SNTP mode: the timer leaves the clock alone.
+    dlg.on_radioSNTP_clicked();
+    const QDateTime before = pc_now;
+    pc_now = pc_now.addSecs(5);
+    dlg.slot_timer();
+    EXPECT_EQ(clock->dateTime(), before);
+
+    // Manual again, then unticked: the clock stops at its last value and may be edited.
+    dlg.on_radioManual_clicked();
+    dlg.slot_timer();
+    EXPECT_EQ(clock->dateTime(), pc_now);
+    child<QCheckBox>(dlg, "pctimeBox")->setChecked(false);
+    EXPECT_TRUE(clock->isEnabled());
+    const QDateTime frozen = pc_now;
+    pc_now = pc_now.addSecs(60);
+    dlg.slot_timer();
+    EXPECT_EQ(clock->dateTime(), frozen);
+}
+
+TEST_F(TimeDateSetDlgTest, TwentyFourHourChangesOnlyTheDisplay) {
+    tcTimeDateSetDlg dlg(nullptr, values, context);
+    auto* clock = child<QDateTimeEdit>(dlg, "dateTimeEdit");
+    const QDateTime shown = clock->dateTime();
+    child<QCheckBox>(dlg, "check24Hour")->setChecked(true);
+    EXPECT_EQ(clock->displayFormat(), QStringLiteral("MMM d, yyyy hh:mm:ss"));
+    EXPECT_TRUE(dlg.values().hour24);
+    EXPECT_EQ(clock->dateTime(), shown);
+
+    values.hour24 = true;
+    tcTimeDateSetDlg next(nullptr, values, context);
+    EXPECT_EQ(child<QDateTimeEdit>(next, "dateTimeEdit")->displayFormat(),
+              QStringLiteral("MMM d, yyyy hh:mm:ss"));
+}
+
+TEST_F(TimeDateSetDlgTest, AcceptReadsTheFormAndRefusesWhatCannotBeSent) {
+    struct tsCase {
+        bool sntp;
+        const char* offset;
+        const char* server;
+        bool accepted;
+        int32_t seconds;
+        tsIpv4Octets octets;
+    } cases[] = {
+        {true, "-5.5", "010.001.002.003", true, -19800, {10, 1, 2, 3}},
+        {true, "5.999", "192.168.1.10", true, 21596, {192, 168, 1, 10}},
+        {true, "25", "192.168.1.10", false, 0, {}},
+        {true, "nan", "192.168.1.10", false, 0, {}},
+        {true, "1", "192.168.1.", false, 0, {}},
+        {true, "1", "300.1.1.1", false, 0, {}},
+        // In manual mode the processor does not use the server: one that does not convert is sent as all
+        // ones.
+        {false, "1", "192.168.1.", true, 3600, {255, 255, 255, 255}},
+        {false, "99", "192.168.1.10", false, 0, {}},
+    };
+    for (const tsCase& c : cases) {
+        boxes.boxes.clear();
+        values.sntp = c.sntp;
+        tcTimeDateSetDlg dlg(nullptr, values, context);
+        child<QLineEdit>(dlg, "editTzOffset")->setText(QString::fromLatin1(c.offset));
+        child<QLineEdit>(dlg, "editSntpServer")->setText(QString::fromLatin1(c.server));
+        dlg.accept();
+        const QString what = QStringLiteral("%1 %2 %3").arg(c.sntp).arg(c.offset, c.server);
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted) << what;
+        if (c.accepted) {
+            EXPECT_TRUE(boxes.boxes.empty()) << what;
+            EXPECT_EQ(dlg.values().tz_offset, c.seconds) << what;
+            EXPECT_EQ(dlg.values().server, c.octets) << what;
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << what;
+            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+        }
+    }
+}
+
+TEST_F(TimeDateSetDlgTest, TheClockMessageCarriesEveryValue) {
+    context.now = [] { return QDateTime(QDate(2026, 2, 1), QTime(13, 14, 15)); };  // a Sunday
+    values.sntp = false;
+    values.server = {10, 20, 30, 40};
+    values.tz_offset = -19800;
+    tcTimeDateSetDlg dlg(nullptr, values, context);
+    dlg.slot_timer();
+    dlg.accept();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+
+    uint8_t frame[TIME_SET_LENGTH];
+    ASSERT_EQ(wire_build_time_set(frame, time_set_message(dlg.values())), TIME_SET_LENGTH);
+    // Laid out by hand: id 0x1200, year 26, month, day, Sunday 0, the time, manual, server, offset.
+    const uint32_t offset = static_cast<uint32_t>(-19800);
+    const uint8_t expected[TIME_SET_LENGTH] = {0xA5,
+                                               0xA5,
+                                               TIME_SET_LENGTH,
+                                               0,
+                                               0x00,
+                                               0x12,
+                                               26,
+                                               2,
+                                               1,
+                                               0,
+                                               13,
+                                               14,
+                                               15,
+                                               0,
+                                               0,
+                                               0,
+                                               0,
+                                               0,
+                                               0,
+                                               0,
+                                               10,
+                                               20,
+                                               30,
+                                               40,
+                                               uint8_t(offset),
+                                               uint8_t(offset >> 8),
+                                               uint8_t(offset >> 16),
+                                               uint8_t(offset >> 24)};
+    for (int i = 0; i < TIME_SET_LENGTH; ++i) EXPECT_EQ(frame[i], expected[i]) << "byte " << i;
+}
+
+}  // namespace
