@@ -6,12 +6,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "app/address_text.h"
+#include "app/dialog_form.h"
 #include "ui/fonts.h"
 #include "ui/message_box_runner.h"
 
@@ -45,21 +45,9 @@ tcDeviceEditDlg::tcDeviceEditDlg(const QString& name, const QString& address, bo
     grid->addWidget(address_label, 1, 0);
     grid->addWidget(m_address_edit, 1, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(ok, &QPushButton::clicked, this, &tcDeviceEditDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &tcDeviceEditDlg::reject);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(ok_cancel_row(this));
 
     m_name_edit->setText(name);
     m_address_edit->setText(address);

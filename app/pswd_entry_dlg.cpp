@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_pictures.h"
+#include "app/dialog_form.h"
 #include "core/base/crc32.h"
 #include "core/base/tc_ini_file.h"
 #include "ui/dialog_centring.h"
@@ -22,12 +23,6 @@ namespace {
 
 const char* const OPTIONS_SECTION = "OPTIONS";
 const char* const HIDE_KEY = "dialog_hide_pswd";
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // The checksum of a typed text, one byte per character; the byte copy is wiped after use.
 uint32_t text_checksum(const QString& text) {
@@ -45,21 +40,23 @@ tcPswdEntryDlg::tcPswdEntryDlg(QWidget* parent, int mode, const tsPswdEntryConte
       m_mode(mode),
       m_context(context),
       m_checksum(current_checksum),
-      m_pswd(named(new QLineEdit(this), "edit_pswd")),
-      m_new(named(new QLineEdit(this), "edit_new")),
-      m_verify(named(new QLineEdit(this), "edit_verify")),
-      m_remember_box(named(new QCheckBox(QStringLiteral("Remember This Password"), this), "check_remember")),
-      m_hide_box(named(new QCheckBox(QStringLiteral("Hide Password"), this), "check_hide")) {
+      m_pswd(with_object_name(new QLineEdit(this), "edit_pswd")),
+      m_new(with_object_name(new QLineEdit(this), "edit_new")),
+      m_verify(with_object_name(new QLineEdit(this), "edit_verify")),
+      m_remember_box(
+          with_object_name(new QCheckBox(QStringLiteral("Remember This Password"), this), "check_remember")),
+      m_hide_box(with_object_name(new QCheckBox(QStringLiteral("Hide Password"), this), "check_hide")) {
     setWindowTitle(QStringLiteral("Login Password"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
 
-    auto* processing =
-        named(new QRadioButton(QStringLiteral("Processing Password"), this), "radioButton_Processing");
-    auto* output = named(new QRadioButton(QStringLiteral("Output Password"), this), "radioButton_Output");
+    auto* processing = with_object_name(new QRadioButton(QStringLiteral("Processing Password"), this),
+                                        "radioButton_Processing");
+    auto* output =
+        with_object_name(new QRadioButton(QStringLiteral("Output Password"), this), "radioButton_Output");
     processing->setChecked(true);
-    auto* everywhere = named(new QCheckBox(QStringLiteral("Use Password for Processing and Output"), this),
-                             "check_everywhere");
+    auto* everywhere = with_object_name(
+        new QCheckBox(QStringLiteral("Use Password for Processing and Output"), this), "check_everywhere");
 
     const QFont edit_font = make_font(QStringLiteral("Lucida Console"), 9, 75);
     const QPixmap keyboard = QPixmap::fromImage(keyboard_picture());
@@ -77,8 +74,9 @@ tcPswdEntryDlg::tcPswdEntryDlg(QWidget* parent, int mode, const tsPswdEntryConte
     };
     const bool change = m_mode == PSWD_MODE_CHANGE;
     for (int i = 0; i < 3; ++i) {
-        auto* label = named(new QLabel(QString::fromLatin1(rows[i].label_text), this), rows[i].label_name);
-        auto* button = named(new QPushButton(this), rows[i].button_name);
+        auto* label =
+            with_object_name(new QLabel(QString::fromLatin1(rows[i].label_text), this), rows[i].label_name);
+        auto* button = with_object_name(new QPushButton(this), rows[i].button_name);
         button->setIcon(QIcon(keyboard));
         button->setIconSize(keyboard.size());
         button->setAutoDefault(false);
@@ -94,20 +92,10 @@ tcPswdEntryDlg::tcPswdEntryDlg(QWidget* parent, int mode, const tsPswdEntryConte
         button->setVisible(shown);
     }
 
-    auto* ok = named(new QPushButton(QStringLiteral("OK"), this), "okButton");
-    auto* cancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &tcPswdEntryDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &tcPswdEntryDlg::reject);
-
     auto* radios = new QHBoxLayout();
     radios->addWidget(processing);
     radios->addWidget(output);
     radios->addStretch(1);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(radios);
     layout->addLayout(grid);
@@ -115,7 +103,7 @@ tcPswdEntryDlg::tcPswdEntryDlg(QWidget* parent, int mode, const tsPswdEntryConte
     layout->addWidget(m_hide_box);
     layout->addWidget(everywhere);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(ok_cancel_row(this));
 
     m_hide = m_context.main_ini ? m_context.main_ini->read_int(OPTIONS_SECTION, HIDE_KEY, 1) != 0 : true;
     m_hide_box->setChecked(m_hide);

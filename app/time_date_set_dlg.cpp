@@ -7,12 +7,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/dialog_form.h"
 #include "ui/message_box_runner.h"
 
 namespace {
@@ -23,12 +23,6 @@ constexpr float MAX_OFFSET_HOURS = 24.0f;
 // The processor keeps the year as years since 2000 in one byte.
 const QDate FIRST_DATE(2000, 1, 1);
 const QDate LAST_DATE(2255, 12, 31);
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 }  // namespace
 
@@ -68,24 +62,23 @@ tcTimeDateSetDlg::tcTimeDateSetDlg(QWidget* parent, const tsTimeDateValues& valu
       m_values(values),
       m_context(context),
       m_timer(new QTimer(this)),
-      m_manual(named(new QRadioButton(QStringLiteral("Manual"), this), "radioManual")),
-      m_sntp(named(new QRadioButton(QStringLiteral("SNTP"), this), "radioSNTP")),
-      m_tz_label(named(new QLabel(QStringLiteral("Time Zone Offset:"), this), "labelTzOffset")),
-      m_tz_edit(named(new QLineEdit(this), "editTzOffset")),
-      m_server_label(named(new QLabel(QStringLiteral("SNTP Server IP Address:"), this), "labelSntpServer")),
-      m_server_edit(named(new QLineEdit(this), "editSntpServer")),
-      m_clock(named(new QDateTimeEdit(this), "dateTimeEdit")),
-      m_hour24_box(named(new QCheckBox(QStringLiteral("24 Hour"), this), "check24Hour")),
-      m_pc_time_box(named(new QCheckBox(QStringLiteral("Use this PC's time."), this), "pctimeBox")) {
+      m_manual(with_object_name(new QRadioButton(QStringLiteral("Manual"), this), "radioManual")),
+      m_sntp(with_object_name(new QRadioButton(QStringLiteral("SNTP"), this), "radioSNTP")),
+      m_tz_label(with_object_name(new QLabel(QStringLiteral("Time Zone Offset:"), this), "labelTzOffset")),
+      m_tz_edit(with_object_name(new QLineEdit(this), "editTzOffset")),
+      m_server_label(
+          with_object_name(new QLabel(QStringLiteral("SNTP Server IP Address:"), this), "labelSntpServer")),
+      m_server_edit(with_object_name(new QLineEdit(this), "editSntpServer")),
+      m_clock(with_object_name(new QDateTimeEdit(this), "dateTimeEdit")),
+      m_hour24_box(with_object_name(new QCheckBox(QStringLiteral("24 Hour"), this), "check24Hour")),
+      m_pc_time_box(
+          with_object_name(new QCheckBox(QStringLiteral("Use this PC's time."), this), "pctimeBox")) {
     if (!m_context.now) m_context.now = [] { return QDateTime::currentDateTime(); };
     setWindowTitle(QStringLiteral("Time Date Set"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
 
-    auto* adjustment = named(new QLabel(QStringLiteral("Adjustment:"), this), "label");
-    auto* ok = named(new QPushButton(QStringLiteral("OK"), this), "okButton");
-    auto* cancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
-    ok->setDefault(true);
+    auto* adjustment = with_object_name(new QLabel(QStringLiteral("Adjustment:"), this), "label");
 
     auto* grid = new QGridLayout();
     grid->addWidget(adjustment, 0, 0);
@@ -104,14 +97,10 @@ tcTimeDateSetDlg::tcTimeDateSetDlg(QWidget* parent, const tsTimeDateValues& valu
     checks->addWidget(m_pc_time_box);
     checks->addStretch(1);
     grid->addLayout(checks, 4, 0, 1, 2);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(ok_cancel_row(this));
 
     m_server_edit->setInputMask(QStringLiteral("009.009.009.009; "));
     m_clock->setDateRange(FIRST_DATE, LAST_DATE);
@@ -129,8 +118,6 @@ tcTimeDateSetDlg::tcTimeDateSetDlg(QWidget* parent, const tsTimeDateValues& valu
     connect(m_sntp, &QRadioButton::clicked, this, &tcTimeDateSetDlg::on_radioSNTP_clicked);
     connect(m_hour24_box, &QCheckBox::stateChanged, this, &tcTimeDateSetDlg::on_check24Hour_stateChanged);
     connect(m_pc_time_box, &QCheckBox::stateChanged, this, &tcTimeDateSetDlg::on_pctimeBox_stateChanged);
-    connect(ok, &QPushButton::clicked, this, &tcTimeDateSetDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &tcTimeDateSetDlg::reject);
     connect(m_timer, &QTimer::timeout, this, &tcTimeDateSetDlg::slot_timer);
     m_timer->start(CLOCK_REFRESH_MS);
 

@@ -189,47 +189,36 @@ TEST_F(DownloaderTest, ImagesThatCannotBeSentAreRefusedBeforeTheFirstBlock) {
     }
     const QByteArray small = pattern(10);
     const uint8_t* small_bytes = reinterpret_cast<const uint8_t*>(small.constData());
+    const auto buffer = [small_bytes](uint32_t length) {
+        return [small_bytes, length] {
+            return download_params_for_buffer(small_bytes, length, QStringLiteral("KR770HD"));
+        };
+    };
+    const auto file = [](const QString& path) {
+        return [path] { return download_params_for_file(path, QStringLiteral("KR770HD")); };
+    };
     struct tsCase {
         const char* what;
         std::function<DOWNLOAD_PARAMS()> params;
         QString error;
+        uint16_t block_size;
     } cases[] = {
         {"no buffer", [] { return download_params_for_buffer(nullptr, 10, QStringLiteral("KR770HD")); },
-         QStringLiteral("Invalid buffer")},
-        {"empty buffer",
-         [&] { return download_params_for_buffer(small_bytes, 0, QStringLiteral("KR770HD")); },
-         QStringLiteral("The image is empty.")},
-        {"missing file",
-         [&] {
-             return download_params_for_file(folder.filePath(QStringLiteral("none")),
-                                             QStringLiteral("KR770HD"));
-         },
-         QStringLiteral("File open failed")},
-        {"no path", [] { return download_params_for_file(QString(), QStringLiteral("KR770HD")); },
-         QStringLiteral("File open failed")},
-        {"empty file", [&] { return download_params_for_file(empty, QStringLiteral("KR770HD")); },
-         QStringLiteral("The image is empty.")},
-        {"more than 65535 blocks", [&] { return download_params_for_file(huge, QStringLiteral("KR770HD")); },
-         download_too_large_text(1024)},
-        {"block size 0",
-         [&] {
-             DOWNLOAD_PARAMS p = download_params_for_buffer(small_bytes, 10, QStringLiteral("KR770HD"));
-             p.block_size = 0;
-             return p;
-         },
-         QStringLiteral("Invalid block size")},
-        {"block larger than a frame carries",
-         [&] {
-             DOWNLOAD_PARAMS p = download_params_for_buffer(small_bytes, 10, QStringLiteral("KR770HD"));
-             p.block_size = 1025;
-             return p;
-         },
-         QStringLiteral("Invalid block size")},
+         QStringLiteral("Invalid buffer"), 1024},
+        {"empty buffer", buffer(0), QStringLiteral("The image is empty."), 1024},
+        {"missing file", file(folder.filePath(QStringLiteral("none"))), QStringLiteral("File open failed"),
+         1024},
+        {"no path", file(QString()), QStringLiteral("File open failed"), 1024},
+        {"empty file", file(empty), QStringLiteral("The image is empty."), 1024},
+        {"more than 65535 blocks", file(huge), download_too_large_text(1024), 1024},
+        {"block size 0", buffer(10), QStringLiteral("Invalid block size"), 0},
+        {"block larger than a frame carries", buffer(10), QStringLiteral("Invalid block size"), 1025},
     };
     for (const tsCase& c : cases) {
         sent.clear();
         boxes.boxes.clear();
         DOWNLOAD_PARAMS p = c.params();
+        p.block_size = c.block_size;
         p.send = recorder();
         tcFileDownloader dlg(nullptr, p, context);
         EXPECT_EQ(run_until_finished(&dlg, 5000), QDialog::Rejected) << c.what;

@@ -1,0 +1,18 @@
+#include "app/dialog_form.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QHBoxLayout* ok_cancel_row(QDialog* dialog) {
+    auto* ok = with_object_name(new QPushButton(QStringLiteral("OK"), dialog), "okButton");
+    auto* cancel = with_object_name(new QPushButton(QStringLiteral("Cancel"), dialog), "cancelButton");
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}

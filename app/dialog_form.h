@@ -1,0 +1,18 @@
+// Small helpers shared by the dialogs whose forms are built in code.
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QHBoxLayout;
+
+// Gives the widget the object name the forms and the style sheet know it by; returns it.
+template <typename T>
+T* with_object_name(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The row of a right-aligned "OK" (okButton, the default button, accepts) and "Cancel" (cancelButton,
+// rejects). The dialog's own accept and reject run, overrides included.
+QHBoxLayout* ok_cancel_row(QDialog* dialog);
