@@ -1,0 +1,220 @@
+#include "presets/pset_order_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <functional>
+#include <vector>
+
+#include "core/base/log_hooks.h"
+#include "platform/atomic_file.h"
+
+const char* const PSET_ORDER_FILE = "kr770x_pset_idx.txt";
+const char* const PSET_FILE_SUFFIX = ".kr770x";
+
+namespace {
+
+// A folder holding more than a few thousand presets still has an order file far below this; anything
+// larger is not ours and is left alone.
+constexpr qint64 ORDER_FILE_MAX_SIZE = 16 << 20;
+
+QString order_path(const QDir& folder) {
+    return folder.absoluteFilePath(QString::fromLatin1(PSET_ORDER_FILE));
+}
+
+QByteArray local_path(const QString& path) { return QFile::encodeName(path); }
+
+bool latin1_only(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() > 0xFF) return false;
+    return true;
+}
+
+bool has_control(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
+    return false;
+}
+
+struct tsOrder {
+    QStringList lines;
+    bool readable = true;
+};
+
+tsOrder read_order(const QDir& folder) {
+    tsOrder order;
+    const QString path = order_path(folder);
+    const QFileInfo info(path);
+    if (!info.exists()) return order;
+    QFile file(path);
+    if (!info.isFile() || info.size() > ORDER_FILE_MAX_SIZE || !file.open(QIODevice::ReadOnly)) {
+        order.readable = false;
+        return order;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        order.readable = false;
+        return order;
+    }
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        if (!line.isEmpty()) order.lines.append(QString::fromLatin1(line));
+    }
+    return order;
+}
+
+// Which lines the folder shows: honoured, naming one of its files, and the first line of that name.
+std::vector<bool> shown_lines(const QDir& folder, const QStringList& lines) {
+    std::vector<bool> shown(static_cast<size_t>(lines.size()), false);
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& name = lines[i];
+        if (seen.contains(name)) continue;
+        seen.insert(name);
+        shown[static_cast<size_t>(i)] = pset_order_names_file(folder, name);
+    }
+    return shown;
+}
+
+bool names_writable(const QStringList& names) {
+    for (const QString& name : names)
+        if (name.isEmpty() || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')) ||
+            !latin1_only(name))
+            return false;
+    return true;
+}
+
+void log_skipped(const QDir& folder, const char* why) {
+    log_printf(0, LOG_LEVEL_ERROR, "Order file %s %s: left as it is\n",
+               local_path(order_path(folder)).constData(), why);
+}
+
+// Writes the lines; the caller has read the file (or knows it may replace it).
+int write_lines(const QDir& folder, const QStringList& names) {
+    const QString path = order_path(folder);
+    if (QFileInfo(path).isSymLink()) {
+        log_skipped(folder, "is a symbolic link");
+        return PSET_ORDER_FAILED;
+    }
+    QByteArray bytes;
+    for (const QString& name : names) {
+        bytes.append(name.toLatin1());
+        bytes.append("\r\n", 2);
+    }
+    QString error;
+    if (!write_file_atomically(path, bytes, &error)) {
+        log_printf(0, LOG_LEVEL_ERROR, "Error writing order file %s: %s\n", local_path(path).constData(),
+                   error.toLocal8Bit().constData());
+        return PSET_ORDER_FAILED;
+    }
+    return PSET_ORDER_WRITTEN;
+}
+
+// Reads the file, lets change edit its lines, and writes them back when change says so (or always).
+int update_order(const QDir& folder, bool always_write, const std::function<bool(QStringList&)>& change) {
+    tsOrder order = read_order(folder);
+    if (!order.readable) {
+        log_skipped(folder, "cannot be read");
+        return PSET_ORDER_FAILED;
+    }
+    const bool changed = change(order.lines);
+    if (!changed && !always_write) return PSET_ORDER_UNCHANGED;
+    return write_lines(folder, order.lines);
+}
+
+int move_shown(const QDir& folder, const QString& name, int direction) {
+    if (!pset_order_plain_name(name)) return PSET_ORDER_FAILED;
+    return update_order(folder, false, [&](QStringList& lines) {
+        const qsizetype at = lines.indexOf(name);
+        if (at < 0) return false;
+        const std::vector<bool> shown = shown_lines(folder, lines);
+        if (!shown[static_cast<size_t>(at)]) return false;
+        for (qsizetype other = at + direction; other >= 0 && other < lines.size(); other += direction) {
+            if (!shown[static_cast<size_t>(other)]) continue;
+            lines.swapItemsAt(at, other);
+            return true;
+        }
+        return false;
+    });
+}
+
+}  // namespace
+
+bool pset_is_preset_file_name(const QString& name) {
+    return name.endsWith(QString::fromLatin1(PSET_FILE_SUFFIX), Qt::CaseInsensitive);
+}
+
+QString pset_file_stem(const QString& name) {
+    if (!pset_is_preset_file_name(name)) return name;
+    return name.left(name.size() - static_cast<qsizetype>(qstrlen(PSET_FILE_SUFFIX)));
+}
+
+bool pset_order_plain_name(const QString& name) {
+    return pset_is_preset_file_name(name) && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !has_control(name) &&
+           latin1_only(name);
+}
+
+bool pset_order_names_file(const QDir& folder, const QString& name) {
+    if (!pset_order_plain_name(name)) return false;
+    const QFileInfo info(folder.absoluteFilePath(name));
+    return info.isFile() && !info.isSymLink() && !info.isHidden();
+}
+
+QStringList pset_order_read(const QDir& folder, bool* readable) {
+    tsOrder order = read_order(folder);
+    if (readable) *readable = order.readable;
+    return order.lines;
+}
+
+QStringList pset_order_shown(const QDir& folder) {
+    const QStringList lines = read_order(folder).lines;
+    const std::vector<bool> shown = shown_lines(folder, lines);
+    QStringList names;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (shown[static_cast<size_t>(i)]) names.append(lines[i]);
+    return names;
+}
+
+int pset_order_write(const QDir& folder, const QStringList& names) {
+    if (!names_writable(names)) return PSET_ORDER_FAILED;
+    return update_order(folder, true, [&](QStringList& lines) {
+        lines = names;
+        return true;
+    });
+}
+
+int pset_order_remove(const QDir& folder, const QString& name) {
+    if (!pset_order_plain_name(name)) return PSET_ORDER_FAILED;
+    return update_order(folder, true, [&](QStringList& lines) { return lines.removeAll(name) > 0; });
+}
+
+int pset_order_rename(const QDir& folder, const QString& old_name, const QString& new_name) {
+    if (!pset_order_plain_name(old_name) || !pset_order_plain_name(new_name)) return PSET_ORDER_FAILED;
+    return update_order(folder, false, [&](QStringList& lines) {
+        const qsizetype at = lines.indexOf(old_name);
+        if (at < 0) return false;
+        lines[at] = new_name;
+        return true;
+    });
+}
+
+int pset_order_add(const QDir& folder, const QString& name) { return pset_order_add_all(folder, {name}); }
+
+int pset_order_add_all(const QDir& folder, const QStringList& names) {
+    for (const QString& name : names)
+        if (!pset_order_plain_name(name)) return PSET_ORDER_FAILED;
+    return update_order(folder, false, [&](QStringList& lines) {
+        bool added = false;
+        for (const QString& name : names) {
+            if (lines.contains(name)) continue;
+            lines.append(name);
+            added = true;
+        }
+        return added;
+    });
+}
+
+int pset_order_up(const QDir& folder, const QString& name) { return move_shown(folder, name, -1); }
+
+int pset_order_down(const QDir& folder, const QString& name) { return move_shown(folder, name, +1); }

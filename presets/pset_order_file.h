@@ -1,0 +1,57 @@
+// The folder order file "kr770x_pset_idx.txt": the order in which a favourites folder shows its preset
+// files, one file name per line, and the operations that keep it current.
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+extern const char* const PSET_ORDER_FILE;   // "kr770x_pset_idx.txt"
+extern const char* const PSET_FILE_SUFFIX;  // ".kr770x"
+
+// Results of the operations that may write the file.
+enum : int {
+    PSET_ORDER_FAILED = -1,    // refused, or the file could not be read or written: it is as it was (logged)
+    PSET_ORDER_UNCHANGED = 0,  // nothing to change: the file was not written
+    PSET_ORDER_WRITTEN = 1,    // the file was replaced, in one step
+};
+
+// A name ends ".kr770x" (any case, as the folder listing matches it).
+bool pset_is_preset_file_name(const QString& name);
+// The name without its ".kr770x" suffix: what a tree shows for a preset file. Preset names from the
+// processor may hold dots, so only the suffix goes.
+QString pset_file_stem(const QString& name);
+// A line of an order file is honoured only when it is a plain preset file name: no "/" or "\", no
+// control character, not "." or "..", ending ".kr770x", and with a form in the file's 8-bit text.
+// Any other line is kept as it is but never shown or acted on, and no operation takes such a name.
+bool pset_order_plain_name(const QString& name);
+// A preset file the folder shows: a regular file (not a symbolic link, not hidden) of that plain name lies
+// in it.
+bool pset_order_names_file(const QDir& folder, const QString& name);
+
+// Every non-empty line, in file order (LF or CR LF ends; Latin-1 text, so every byte comes back as it
+// was). A missing file is an empty list. An order file that exists but cannot be read is an empty list
+// and *readable (when given) is false; the operations below then never rewrite it.
+QStringList pset_order_read(const QDir& folder, bool* readable = nullptr);
+// The names the folder shows, in order: honoured lines naming a file of the folder, each name once.
+QStringList pset_order_shown(const QDir& folder);
+
+// Replaces the file with the names, each followed by CR LF. Refused for a name that is empty, holds a
+// line end or has no 8-bit form, for an order file that exists but cannot be read, and for one that is a
+// symbolic link (the file is replaced, never written through).
+int pset_order_write(const QDir& folder, const QStringList& names);
+// Each takes a plain name only (else PSET_ORDER_FAILED) and reads the file first; an unreadable order
+// file is never rewritten.
+// Drops every line equal to the name; writes even when none was dropped, so a missing file is created.
+int pset_order_remove(const QDir& folder, const QString& name);
+// Replaces the first line equal to the old name by the new one; writes only when the old name was found.
+int pset_order_rename(const QDir& folder, const QString& old_name, const QString& new_name);
+// Appends the name when no line equals it.
+int pset_order_add(const QDir& folder, const QString& name);
+// Appends, in order, each of the names that no line equals yet; one write for all of them.
+int pset_order_add_all(const QDir& folder, const QStringList& names);
+// Swaps the first line equal to the name with the nearest line before (after) it that the folder shows;
+// lines that are not shown keep their places. Nothing is written when the name is not shown or is
+// already first (last) of the shown names.
+int pset_order_up(const QDir& folder, const QString& name);
+int pset_order_down(const QDir& folder, const QString& name);

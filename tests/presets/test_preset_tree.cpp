@@ -1,0 +1,248 @@
+// The preset trees: favourites folders and files with installed packages marked, the processor presets,
+// and the installed packages list.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <memory>
+
+#include "core/base/tc_ini_file.h"
+#include "presets/preset_tree.h"
+#include "presets/pset_order_file.h"
+#include "presets/pset_packages_list.h"
+#include "presets/pset_sum_table.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/test_files.h"
+#include "ui/tree_icons.h"
+
+namespace {
+
+// One line per tree: each item as text[kind], its children in braces.
+QString dump_item(const QTreeWidgetItem* item) {
+    QString text = item->text(0) + QStringLiteral("[%1]").arg(ptree_item_kind(item), 0, 16);
+    if (item->childCount() == 0) return text;
+    QStringList children;
+    for (int i = 0; i < item->childCount(); ++i) children << dump_item(item->child(i));
+    return text + QStringLiteral("{") + children.join(QLatin1Char(' ')) + QStringLiteral("}");
+}
+
+QString dump(const QTreeWidget& tree) {
+    QStringList top;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) top << dump_item(tree.topLevelItem(i));
+    return top.join(QLatin1Char(' '));
+}
+
+// Every item below (and with) the given ones, depth first.
+void collect(QTreeWidgetItem* item, QList<QTreeWidgetItem*>& out) {
+    out << item;
+    for (int i = 0; i < item->childCount(); ++i) collect(item->child(i), out);
+}
+
+QList<QTreeWidgetItem*> all_items(const QTreeWidget& tree) {
+    QList<QTreeWidgetItem*> out;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) collect(tree.topLevelItem(i), out);
+    return out;
+}
+
+// A favourites root with plain folders, an installed package "Live", hidden and linked folders, preset files
+// with and without an order file, and a main configuration file that lists the package.
+class PresetTreeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        root = temp.filePath(QStringLiteral("presets/favorites"));
+        QDir dir;
+        for (const char* sub : {"Rock/sub", "Live/inner", "alpha", "Zeta", ".hidden"})
+            ASSERT_TRUE(dir.mkpath(root + QLatin1Char('/') + QString::fromLatin1(sub)));
+        for (const char* file :
+             {"a.kr770x", "b.kr770x", "Morning 1.5.kr770x", "notes.txt", "Rock/sub/deep.kr770x",
+              "Live/inner/deep.kr770x", "Live/top.kr770x", ".hidden/x.kr770x"})
+            put_file(root + QLatin1Char('/') + QString::fromLatin1(file), "preset");
+        ASSERT_TRUE(QFile::link(root + QStringLiteral("/Rock"), root + QStringLiteral("/link")));
+        put_file(temp.filePath(QStringLiteral("presets/outside.kr770x")), "x");
+        put_file(order(root), "b.kr770x\r\ngone.kr770x\r\n../outside.kr770x\r\nb.kr770x\r\n");
+
+        ini =
+            std::make_unique<tcIniFile>(temp.filePath(QStringLiteral("kr770xmavo.ini")), tcIniFile::KIND_XML);
+        ini->write_qstring("PRESETS", "packages", QStringLiteral("Night;;Live"));
+        icons = make_tree_icons();
+        context.favorites_dir = root;
+        context.main_ini = ini.get();
+        context.icons = &icons;
+        context.table = &table;
+    }
+    static QString order(const QString& folder) {
+        return folder + QLatin1Char('/') + QString::fromLatin1(PSET_ORDER_FILE);
+    }
+
+    QTemporaryDir temp;
+    QString root;
+    std::unique_ptr<tcIniFile> ini;
+    tsTreeIcons icons;
+    PSET_SUM_TABLE table;
+    tsPresetContext context;
+    QTreeWidget tree;
+};
+
+}  // namespace
+
+TEST_F(PresetTreeTest, FoldersThenListedFilesThenTheRestWithPackagesMarked) {
+    build_favorites_tree_at(context, QDir(root), &tree, nullptr, true, true);
+    EXPECT_EQ(
+        QStringLiteral("favorites[2001]{alpha[2001] Live[2004]{inner[2004]{deep[2008]} top[2008]} "
+                       "Rock[2001]{sub[2001]{deep[2002]}} Zeta[2001] b[2002] a[2002] Morning 1.5[2002]}"),
+        dump(tree));
+
+    // New files are listed from now on, after the listed ones; stale and foreign lines stay, the duplicate
+    // too.
+    EXPECT_EQ(
+        "b.kr770x\r\ngone.kr770x\r\n../outside.kr770x\r\nb.kr770x\r\na.kr770x\r\nMorning 1.5.kr770x\r\n",
+        file_bytes(order(root)).toStdString());
+    // A folder whose files were all new got its order file.
+    EXPECT_EQ("deep.kr770x\r\n", file_bytes(order(root + QStringLiteral("/Rock/sub"))).toStdString());
+
+    for (QTreeWidgetItem* item : all_items(tree)) {
+        const int kind = ptree_item_kind(item);
+        SCOPED_TRACE(item->text(0).toStdString());
+        EXPECT_EQ(Qt::ItemIsSelectable | Qt::ItemIsEnabled, item->flags());
+        const QIcon& expect = kind == PTREE_FOLDER           ? icons.folder
+                              : kind == PTREE_PACKAGE_FOLDER ? icons.package_folder
+                              : kind == PTREE_FILE           ? icons.doc
+                                                             : icons.package_doc;
+        EXPECT_EQ(expect.cacheKey(), item->icon(0).cacheKey());
+        // The path is absolute and names what the item shows.
+        const QFileInfo at(ptree_item_path(item));
+        EXPECT_TRUE(at.isAbsolute());
+        EXPECT_EQ(kind == PTREE_FOLDER || kind == PTREE_PACKAGE_FOLDER, at.isDir());
+        EXPECT_EQ(kind == PTREE_FILE || kind == PTREE_PACKAGE_FILE, at.isFile());
+        EXPECT_TRUE(at.absoluteFilePath().startsWith(root));
+    }
+}
+
+TEST_F(PresetTreeTest, TheThreeWaysOfFilling) {
+    // Files only: cleared first, files at the top.
+    new QTreeWidgetItem(&tree, QStringList{QStringLiteral("old")});
+    build_favorites_tree_at(context, QDir(root + QStringLiteral("/Live")), &tree, nullptr, false, true);
+    EXPECT_EQ(QStringLiteral("top[2008]"), dump(tree));
+
+    // With folders, no parent: the requested folder is a plain folder item even when it is a package's.
+    build_favorites_tree_at(context, QDir(root + QStringLiteral("/Live")), &tree, nullptr, true, false);
+    EXPECT_EQ(QStringLiteral("Live[2001]{inner[2004]}"), dump(tree));
+
+    // With a parent: nothing cleared, added below it.
+    QTreeWidgetItem* parent = tree.topLevelItem(0)->child(0);
+    build_favorites_tree_at(context, QDir(root + QStringLiteral("/Rock")), &tree, parent, true, true);
+    EXPECT_EQ(QStringLiteral("Live[2001]{inner[2004]{sub[2001]{deep[2002]}}}"), dump(tree));
+}
+
+TEST_F(PresetTreeTest, AnUnreadableOrderFileShowsFilesInNameOrderAndStays) {
+    QFile::remove(order(root));
+    ASSERT_TRUE(QDir(root).mkdir(QString::fromLatin1(PSET_ORDER_FILE)));
+    build_favorites_tree_at(context, QDir(root), &tree, nullptr, false, true);
+    EXPECT_EQ(QStringLiteral("a[2002] b[2002] Morning 1.5[2002]"), dump(tree));
+    EXPECT_TRUE(QFileInfo(order(root)).isDir());
+}
+
+TEST_F(PresetTreeTest, NamesNoOrderLineCanHoldAreShownButNotListed) {
+    put_file(root + QStringLiteral("/back\\slash.kr770x"), "p");
+    put_file(root + QStringLiteral("/\u03a9mega.kr770x"), "p");
+    // The second time the listed names come first; the two others still follow, in name order.
+    const QString passes[] = {
+        QStringLiteral("b[2002] a[2002] back\\slash[2002] Morning 1.5[2002] \u03a9mega[2002]"),
+        QStringLiteral("b[2002] a[2002] Morning 1.5[2002] back\\slash[2002] \u03a9mega[2002]")};
+    for (const QString& expect : passes) {
+        build_favorites_tree_at(context, QDir(root), &tree, nullptr, false, true);
+        EXPECT_EQ(expect, dump(tree));
+    }
+    EXPECT_EQ(
+        "b.kr770x\r\ngone.kr770x\r\n../outside.kr770x\r\nb.kr770x\r\na.kr770x\r\nMorning 1.5.kr770x\r\n",
+        file_bytes(order(root)).toStdString());
+}
+
+TEST_F(PresetTreeTest, ProcessorPresets) {
+    PSET_SUM record;
+    record.init();
+    const char* names[] = {"Morning", "Hidden", "Forty characters exactly, no terminator!"};
+    const int slot_numbers[] = {0, 3, 79};
+    for (int i = 0; i < 3; ++i) {
+        pset_set_name(record.name, names[i]);
+        record.lock = slot_numbers[i] == 3 ? PSET_HIDDEN : PSET_UNLOCKED;
+        table.store_received(static_cast<uint16_t>(slot_numbers[i]), record);
+    }
+    // Slot 5: a name but not used, so empty.
+    record.used = 0;
+    table.store_received(5, record);
+
+    struct {
+        bool show_hidden, with_root;
+        const char* expect;
+    } cases[] = {
+        {false, true, "KR770HD[0]{Morning[8000] Forty characters exactly, no terminator![804f]}"},
+        {true, true, "KR770HD[0]{Morning[8000] Hidden[8003] Forty characters exactly, no terminator![804f]}"},
+        {false, false, "Morning[8000] Forty characters exactly, no terminator![804f]"},
+    };
+    for (const auto& c : cases) {
+        tree.clear();
+        DEVICE_TREE_REQUEST request;
+        request.tree = &tree;
+        request.show_hidden = c.show_hidden;
+        request.with_root = c.with_root;
+        QTreeWidgetItem* root_item = build_device_preset_tree(context, request);
+        EXPECT_EQ(QString::fromLatin1(c.expect), dump(tree));
+        EXPECT_EQ(c.with_root, root_item != nullptr);
+        for (QTreeWidgetItem* item : all_items(tree)) {
+            EXPECT_FALSE(item->data(0, PTREE_ROLE_PATH).isValid());
+            EXPECT_EQ(item == root_item ? Qt::ItemIsEnabled : Qt::ItemIsSelectable | Qt::ItemIsEnabled,
+                      item->flags());
+            EXPECT_EQ((item == root_item ? icons.folder : icons.doc).cacheKey(), item->icon(0).cacheKey());
+        }
+    }
+}
+
+TEST_F(PresetTreeTest, TakeTreesPutTheProcessorAfterTheFavourites) {
+    table.store_received(0, [] {
+        PSET_SUM r;
+        r.init();
+        pset_set_name(r.name, "P1");
+        return r;
+    }());
+    build_favorites_tree_at(context, QDir(root + QStringLiteral("/alpha")), &tree, nullptr, true, true);
+    DEVICE_TREE_REQUEST request;
+    request.tree = &tree;
+    request.with_root = true;
+    build_device_preset_tree(context, request);
+    EXPECT_EQ(QStringLiteral("alpha[2001] KR770HD[0]{P1[8000]}"), dump(tree));
+}
+
+TEST_F(PresetTreeTest, InstalledPackagesList) {
+    EXPECT_EQ((QStringList{QStringLiteral("Night"), QStringLiteral("Live")}), pset_package_names(context));
+    EXPECT_TRUE(pset_package_listed(context, QStringLiteral("Night")));
+    EXPECT_FALSE(pset_package_listed(context, QString()));
+    EXPECT_FALSE(pset_package_listed(context, QStringLiteral("live")));
+
+    // Only the top folder of a package that exists is a package root.
+    QTreeWidgetItem item;
+    const struct {
+        const char* path;
+        bool root;
+    } items[] = {
+        {"/Live", true}, {"/Live/", true}, {"/Live/inner", false}, {"/Night", false}, {"/Rock", false}};
+    for (const auto& c : items) {
+        ptree_set_item_path(&item, root + QString::fromLatin1(c.path));
+        EXPECT_EQ(c.root, pset_package_root_item(context, &item)) << c.path;
+    }
+
+    // Every change is written at once; a name that would split the list is refused.
+    const QString file = temp.filePath(QStringLiteral("kr770xmavo.ini"));
+    EXPECT_EQ(0, pset_package_register(context, QStringLiteral("Live")));
+    EXPECT_EQ(0, pset_package_register(context, QStringLiteral("Drive")));
+    EXPECT_EQ(-1, pset_package_register(context, QStringLiteral("a;b")));
+    EXPECT_EQ(QStringLiteral("Night;;Live;Drive"),
+              tcIniFile(file, tcIniFile::KIND_XML).read_qstring("PRESETS", "packages", QString()));
+    EXPECT_EQ(0, pset_package_unregister(context, QStringLiteral("Live")));
+    EXPECT_EQ(QStringLiteral("Night;Drive"),
+              tcIniFile(file, tcIniFile::KIND_XML).read_qstring("PRESETS", "packages", QString()));
+    EXPECT_FALSE(ini->is_dirty());
+}

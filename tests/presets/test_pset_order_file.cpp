@@ -1,0 +1,212 @@
+// The folder order file: what each operation leaves on disk, byte for byte, and whether it wrote at all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "presets/pset_order_file.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+// A favourites folder with its preset files; the order file is set up by each case.
+class OrderFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("fav")));
+        folder = QDir(temp.filePath(QStringLiteral("fav")));
+        for (const char* name : {"a.kr770x", "b.kr770x", "c.kr770x", "Morning 1.5.kr770x"}) add_file(name);
+        // A preset beside the folder that a traversal line could reach.
+        put_file(temp.filePath(QStringLiteral("outside.kr770x")), "x");
+    }
+    void add_file(const char* name) {
+        put_file(folder.absoluteFilePath(QString::fromLatin1(name)), "preset");
+    }
+    QString order_path() const { return folder.absoluteFilePath(QString::fromLatin1(PSET_ORDER_FILE)); }
+    // The order file's inode, 0 when there is none: every write replaces the file, so a new inode means
+    // it was written.
+    ino_t order_inode() const {
+        struct stat st;
+        return lstat(QFile::encodeName(order_path()).constData(), &st) == 0 ? st.st_ino : 0;
+    }
+
+    QTemporaryDir temp;
+    QDir folder;
+};
+
+const QByteArray MISSING("<missing>");
+
+struct tsCase {
+    const char* what;
+    QByteArray before;  // MISSING: no order file
+    std::function<int(const QDir&)> operation;
+    int result;
+    QByteArray after;  // the file's bytes afterwards
+};
+
+}  // namespace
+
+TEST_F(OrderFileTest, OperationsLeaveExactlyTheseBytes) {
+    using D = const QDir&;
+    const QString a = QStringLiteral("a.kr770x"), b = QStringLiteral("b.kr770x"),
+                  c = QStringLiteral("c.kr770x");
+    const QString x = QStringLiteral("x.kr770x");
+    const tsCase cases[] = {
+        // add
+        {"add to a missing file", MISSING, [&](D f) { return pset_order_add(f, a); }, PSET_ORDER_WRITTEN,
+         "a.kr770x\r\n"},
+        {"add a listed name", "a.kr770x\n", [&](D f) { return pset_order_add(f, a); }, PSET_ORDER_UNCHANGED,
+         "a.kr770x\n"},
+        {"add keeps stale and foreign lines, ends every line CR LF",
+         "gone.kr770x\n../outside.kr770x\r\n\r\nb.kr770x", [&](D f) { return pset_order_add(f, a); },
+         PSET_ORDER_WRITTEN, "gone.kr770x\r\n../outside.kr770x\r\nb.kr770x\r\na.kr770x\r\n"},
+        {"add several, one write", "b.kr770x\r\n",
+         [&](D f) {
+             return pset_order_add_all(f, {a, b, c});
+         },
+         PSET_ORDER_WRITTEN, "b.kr770x\r\na.kr770x\r\nc.kr770x\r\n"},
+        // remove
+        {"remove an unlisted name still writes", "a.kr770x\n", [&](D f) { return pset_order_remove(f, x); },
+         PSET_ORDER_WRITTEN, "a.kr770x\r\n"},
+        {"remove from a missing file creates it", MISSING, [&](D f) { return pset_order_remove(f, x); },
+         PSET_ORDER_WRITTEN, ""},
+        {"remove drops every equal line", "a.kr770x\r\nb.kr770x\r\na.kr770x\r\n",
+         [&](D f) { return pset_order_remove(f, a); }, PSET_ORDER_WRITTEN, "b.kr770x\r\n"},
+        {"remove compares case", "A.kr770x\r\n", [&](D f) { return pset_order_remove(f, a); },
+         PSET_ORDER_WRITTEN, "A.kr770x\r\n"},
+        // rename
+        {"rename an unlisted name writes nothing", "a.kr770x\n",
+         [&](D f) { return pset_order_rename(f, x, c); }, PSET_ORDER_UNCHANGED, "a.kr770x\n"},
+        {"rename replaces the first equal line only", "a.kr770x\nb.kr770x\na.kr770x\n",
+         [&](D f) { return pset_order_rename(f, a, x); }, PSET_ORDER_WRITTEN,
+         "x.kr770x\r\nb.kr770x\r\na.kr770x\r\n"},
+        // up and down move among the shown names; hidden lines keep their places
+        {"up on the first shown name", "gone.kr770x\r\na.kr770x\r\nb.kr770x\r\n",
+         [&](D f) { return pset_order_up(f, a); }, PSET_ORDER_UNCHANGED,
+         "gone.kr770x\r\na.kr770x\r\nb.kr770x\r\n"},
+        {"up past a traversal line", "a.kr770x\n../outside.kr770x\nb.kr770x\n",
+         [&](D f) { return pset_order_up(f, b); }, PSET_ORDER_WRITTEN,
+         "b.kr770x\r\n../outside.kr770x\r\na.kr770x\r\n"},
+        {"down on the last shown name", "a.kr770x\r\nb.kr770x\r\ngone.kr770x\r\n",
+         [&](D f) { return pset_order_down(f, b); }, PSET_ORDER_UNCHANGED,
+         "a.kr770x\r\nb.kr770x\r\ngone.kr770x\r\n"},
+        {"down past a duplicate", "a.kr770x\r\nb.kr770x\r\na.kr770x\r\nc.kr770x\r\n",
+         [&](D f) { return pset_order_down(f, b); }, PSET_ORDER_WRITTEN,
+         "a.kr770x\r\nc.kr770x\r\na.kr770x\r\nb.kr770x\r\n"},
+        {"down of a name with dots", "Morning 1.5.kr770x\r\na.kr770x\r\n",
+         [&](D f) { return pset_order_down(f, QStringLiteral("Morning 1.5.kr770x")); }, PSET_ORDER_WRITTEN,
+         "a.kr770x\r\nMorning 1.5.kr770x\r\n"},
+        {"up of a name whose file is gone", "a.kr770x\r\ngone.kr770x\r\n",
+         [&](D f) { return pset_order_up(f, QStringLiteral("gone.kr770x")); }, PSET_ORDER_UNCHANGED,
+         "a.kr770x\r\ngone.kr770x\r\n"},
+        // names that are not plain file names are refused and touch nothing
+        {"remove a traversal name", "../outside.kr770x\r\n",
+         [&](D f) { return pset_order_remove(f, QStringLiteral("../outside.kr770x")); }, PSET_ORDER_FAILED,
+         "../outside.kr770x\r\n"},
+        {"add a path", MISSING, [&](D f) { return pset_order_add(f, QStringLiteral("sub/a.kr770x")); },
+         PSET_ORDER_FAILED, MISSING},
+        {"add a backslash path", MISSING,
+         [&](D f) { return pset_order_add(f, QStringLiteral("..\\a.kr770x")); }, PSET_ORDER_FAILED, MISSING},
+        {"add another kind of file", MISSING, [&](D f) { return pset_order_add(f, QStringLiteral("a.txt")); },
+         PSET_ORDER_FAILED, MISSING},
+        {"rename to a path", "a.kr770x\r\n",
+         [&](D f) { return pset_order_rename(f, a, QStringLiteral("../a.kr770x")); }, PSET_ORDER_FAILED,
+         "a.kr770x\r\n"},
+        {"up of a traversal line", "a.kr770x\r\n../outside.kr770x\r\n",
+         [&](D f) { return pset_order_up(f, QStringLiteral("../outside.kr770x")); }, PSET_ORDER_FAILED,
+         "a.kr770x\r\n../outside.kr770x\r\n"},
+        // write
+        {"write replaces", "a.kr770x\r\n",
+         [&](D f) {
+             return pset_order_write(f, {c, b});
+         },
+         PSET_ORDER_WRITTEN, "c.kr770x\r\nb.kr770x\r\n"},
+        {"write refuses a line end in a name", "a.kr770x\r\n",
+         [&](D f) { return pset_order_write(f, {QStringLiteral("b.kr770x\r\nevil")}); }, PSET_ORDER_FAILED,
+         "a.kr770x\r\n"},
+        {"write refuses a name with no 8-bit form", "a.kr770x\r\n",
+         [&](D f) { return pset_order_write(f, {QStringLiteral("\u03a9.kr770x")}); }, PSET_ORDER_FAILED,
+         "a.kr770x\r\n"},
+    };
+    for (const tsCase& t : cases) {
+        QFile::remove(order_path());
+        if (t.before != MISSING) put_file(order_path(), t.before);
+        const ino_t before = order_inode();
+        EXPECT_EQ(t.result, t.operation(folder)) << t.what;
+        EXPECT_EQ(t.after.toStdString(), file_bytes(order_path()).toStdString()) << t.what;
+        EXPECT_EQ(t.result == PSET_ORDER_WRITTEN, order_inode() != before) << t.what << ": written or not";
+    }
+}
+
+TEST_F(OrderFileTest, ReadKeepsEveryNonEmptyLineAsItIs) {
+    put_file(order_path(),
+             "b.kr770x\r\n\r\n\n../outside.kr770x\nb.kr770x\nCaf\xe9.kr770x\r\n  \r\nlast.kr770x");
+    bool readable = false;
+    const QStringList expect = {QStringLiteral("b.kr770x"), QStringLiteral("../outside.kr770x"),
+                                QStringLiteral("b.kr770x"), QStringLiteral("Caf\u00e9.kr770x"),
+                                QStringLiteral("  "),       QStringLiteral("last.kr770x")};
+    EXPECT_EQ(expect, pset_order_read(folder, &readable));
+    EXPECT_TRUE(readable);
+    // Shown: plain names of files in the folder, each once; the traversal line names a real file outside.
+    EXPECT_EQ(QStringList{QStringLiteral("b.kr770x")}, pset_order_shown(folder));
+
+    QFile::remove(order_path());
+    EXPECT_TRUE(pset_order_read(folder, &readable).isEmpty());
+    EXPECT_TRUE(readable) << "a missing file is an empty list, not an unreadable one";
+}
+
+TEST_F(OrderFileTest, AnOrderFileThatCannotBeReadIsNeverRewritten) {
+    // A folder in the order file's place stands for any file that cannot be read.
+    ASSERT_TRUE(folder.mkdir(QString::fromLatin1(PSET_ORDER_FILE)));
+    put_file(order_path() + QStringLiteral("/inside"), "kept");
+    bool readable = true;
+    EXPECT_TRUE(pset_order_read(folder, &readable).isEmpty());
+    EXPECT_FALSE(readable);
+    const std::function<int()> operations[] = {
+        [&] { return pset_order_add(folder, QStringLiteral("a.kr770x")); },
+        [&] { return pset_order_remove(folder, QStringLiteral("a.kr770x")); },
+        [&] { return pset_order_write(folder, {QStringLiteral("a.kr770x")}); },
+        [&] { return pset_order_up(folder, QStringLiteral("b.kr770x")); },
+    };
+    for (const auto& operation : operations) {
+        EXPECT_EQ(PSET_ORDER_FAILED, operation());
+        EXPECT_TRUE(QFileInfo(order_path()).isDir());
+        EXPECT_EQ("kept", file_bytes(order_path() + QStringLiteral("/inside")));
+    }
+}
+
+TEST_F(OrderFileTest, AnOrderFileThatIsASymbolicLinkIsNotWrittenThrough) {
+    const QString target = temp.filePath(QStringLiteral("elsewhere.txt"));
+    put_file(target, "a.kr770x\r\n");
+    ASSERT_TRUE(QFile::link(target, order_path()));
+    EXPECT_EQ(PSET_ORDER_FAILED, pset_order_add(folder, QStringLiteral("b.kr770x")));
+    EXPECT_EQ("a.kr770x\r\n", file_bytes(target));
+    EXPECT_TRUE(QFileInfo(order_path()).isSymLink());
+}
+
+TEST(OrderFileNames, PlainNamesAndStems) {
+    struct {
+        const char* name;
+        bool plain;
+        const char* stem;
+    } cases[] = {
+        {"Drive.kr770x", true, "Drive"},
+        {"Morning 1.5.kr770x", true, "Morning 1.5"},
+        {"UPPER.KR770X", true, "UPPER"},
+        {"a.kr770x.bak", false, "a.kr770x.bak"},
+        {"../a.kr770x", false, "../a"},
+        {"a\\b.kr770x", false, "a\\b"},
+        {"tab\t.kr770x", false, "tab\t"},
+        {"..", false, ".."},
+        {"kr770x_pset_idx.txt", false, "kr770x_pset_idx.txt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.plain, pset_order_plain_name(QString::fromLatin1(c.name))) << c.name;
+        EXPECT_EQ(QString::fromLatin1(c.stem), pset_file_stem(QString::fromLatin1(c.name))) << c.name;
+    }
+}
