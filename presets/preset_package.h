@@ -1,0 +1,52 @@
+// Preset packages "*.pkg": one file that carries a favourites folder tree (its preset files and order
+// files) from one installation to another, and installs as a new first-level favourites folder.
+//
+// Format, little-endian: a 16-byte header (u32 magic 0xAAAABBBB, 12 zero bytes), then entries back to back
+// up to the end of the file: u16 tag 0xABCD, u16 name length N, u32 data length L, N name bytes (the
+// path below the packaged folder, "/" between components, Latin-1), L data bytes each complemented.
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+
+#include "presets/preset_context.h"
+
+constexpr uint32_t PSET_PACKAGE_MAGIC = 0xAAAABBBBu;
+constexpr uint16_t PSET_PACKAGE_TAG = 0xABCDu;
+constexpr int PSET_PACKAGE_HEADER_SIZE = 16;
+constexpr int PSET_PACKAGE_ENTRY_HEAD_SIZE = 8;
+// Names this long or longer are refused, on both sides.
+constexpr int PSET_PACKAGE_NAME_LIMIT = 1024;
+// Further candidate folder names " (2)" to " (9)" after the package's own name.
+constexpr int PSET_PACKAGE_LAST_CANDIDATE = 9;
+
+extern const char* const PSET_PACKAGE_INSTALL_TITLE;  // "Install Preset"
+extern const char* const PSET_PACKAGE_NOT_OURS_TEXT;  // "This is not an %s preset package."
+
+// Whether an entry name may be unpacked: non-empty components separated by "/", none "." or "..", no "\",
+// no drive colon (a letter and ":" opening a component), no control byte. The builder refuses to write a
+// name this refuses, so every package it builds installs.
+bool pset_package_entry_name_ok(const QByteArray& name);
+
+// Writes the package of the folder: its files "*.kr770x" and "kr770x_pset_idx.txt" (name order ignoring
+// case), then each sub-folder likewise (no symbolic links); other files and empty folders leave no trace.
+// The output is replaced only once the whole package was written. 0, or -1 with the output untouched and
+// *error (when given, and in the log) naming the file that could not be read, named or written.
+int build_preset_package(const QString& output, const QString& folder, QString* error = nullptr);
+// Appends the entries of one folder and recurses; the prefix (the packaged folder's path and "/") is cut
+// from every path. 0, or -1 with *error set.
+int pack_preset_folder(const QString& prefix, const QString& folder, QIODevice& output, QString* error);
+// Appends one entry; its data length is what was read. 0, or -1 with *error set.
+int pack_preset_file(const QString& prefix, const QString& file, QIODevice& output, QString* error);
+
+// Installs the package as a new first-level favourites folder named after the package file (its name up
+// to the first dot, ";" and control characters replaced by "_"), or that name followed by " (2)" up to
+// " (9)" when the name is taken (listed as a package, or present in the favourites root), and registers
+// it. 0 installed (the folder's name into *installed_name when given); -1 with nothing left behind.
+int install_preset_package(const tsPresetContext& context, const QString& package,
+                           QString* installed_name = nullptr);
+// Unpacks the package into a new favourites folder of that name: into a hidden staging folder first,
+// renamed into place only when every entry was complete. A package whose magic is wrong shows the
+// information box "Install Preset"; any other failure is silent (logged). False leaves nothing behind.
+bool unpack_preset_package(const tsPresetContext& context, const QString& package, const QString& name);

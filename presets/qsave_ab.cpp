@@ -1,0 +1,61 @@
+#include "presets/qsave_ab.h"
+
+#include <QDir>
+#include <cstring>
+
+#include "core/files/preset_file.h"
+#include "core/model/live_settings.h"
+#include "core/model/pset_sum.h"
+#include "presets/live_preset.h"
+
+const char* const QSAVE_FILE_A = "qsave_a.kr770x";
+const char* const QSAVE_FILE_B = "qsave_b.kr770x";
+const char* const QSAVE_NAME = "QSAVE";
+
+namespace {
+
+// apply_to_live_preset flag: every parameter, Follow I/O ones included.
+constexpr uint32_t APPLY_ALL = 4;
+
+}  // namespace
+
+tcQSaveAB::tcQSaveAB(const QString& presets_dir)
+    : m_path_a(QDir(presets_dir).absoluteFilePath(QString::fromLatin1(QSAVE_FILE_A))),
+      m_path_b(QDir(presets_dir).absoluteFilePath(QString::fromLatin1(QSAVE_FILE_B))) {
+    m_settings_a.init();
+    m_settings_b.init();
+    PSET_SUM record;
+    record.init();
+    pset_file_load(record, m_settings_a, m_path_a);
+    record.init();
+    pset_file_load(record, m_settings_b, m_path_b);
+}
+
+int tcQSaveAB::save_to_slot(int slot, const tcSettings* settings) {
+    if ((slot != 0 && slot != 1) || !settings) return -1;
+    PSET_SUM summary;
+    std::memset(static_cast<void*>(&summary), 0, sizeof(summary));
+    pset_set_name(summary.name, QSAVE_NAME);
+    settings->store_checksums(summary);
+    summary.used = 1;
+    // pset_file_write logs why a write failed; the memory is updated all the same.
+    const int written = pset_file_write(summary, *settings, path(slot));
+    const int copied = settings_copy(&memory_for(slot), settings, 0);
+    return written == 0 && copied == 0 ? 0 : -1;
+}
+
+int tcQSaveAB::save_both(const tcSettings* settings) {
+    const int a = save_to_slot(0, settings);
+    const int b = save_to_slot(1, settings);
+    return a == 0 && b == 0 ? 0 : -1;
+}
+
+int tcQSaveAB::select_slot(int slot, tcLiveSettings* live) {
+    if ((slot != 0 && slot != 1) || slot == m_current) return 0;
+    const SETTINGS* live_settings = live ? live->current_settings() : nullptr;
+    if (!live_settings) return 0;
+    const int saved = save_to_slot(m_current, live_settings);
+    m_current = slot;
+    apply_to_live_preset(live, &memory_for(slot), APPLY_ALL);
+    return saved;
+}

@@ -1,0 +1,302 @@
+// Preset packages: the bytes a build writes, the round trip through an install, the folder names an install
+// chooses, and hostile packages that must leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/base/tc_ini_file.h"
+#include "presets/preset_package.h"
+#include "presets/pset_packages_list.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/test_files.h"
+#include "tests/support/ui_fakes.h"
+
+namespace {
+
+// Golden package of the fixture folder made by PackageTest::make_source. Computed apart from the code
+// under test with this Python one-off:
+//   def entry(name, data):
+//       n = name.encode('latin-1')
+//       return struct.pack('<HHI', 0xABCD, len(n), len(data)) + n + bytes(255 - b for b in data)
+//   pkg = (struct.pack('<I', 0xAAAABBBB) + bytes(12) + entry('a.kr770x', b'')
+//          + entry('B.kr770x', b'\x00\x01\xff\x7f')
+//          + entry('kr770x_pset_idx.txt', b'B.kr770x\r\na.kr770x\r\n')
+//          + entry('Caf\xe9/x.kr770x', b'hello') + entry('Z/y.KR770X', b'\x80'))
+//   print(pkg.hex())
+const char* const GOLDEN_HEX =
+    "bbbbaaaa000000000000000000000000cdab080000000000612e6b7237373078"
+    "cdab080004000000422e6b7237373078fffe0080cdab1300140000006b723737"
+    "30785f707365745f6964782e747874bdd1948dc8c8cf87f2f59ed1948dc8c8cf"
+    "87f2f5cdab0d0005000000436166e92f782e6b7237373078979a939390cdab0a"
+    "00010000005a2f792e4b52373730587f";
+
+// Every file and folder below a folder, hidden ones too, with the files' bytes in hexadecimal.
+using tcTreeShot = std::map<std::string, std::string>;
+
+tcTreeShot snapshot(const QString& folder) {
+    tcTreeShot out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        out[QDir(folder).relativeFilePath(path).toStdString()] =
+            info.isDir() ? std::string("<folder>") : file_bytes(path).toHex().toStdString();
+    }
+    return out;
+}
+
+QByteArray u16(uint16_t v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char(v >> 8)); }
+QByteArray u32(uint32_t v) { return u16(uint16_t(v & 0xFFFF)) + u16(uint16_t(v >> 16)); }
+
+QByteArray package_header() { return u32(PSET_PACKAGE_MAGIC) + QByteArray(12, '\0'); }
+
+// An entry as a package holds it; the lengths may be made to lie.
+QByteArray entry(const QByteArray& name, const QByteArray& data, uint16_t tag = PSET_PACKAGE_TAG,
+                 int name_length = -1, int data_length = -1) {
+    QByteArray stored = data;
+    for (char& c : stored) c = char(~uint8_t(c));
+    return u16(tag) + u16(uint16_t(name_length < 0 ? name.size() : name_length)) +
+           u32(uint32_t(data_length < 0 ? data.size() : data_length)) + name + stored;
+}
+
+class PackageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        favorites = temp.filePath(QStringLiteral("data/presets/favorites"));
+        ASSERT_TRUE(QDir().mkpath(favorites));
+        ini = std::make_unique<tcIniFile>(temp.filePath(QStringLiteral("data/kr770xmavo.ini")),
+                                          tcIniFile::KIND_XML);
+        context.favorites_dir = favorites;
+        context.main_ini = ini.get();
+        context.boxes = &boxes;
+    }
+
+    // The folder of the golden package, with what must stay out of it: another kind of file, an empty
+    // folder, a hidden file, and symbolic links to a file and to a folder.
+    QString make_source() {
+        const QString src = temp.filePath(QStringLiteral("src"));
+        for (const QString& sub : {QStringLiteral("Caf\u00e9"), QStringLiteral("empty"), QStringLiteral("Z")})
+            EXPECT_TRUE(QDir().mkpath(src + QLatin1Char('/') + sub));
+        put_file(src + QStringLiteral("/a.kr770x"), "");
+        put_file(src + QStringLiteral("/B.kr770x"), QByteArray("\x00\x01\xff\x7f", 4));
+        put_file(src + QStringLiteral("/kr770x_pset_idx.txt"), "B.kr770x\r\na.kr770x\r\n");
+        put_file(src + QStringLiteral("/readme.txt"), "not packed");
+        put_file(src + QStringLiteral("/.hidden.kr770x"), "not packed");
+        put_file(src + QStringLiteral("/Caf\u00e9/x.kr770x"), "hello");
+        put_file(src + QStringLiteral("/Z/y.KR770X"), "\x80");
+        EXPECT_TRUE(QFile::link(src + QStringLiteral("/B.kr770x"), src + QStringLiteral("/link.kr770x")));
+        EXPECT_TRUE(QFile::link(src + QStringLiteral("/Z"), src + QStringLiteral("/linked")));
+        return src;
+    }
+
+    QString write_package(const char* name, const QByteArray& bytes) {
+        const QString path = temp.filePath(QString::fromLatin1(name));
+        put_file(path, bytes);
+        return path;
+    }
+
+    QString packages() const { return ini->read_qstring("PRESETS", "packages", QString()); }
+
+    QTemporaryDir temp;
+    QString favorites;
+    std::unique_ptr<tcIniFile> ini;
+    tcRecordingBoxes boxes;
+    tsPresetContext context;
+};
+
+}  // namespace
+
+TEST_F(PackageTest, TheExampleEntry) {
+    // A two-byte preset x.kr770x holding 61 62, in the packaged folder itself.
+    const QString src = temp.filePath(QStringLiteral("one"));
+    ASSERT_TRUE(QDir().mkpath(src));
+    put_file(src + QStringLiteral("/x.kr770x"), "ab");
+    const QString out = temp.filePath(QStringLiteral("one.pkg"));
+    ASSERT_EQ(0, build_preset_package(out, src));
+    EXPECT_EQ(QByteArray::fromHex("BBBBAAAA000000000000000000000000"
+                                  "CDAB080002000000") +
+                  "x.kr770x" + QByteArray::fromHex("9E9D"),
+              file_bytes(out));
+}
+
+TEST_F(PackageTest, BuildMatchesTheIndependentComputation) {
+    const QString out = temp.filePath(QStringLiteral("Live.pkg"));
+    ASSERT_EQ(0, build_preset_package(out, make_source()));
+    EXPECT_EQ(QByteArray::fromHex(GOLDEN_HEX).toHex().toStdString(), file_bytes(out).toHex().toStdString());
+}
+
+TEST_F(PackageTest, RoundTripCarriesEveryByteAndChoosesFreeNames) {
+    const QString src = make_source();
+    const QString pkg = temp.filePath(QStringLiteral("Live.pkg"));
+    ASSERT_EQ(0, build_preset_package(pkg, src));
+
+    QString name;
+    ASSERT_EQ(0, install_preset_package(context, pkg, &name));
+    EXPECT_EQ(QStringLiteral("Live"), name);
+    const tcTreeShot installed = snapshot(favorites + QStringLiteral("/Live"));
+    const QStringList carried = {QStringLiteral("a.kr770x"), QStringLiteral("B.kr770x"),
+                                 QStringLiteral("kr770x_pset_idx.txt"), QStringLiteral("Caf\u00e9/x.kr770x"),
+                                 QStringLiteral("Z/y.KR770X")};
+    tcTreeShot expect;
+    expect[QStringLiteral("Caf\u00e9").toStdString()] = "<folder>";
+    expect["Z"] = "<folder>";
+    for (const QString& file : carried)
+        expect[file.toStdString()] = file_bytes(src + QLatin1Char('/') + file).toHex().toStdString();
+    EXPECT_EQ(expect, installed);
+    EXPECT_EQ(QStringLiteral("Live"), packages());
+    EXPECT_FALSE(ini->is_dirty()) << "the list is written at once";
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // The same package again takes " (2)" up to " (9)"; a tenth install changes nothing.
+    for (int n = 2; n <= 9; ++n) {
+        ASSERT_EQ(0, install_preset_package(context, pkg, &name));
+        EXPECT_EQ(QStringLiteral("Live (%1)").arg(n), name);
+        EXPECT_EQ(expect, snapshot(favorites + QLatin1Char('/') + name));
+    }
+    const tcTreeShot before = snapshot(temp.path());
+    EXPECT_EQ(-1, install_preset_package(context, pkg));
+    EXPECT_EQ(before, snapshot(temp.path()));
+    EXPECT_EQ(9, packages().split(QLatin1Char(';')).size());
+}
+
+TEST_F(PackageTest, ANameListedOrPresentIsPassedOver) {
+    const QString pkg = write_package("Night.pkg", package_header());
+    // Listed without a folder (deleted by hand), and a plain file of the next name.
+    ini->write_qstring("PRESETS", "packages", QStringLiteral("Night"));
+    put_file(favorites + QStringLiteral("/Night (2)"), "a file");
+    QString name;
+    ASSERT_EQ(0, install_preset_package(context, pkg, &name));
+    EXPECT_EQ(QStringLiteral("Night (3)"), name);
+    EXPECT_TRUE(QFileInfo(favorites + QStringLiteral("/Night (3)")).isDir());
+    EXPECT_EQ(QStringLiteral("Night;Night (3)"), packages());
+}
+
+TEST_F(PackageTest, AnEmptyFolderPacksToTheHeaderAndInstallsAsAnEmptyFolder) {
+    const QString src = temp.filePath(QStringLiteral("Empty"));
+    ASSERT_TRUE(QDir().mkpath(src + QStringLiteral("/sub")));
+    put_file(src + QStringLiteral("/readme.txt"), "not packed");
+    const QString pkg = temp.filePath(QStringLiteral("Empty.pkg"));
+    ASSERT_EQ(0, build_preset_package(pkg, src));
+    EXPECT_EQ(package_header(), file_bytes(pkg));
+    ASSERT_EQ(0, install_preset_package(context, pkg));
+    EXPECT_TRUE(QFileInfo(favorites + QStringLiteral("/Empty")).isDir());
+    EXPECT_TRUE(snapshot(favorites + QStringLiteral("/Empty")).empty());
+    EXPECT_EQ(QStringLiteral("Empty"), packages());
+}
+
+TEST_F(PackageTest, TheFolderNameLosesWhatWouldSplitTheList) {
+    const QString pkg = write_package("Li;ve\x01.v2.pkg", package_header());
+    QString name;
+    ASSERT_EQ(0, install_preset_package(context, pkg, &name));
+    EXPECT_EQ(QStringLiteral("Li_ve_"), name);
+    EXPECT_EQ(QStringList{name}, pset_package_names(context));
+
+    // A name that is all extension gives no folder name at all.
+    const tcTreeShot before = snapshot(temp.path());
+    EXPECT_EQ(-1, install_preset_package(context, write_package(".pkg", package_header())));
+    EXPECT_EQ(before.size() + 1, snapshot(temp.path()).size());  // the package file itself
+}
+
+TEST_F(PackageTest, HostilePackagesLeaveNothingOutsideOrBehind) {
+    const QByteArray ok = entry("ok.kr770x", "fine");
+    const struct {
+        const char* what;
+        QByteArray body;  // after the header
+    } cases[] = {
+        {"cut entry head", ok + QByteArray("\xCD\xAB\x01", 3)},
+        {"bad tag", entry("x.kr770x", "x", 0x1234)},
+        {"name of 1024 bytes", entry(QByteArray(1024, 'n'), "x")},
+        {"cut name", entry("x.kr770x", "", PSET_PACKAGE_TAG, 20)},
+        {"cut data", entry("x.kr770x", "abc", PSET_PACKAGE_TAG, -1, 10)},
+        {"complete entry, then cut data", ok + entry("y.kr770x", "abc", PSET_PACKAGE_TAG, -1, 4)},
+        {"parent component", entry("../evil.kr770x", "x")},
+        {"parent component inside", entry("sub/../../evil.kr770x", "x")},
+        {"absolute path", entry(QFile::encodeName(temp.filePath(QStringLiteral("evil.kr770x"))), "x")},
+        {"backslash", entry("..\\evil.kr770x", "x")},
+        {"drive colon", entry("C:evil.kr770x", "x")},
+        {"drive colon in a component", entry("sub/c:evil.kr770x", "x")},
+        {"empty component", entry("sub//x.kr770x", "x")},
+        {"trailing separator", entry("sub/", "x")},
+        {"dot component", entry("./x.kr770x", "x")},
+        {"control byte", entry("x\x01.kr770x", "x")},
+        {"newline", entry("x\n.kr770x", "x")},
+        {"empty name", entry("", "x")},
+        {"a file where a folder must go", entry("a", "x") + entry("a/b.kr770x", "y")},
+    };
+    ini->write_qstring("PRESETS", "packages", QStringLiteral("Old"));
+    ASSERT_TRUE(ini->flush());
+    for (const auto& c : cases) {
+        const QString pkg = write_package("Bad.pkg", package_header() + c.body);
+        const tcTreeShot before = snapshot(temp.path());
+        EXPECT_EQ(-1, install_preset_package(context, pkg)) << c.what;
+        EXPECT_EQ(before, snapshot(temp.path())) << c.what;
+        EXPECT_EQ(QStringLiteral("Old"), packages()) << c.what;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(PackageTest, NotAPackage) {
+    // Wrong magic: one information box, nothing left, nothing listed.
+    const QByteArray wrong = QByteArray("SKIN") + QByteArray(12, '\0') + entry("x.kr770x", "x");
+    const tcTreeShot before = snapshot(temp.path());
+    EXPECT_EQ(-1, install_preset_package(context, write_package("Wrong.pkg", wrong)));
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ(QMessageBox::Information, boxes.boxes[0].icon);
+    EXPECT_EQ(QStringLiteral("Install Preset"), boxes.boxes[0].title);
+    EXPECT_EQ(QStringLiteral("This is not an KR770HD preset package."), boxes.boxes[0].text);
+    EXPECT_EQ(QMessageBox::StandardButtons(QMessageBox::Ok), boxes.boxes[0].buttons);
+    EXPECT_EQ(before.size() + 1, snapshot(temp.path()).size());
+    EXPECT_TRUE(packages().isEmpty());
+
+    // Shorter than a header: refused without a box.
+    EXPECT_EQ(-1, install_preset_package(context, write_package("Short.pkg", package_header().left(15))));
+    EXPECT_EQ(1u, boxes.boxes.size());
+    // A folder of that name is no package.
+    ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("Dir.pkg"))));
+    EXPECT_EQ(-1, install_preset_package(context, temp.filePath(QStringLiteral("Dir.pkg"))));
+    EXPECT_FALSE(QFileInfo::exists(favorites + QStringLiteral("/Dir")));
+}
+
+TEST_F(PackageTest, BuildFailuresNameTheFileAndKeepTheOldPackage) {
+    const QString out = temp.filePath(QStringLiteral("Out.pkg"));
+    const QString deep = QString(250, QLatin1Char('d'));
+    const struct {
+        const char* what;
+        QString file;  // below the packaged folder; its name is what the error must show
+    } cases[] = {
+        {"no 8-bit form", QStringLiteral("\u03a9mega.kr770x")},
+        {"name of 1024 bytes or more",
+         QStringList(5, deep).join(QLatin1Char('/')) + QStringLiteral("/x.kr770x")},
+        {"a name an install refuses", QStringLiteral("c:drive/x.kr770x")},
+        {"a backslash an install refuses", QStringLiteral("a\\b/x.kr770x")},
+    };
+    for (const auto& c : cases) {
+        const QString src = temp.filePath(QStringLiteral("bad-src"));
+        QDir(src).removeRecursively();
+        const QString file = src + QLatin1Char('/') + c.file;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath())) << c.what;
+        put_file(src + QStringLiteral("/a.kr770x"), "fine");
+        put_file(file, "x");
+        put_file(out, "old package");
+        QString error;
+        EXPECT_EQ(-1, build_preset_package(out, src, &error)) << c.what;
+        EXPECT_TRUE(error.contains(file)) << c.what << ": " << error.toStdString();
+        EXPECT_EQ("old package", file_bytes(out).toStdString()) << c.what;
+    }
+
+    QString error;
+    const QString nowhere = temp.filePath(QStringLiteral("missing/Out.pkg"));
+    EXPECT_EQ(-1, build_preset_package(nowhere, make_source(), &error));
+    EXPECT_TRUE(error.contains(nowhere)) << error.toStdString();
+    const QString no_folder = temp.filePath(QStringLiteral("no-such-folder"));
+    EXPECT_EQ(-1, build_preset_package(out, no_folder, &error));
+    EXPECT_TRUE(error.contains(no_folder)) << error.toStdString();
+}
