@@ -13,7 +13,7 @@
 #include "core/base/tc_ini_file.h"
 #include "presets/preset_package.h"
 #include "presets/pset_packages_list.h"
-#include "tests/support/qt_print.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui_fakes.h"
 

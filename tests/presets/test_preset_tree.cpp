@@ -13,7 +13,7 @@
 #include "presets/pset_order_file.h"
 #include "presets/pset_packages_list.h"
 #include "presets/pset_sum_table.h"
-#include "tests/support/qt_print.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/test_files.h"
 #include "ui/tree_icons.h"
 

@@ -6,3 +6,6 @@
 #include <ostream>
 
 inline std::ostream& operator<<(std::ostream& os, const QString& text) { return os << text.toStdString(); }
+
+// GoogleTest prints a QString in a failed comparison through this, not as an array of code units.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
