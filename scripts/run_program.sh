@@ -9,6 +9,17 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 run_dir="$here/build/run"
 mkdir -p "$run_dir"
 
+# The program looks for its skins in "fl_skins" and for shared skin images in "skin_images" of its working
+# folder. The build's default skin, both as a folder and packed, replaces the copy of an earlier run; other
+# skins the user made or unpacked there stay.
+skins="$(dirname "$bin")/fl_skins"
+mkdir -p "$run_dir/fl_skins" "$run_dir/skin_images"
+if [ -d "$skins/default" ]; then
+    rm -rf "$run_dir/fl_skins/default"
+    cp -R "$skins/default" "$run_dir/fl_skins/default"
+    cp -f "$skins/default.skin" "$run_dir/fl_skins/"
+fi
+
 echo "Built:"
 ls -1 "$bin" | sed 's/^/  /'
 
