@@ -33,6 +33,33 @@ bool sample_is(const tsSkinObject& row, const char* word) {
     return row.sample && std::strcmp(row.sample, word) == 0;
 }
 
+// One section of a strip, unscaled, at a point.
+void draw_section(QPainter& p, const tcImageSet& images, const char* image, int index, const QPoint& at) {
+    const tsSkinImage* spec = find_skin_image(QLatin1String(image));
+    if (!spec) return;
+    index = std::clamp(index, 0, spec->sections - 1);
+    const int w = spec->section.width();
+    p.drawImage(at, images.value(spec->name), QRect(index * w, 0, w, spec->section.height()));
+}
+
+// A knob at fraction f of its travel. The ring knob runs 0 to 10 like the tweak knobs and lights its LEDs
+// from the middle out to the value.
+void draw_knob(QPainter& p, const tcImageSet& images, const char* image, double f, const QPoint& at) {
+    const tsSkinImage* cap = find_skin_image(QLatin1String(image));
+    if (!cap) return;
+    const char* leds = companion_image(image);
+    if (!leds) {
+        draw_section(p, images, image, int(f * (cap->sections - 1) + 0.5), at);
+        return;
+    }
+    const int value = int(std::lround(f * TWEAK_MAX));
+    draw_section(p, images, image, int(double(value) / TWEAK_MAX * (cap->sections - 1) + 0.5), at);
+    const int d = value * 21 / TWEAK_MAX;
+    const int first = d <= 10 ? d : 10;
+    const int last = d <= 10 ? 10 : std::min(d, 20);
+    for (int led = first; led <= last; ++led) draw_section(p, images, leds, led + 2, at);
+}
+
 class tcPreviewPainter {
   public:
     tcPreviewPainter(QPainter& p, const tcImageSet& images, tePage shown)
@@ -49,12 +76,7 @@ class tcPreviewPainter {
 
   private:
     void section(const char* image, int index, int x, int y) {
-        const tsSkinImage* spec = find_skin_image(QLatin1String(image));
-        if (!spec) return;
-        index = std::clamp(index, 0, spec->sections - 1);
-        const int w = spec->section.width();
-        m_p.drawImage(QPoint(x, y), m_images.value(spec->name),
-                      QRect(index * w, 0, w, spec->section.height()));
+        draw_section(m_p, m_images, image, index, QPoint(x, y));
     }
 
     void text(const QPoint& origin, const QString& s, int align, const QFont& font, const QColor& colour,
@@ -154,20 +176,7 @@ class tcPreviewPainter {
     }
 
     void paint_knob(const tsSkinObject& row) {
-        const tsSkinImage* cap = find_skin_image(QLatin1String(row.image));
-        const double f = sample_fraction(row);
-        if (const char* leds = companion_image(row.image)) {
-            // The tweak knobs run 0 to 10; the ring lights from the middle out to the value.
-            const int value = int(std::lround(f * TWEAK_MAX));
-            section(row.image, int(double(value) / TWEAK_MAX * (cap->sections - 1) + 0.5), row.rect.x(),
-                    row.rect.y());
-            const int d = value * 21 / TWEAK_MAX;
-            const int first = d <= 10 ? d : 10;
-            const int last = d <= 10 ? 10 : std::min(d, 20);
-            for (int led = first; led <= last; ++led) section(leds, led + 2, row.rect.x(), row.rect.y());
-        } else {
-            section(row.image, int(f * (cap->sections - 1) + 0.5), row.rect.x(), row.rect.y());
-        }
+        draw_knob(m_p, m_images, row.image, sample_fraction(row), row.rect.topLeft());
         own_text(row);
     }
 
@@ -260,22 +269,12 @@ QImage paint_strip_sheet(const tcImageSet& images) {
     // The ring knob with its LEDs lit for positions 0, 3, 5, 7 and 10.
     {
         const tsSkinImage* cap = find_skin_image(QLatin1String(IMG_RING_KNOB));
-        const tsSkinImage* leds = find_skin_image(QLatin1String(IMG_RING_LEDS));
         std::vector<tsCell> row;
         for (int value : {0, 3, 5, 7, 10}) {
             QImage knob(cap->section, QImage::Format_ARGB32_Premultiplied);
             knob.fill(Qt::transparent);
             QPainter p(&knob);
-            const int w = cap->section.width();
-            const int s = int(double(value) / 10 * (cap->sections - 1) + 0.5);
-            p.drawImage(QPoint(0, 0), images.value(cap->name), QRect(s * w, 0, w, cap->section.height()));
-            const int d = value * 21 / 10;
-            const int first = d <= 10 ? d : 10;
-            const int last = d <= 10 ? 10 : std::min(d, 20);
-            for (int led = first; led <= last; ++led) {
-                p.drawImage(QPoint(0, 0), images.value(leds->name),
-                            QRect((led + 2) * w, 0, w, leds->section.height()));
-            }
+            draw_knob(p, images, IMG_RING_KNOB, double(value) / TWEAK_MAX, QPoint(0, 0));
             p.end();
             row.push_back({QStringLiteral("ring at %1").arg(value), knob});
         }
