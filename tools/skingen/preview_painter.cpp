@@ -35,11 +35,11 @@ bool sample_is(const tsSkinObject& row, const char* word) {
 
 // One section of a strip, unscaled, at a point.
 void draw_section(QPainter& p, const tcImageSet& images, const char* image, int index, const QPoint& at) {
-    const tsSkinImage* spec = find_skin_image(QLatin1String(image));
-    if (!spec) return;
-    index = std::clamp(index, 0, spec->sections - 1);
-    const int w = spec->section.width();
-    p.drawImage(at, images.value(spec->name), QRect(index * w, 0, w, spec->section.height()));
+    const tsSkinImage* strip = find_skin_image(QLatin1String(image));
+    if (!strip) return;
+    index = std::clamp(index, 0, strip->sections - 1);
+    const int w = strip->section.width();
+    p.drawImage(at, images.value(strip->name), QRect(index * w, 0, w, strip->section.height()));
 }
 
 // A knob at fraction f of its travel. The ring knob runs 0 to 10 like the tweak knobs and lights its LEDs
@@ -247,22 +247,22 @@ QImage paint_strip_sheet(const tcImageSet& images) {
         QImage picture;
     };
     std::vector<std::vector<tsCell>> rows;
-    for (const tsSkinImage& spec : skin_images()) {
-        if (spec.recipe == teStrip::Background || spec.recipe == teStrip::Box ||
-            spec.recipe == teStrip::Well) {
+    for (const tsSkinImage& image : skin_images()) {
+        if (image.recipe == teStrip::Background || image.recipe == teStrip::Box ||
+            image.recipe == teStrip::Well) {
             continue;
         }
         std::vector<int> chosen;
-        if (spec.sections <= 12) {
-            for (int s = 0; s < spec.sections; ++s) chosen.push_back(s);
+        if (image.sections <= 12) {
+            for (int s = 0; s < image.sections; ++s) chosen.push_back(s);
         } else {
-            for (int k = 0; k <= 4; ++k) chosen.push_back(int(std::lround(k * (spec.sections - 1) / 4.0)));
+            for (int k = 0; k <= 4; ++k) chosen.push_back(int(std::lround(k * (image.sections - 1) / 4.0)));
         }
         std::vector<tsCell> row;
-        const QImage& strip = images.value(spec.name);
+        const QImage& strip = images.value(image.name);
         for (int s : chosen) {
-            const QRect source(s * spec.section.width(), 0, spec.section.width(), spec.section.height());
-            row.push_back({QStringLiteral("%1 %2").arg(spec.name).arg(s), strip.copy(source)});
+            const QRect source(s * image.section.width(), 0, image.section.width(), image.section.height());
+            row.push_back({QStringLiteral("%1 %2").arg(image.name).arg(s), strip.copy(source)});
         }
         rows.push_back(row);
     }

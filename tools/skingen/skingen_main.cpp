@@ -75,14 +75,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     tcImageSet images;
-    for (const tsSkinImage& spec : skin_images()) {
-        const QImage image = paint_image(spec);
-        if (image.size() != QSize(spec.section.width() * spec.sections, spec.section.height())) {
-            std::fprintf(stderr, "skingen: %s came out the wrong size\n", qPrintable(spec.name));
+    for (const tsSkinImage& strip : skin_images()) {
+        const QImage image = paint_image(strip);
+        if (image.size() != QSize(strip.section.width() * strip.sections, strip.section.height())) {
+            std::fprintf(stderr, "skingen: %s came out the wrong size\n", qPrintable(strip.name));
             return 1;
         }
-        if (!save_png(skin_dir.filePath(spec.file), image)) return 1;
-        images.insert(spec.name, image);
+        if (!save_png(skin_dir.filePath(strip.file), image)) return 1;
+        images.insert(strip.name, image);
     }
     if (!save_file(skin_dir.filePath(QStringLiteral("skin.xml")), write_skin_xml())) return 1;
 
