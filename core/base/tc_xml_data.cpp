@@ -153,7 +153,18 @@ int tcXmlData::parse(const tcString& path) {
     return result;
 }
 
+int tcXmlData::current_line() const { return m_line_parser ? line_of(m_line_parser) : 0; }
+
 int tcXmlData::parse_stream(XML_ParserStruct* parser, const tcString& path) {
+    // An entity's lines are its own; the document's come back when the entity ends.
+    XML_ParserStruct* const outer = m_line_parser;
+    m_line_parser = parser;
+    const int result = parse_stream_lines(parser, path);
+    m_line_parser = outer;
+    return result;
+}
+
+int tcXmlData::parse_stream_lines(XML_ParserStruct* parser, const tcString& path) {
     std::unique_ptr<tcXmlInput> input = open_file(path);
     if (!input) {
         log_printf(m_log_context, LOG_LEVEL_ERROR, "Failed to open file: %s\n", path.text());

@@ -115,6 +115,9 @@ class tcXmlData {
     int log_context() const { return m_log_context; }
     // The absolute folder of the file last parsed; external entities are resolved against it.
     const QString& base_folder() const { return m_base_folder; }
+    // The line of the file being read (of an external entity while one is read), for messages that
+    // name where the reader is; 0 outside a read.
+    int current_line() const;
 
   protected:
     // Opens input.file at path, reporting a failure as the open step does.
@@ -125,6 +128,7 @@ class tcXmlData {
         return level < 0 ? 0 : (level >= XML_MAX_DEPTH ? XML_MAX_DEPTH - 1 : level);
     }
     int parse_stream(XML_ParserStruct* parser, const tcString& path);
+    int parse_stream_lines(XML_ParserStruct* parser, const tcString& path);
     void on_start_element(const char* name, const char** attributes);
     void on_end_element();
     int on_external_entity(XML_ParserStruct* parser, const char* context, const char* system_id);
@@ -142,6 +146,7 @@ class tcXmlData {
     int32_t m_depth = 0;
     XML_STACK_ENTRY m_stack[XML_MAX_DEPTH];
     XML_ParserStruct* m_parser = nullptr;
+    XML_ParserStruct* m_line_parser = nullptr;  // the parser of the stream being read
     QString m_base_folder;
     bool m_nesting_exceeded = false;
     int m_entity_depth = 0;

@@ -74,13 +74,19 @@ void set_attr(tcXmlData* xml, const char* value, int32_t tag) {
     self(xml)->trace.push_back(node->name + (tag == 1 ? ".width=" : ".height=") + value);
 }
 
+// Records the line the reader names while the attribute is applied.
+void set_line(tcXmlData* xml, const char* value, int32_t) {
+    self(xml)->trace.push_back(std::string(value) + "@" + std::to_string(xml->current_line()));
+}
+
 void end_node(tcXmlData* xml) {
     auto* node = static_cast<tsNode*>(xml->current_entry().value);
     self(xml)->trace.push_back("end " + node->name);
     delete node;
 }
 
-const XML_ATTR_RULE kSize[] = {{"width", 1, set_attr}, {"height", 2, set_attr}, {nullptr, 0, nullptr}};
+const XML_ATTR_RULE kSize[] = {
+    {"width", 1, set_attr}, {"height", 2, set_attr}, {"line", 3, set_line}, {nullptr, 0, nullptr}};
 const XML_ELEM_RULE kDocument[] = {{"root", kSize, start_node}, {nullptr, nullptr, nullptr}};
 const XML_ELEM_RULE kInside[] = {{"item", kSize, start_node},
                                  {"skip", kSize, start_ignored},
@@ -270,6 +276,20 @@ TEST_F(XmlData, EntityNestingEnds) {
     EXPECT_TRUE(logged("E Error Too many nested entities reading: " + refused));
     EXPECT_TRUE(logged("L1 Leaving file: " + refused + " - FAILURE\n"));
     EXPECT_TRUE(logged("L1 Leaving file: " + p("chain.xml") + " - SUCCESS\n"));
+}
+
+TEST_F(XmlData, CurrentLineFollowsTheFileBeingRead) {
+    put("part.xml", "\n<item line=\"part\"/>");
+    put("main.xml",
+        "<!DOCTYPE root [<!ENTITY p SYSTEM \"part.xml\">]>\n<root>\n<item line=\"before\"/>&p;\n\n"
+        "<item line=\"after\"/></root>");
+    tcTraceXml xml(path("main.xml"));
+    EXPECT_EQ(xml.current_line(), 0);
+    EXPECT_EQ(xml.read(), 0);
+    EXPECT_EQ(count_prefix(xml.trace, "before@3"), 1);
+    EXPECT_EQ(count_prefix(xml.trace, "part@2"), 1);
+    EXPECT_EQ(count_prefix(xml.trace, "after@5"), 1);
+    EXPECT_EQ(xml.current_line(), 0);
 }
 
 TEST_F(XmlData, FailedEntityClosesWhatItOpened) {

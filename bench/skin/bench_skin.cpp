@@ -1,0 +1,221 @@
+// The skin engine's costs: reading a skin of a few hundred objects (and how that grows with the
+// object count), name look-ups, a full paint of an 800 x 240 panel at zoom 1.0 and 1.5, and one
+// animation tick over 500 idle objects. Run offscreen from a Release build.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <clocale>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/base/log_hooks.h"
+#include "skin/gui_image.h"
+#include "skin/gui_label_frame.h"
+#include "skin/skin_document.h"
+
+namespace {
+
+class tcQuietDocument : public tcBenchMaster {
+  public:
+    using tcBenchMaster::tcBenchMaster;
+    void on_skin_loaded(int, int) override {}
+    int invalidate(const QRect&, const QRect*) override { return 0; }
+    void vreport(const char*, va_list) override {}
+};
+
+// Draws one section of a film strip, as the kinds with images do.
+class tcSectionObject : public tcGuiObject {
+  public:
+    tcSectionObject(const tcString& name, tcBench* bench, int id, tcGuiImage* image, int section)
+        : tcGuiObject(name, bench, id, GUI_KIND_LAMP), m_image(image), m_section(section) {}
+    void prepare() override {
+        tcGuiObject::prepare();
+        m_width = m_image->section_width();
+        m_height = m_image->section_height();
+        update_object_rect();
+        m_text_rect = m_object_rect;
+    }
+    void paint(QPainter& painter) override { m_image->draw_section(painter, m_x, m_y, m_section); }
+
+  private:
+    tcGuiImage* m_image;
+    int m_section;
+};
+
+void save_strip(const QString& path, int sections, int w, int h) {
+    QImage image(w * sections, h, QImage::Format_ARGB32);
+    for (int s = 0; s < sections; ++s) {
+        QPainter p(&image);
+        p.fillRect(QRect(s * w, 0, w, h), QColor::fromHsv((s * 47) % 360, 200, 220));
+        p.setPen(Qt::black);
+        p.drawEllipse(QRect(s * w + 2, 2, w - 4, h - 4));
+    }
+    image.save(path, "PNG");
+}
+
+// A skin of about `objects` objects: colours and offsets used in expressions, pictures shared by
+// image objects, frames with gradients and attached labels, labels with text, containers.
+class tcSkinOnDisk {
+  public:
+    explicit tcSkinOnDisk(int objects) {
+        QDir(m_root.path()).mkpath("fl_skins/bench");
+        m_folder = QDir(m_root.path()).filePath("fl_skins/bench");
+        for (int i = 0; i < 10; ++i)
+            save_strip(QDir(m_folder).filePath(QString("strip%1.png").arg(i)), 4, 30, 30);
+        std::string xml = "<?xml version=\"1.0\"?>\n<skin>\n";
+        for (int i = 0; i < 50; ++i) {
+            xml += "<color id=\"C" + std::to_string(i) + "\" rgb=\"" + std::to_string(100000 + i * 37) +
+                   "\"/>\n";
+            xml += "<offset id=\"X" + std::to_string(i) + "\" value=\"" + std::to_string(i * 13) + "\"/>\n";
+        }
+        xml += "<font id=\"F\" face=\"Arial\" size=\"13\" bold=\"1\"/>\n";
+        int made = 0;
+        int group = 0;
+        while (made < objects) {
+            const std::string g = std::to_string(group++);
+            xml += "<container id=\"G" + g + "\">\n";
+            for (int i = 0; i < 20 && made < objects; ++i) {
+                const std::string n = std::to_string(i);
+                const std::string at = "X" + std::to_string(i % 50) + "+" + n;
+                switch (i % 4) {
+                    case 0:
+                        xml += "<image id=\"I" + n + "\" file=\"strip" + std::to_string(i % 10) +
+                               ".png\" sections=\"4\"/>\n";
+                        made += 1;
+                        break;
+                    case 1:
+                        xml += "<frame id=\"F" + n + "\" color=\"C" + std::to_string(i % 50) +
+                               "\" border=\"1\" vgrad=\"0,203040;1,101010\"><position x=\"" + at +
+                               "\" y=\"W-10\" w=\"60\" h=\"30\"/><label><text value=\"Frame " + n +
+                               "\" x=\"4\" y=\"4\"/></label></frame>\n";
+                        made += 2;
+                        break;
+                    default:
+                        xml += "<label id=\"L" + n + "\"><position x=\"" + at +
+                               "\" y=\"12\"/><text value=\"Input " + n +
+                               " -12.5 dB\" color=\"C3\" font=\"F\" align=\"tl\"/></label>\n";
+                        made += 1;
+                        break;
+                }
+            }
+            xml += "</container>\n";
+        }
+        xml += "<offset id=\"W\" value=\"240\"/>\n</skin>\n";
+        QFile f(QDir(m_folder).filePath("skin.xml"));
+        f.open(QIODevice::WriteOnly);
+        f.write(xml.data(), static_cast<qint64>(xml.size()));
+    }
+    const QString& folder() const { return m_folder; }
+
+  private:
+    QTemporaryDir m_root;
+    QString m_folder;
+};
+
+void BM_LoadSkin(benchmark::State& state) {
+    const tcSkinOnDisk skin(static_cast<int>(state.range(0)));
+    tcQuietDocument document(skin.folder());
+    for (auto _ : state) {
+        if (document.load_skin() != 0) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(document.objects().count());
+    }
+    state.counters["objects"] = document.objects().count();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadSkin)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_FindObject(benchmark::State& state) {
+    const tcSkinOnDisk skin(2000);
+    tcQuietDocument document(skin.folder());
+    document.load_skin();
+    std::vector<tcString> names;
+    for (tcGuiObject* o : document.objects()) names.push_back(o->name());
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(document.find_object(names[i]));
+        i = (i + 1) % names.size();
+    }
+}
+BENCHMARK(BM_FindObject);
+
+// 60 image sections and 60 texts spread over an 800 x 240 panel, all visible.
+class tcPanel {
+  public:
+    tcPanel() : m_document(m_root.path()) {
+        save_strip(QDir(m_root.path()).filePath("strip.png"), 4, 30, 30);
+        m_document.load_skin();  // no skin.xml: only the default fonts
+        auto* strip = new tcGuiImage("strip", &m_document, m_document.take_id());
+        m_document.add_object(strip);
+        strip->set_file("strip.png");
+        strip->set_sections(4);
+        strip->prepare();
+        for (int i = 0; i < 60; ++i) {
+            tcString name;
+            name.format("sec%d", i);
+            auto* s = new tcSectionObject(name, &m_document, m_document.take_id(), strip, i % 4);
+            m_document.add_object(s);
+            s->set_x(10 + (i % 15) * 52);
+            s->set_y(10 + (i / 15) * 56);
+            s->prepare();
+            s->set_visible(true);
+            name.format("txt%d", i);
+            auto* l = new tcGuiLabel(name, &m_document, m_document.take_id());
+            m_document.add_object(l);
+            l->set_x(10 + (i % 15) * 52);
+            l->set_y(42 + (i / 15) * 56);
+            tcString text;
+            text.format("In %d", i);
+            l->assign_text(text);
+            l->set_text_color(0xFFE0E0E0u);
+            l->prepare();
+            l->set_visible(true);
+        }
+    }
+    tcQuietDocument& document() { return m_document; }
+
+  private:
+    QTemporaryDir m_root;
+    tcQuietDocument m_document;
+};
+
+void BM_PaintPanel(benchmark::State& state) {
+    tcPanel panel;
+    const double zoom = static_cast<double>(state.range(0)) / 10.0;
+    panel.document().set_scale(static_cast<float>(zoom), static_cast<float>(zoom));
+    const QSize size(static_cast<int>(800 * zoom), static_cast<int>(240 * zoom));
+    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::black);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        panel.document().paint(painter, QRect(QPoint(0, 0), size));
+    }
+    state.SetLabel(zoom == 1.0 ? "zoom 1.0" : "zoom 1.5");
+}
+BENCHMARK(BM_PaintPanel)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
+
+void BM_TickAll(benchmark::State& state) {
+    const tcSkinOnDisk skin(500);
+    tcQuietDocument document(skin.folder());
+    document.load_skin();
+    for (auto _ : state) document.tick_all();
+    state.counters["objects"] = document.objects().count();
+}
+BENCHMARK(BM_TickAll)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

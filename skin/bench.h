@@ -1,0 +1,113 @@
+// The bench: one skin's objects in document order, painted with an optional zoom, and the dispatcher
+// that hands the host widget's presses, moves, releases, double clicks, wheel steps and animation
+// ticks to the objects. Input arrives as plain calls in device pixels, so a test drives it directly.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdarg>
+#include <memory>
+#include <vector>
+
+#include "core/base/tc_xml_data.h"
+#include "skin/gui_object_list.h"
+#include "skin/skin_container.h"
+
+class QFont;
+class QPainter;
+class tcSkinFont;
+
+// Answers of press_left and press_right.
+enum : int { BENCH_PRESS_TAKEN = 0, BENCH_PRESS_DECLINED = 1, BENCH_PRESS_MISSED = 2 };
+
+class tcBench : public tcXmlData {
+  public:
+    explicit tcBench(tcBench* parent = nullptr);
+    ~tcBench() override;
+
+    // The plain bench reads nothing.
+    const XML_STATE_ROW* rule_table() override { return nullptr; }
+
+    // Asked by every interactive object before it changes a value; the plain bench locks nothing.
+    virtual bool is_locked(int key);
+    virtual void on_skin_loaded(int a, int b) = 0;
+    // Paints every visible object that meets rect (device pixels), in list order, so later objects
+    // lie over earlier ones.
+    virtual void paint(QPainter& painter, const QRect& rect);
+    // Repaint request for rect in skin pixels; keep is passed on from the object, or null.
+    virtual int invalidate(const QRect& rect, const QRect* keep) = 0;
+    virtual void tick_all();
+    // Deletes every object and container record, and forgets the default fonts and both captures.
+    virtual void clear();
+    // Appends the object to the list, which owns it from then on.
+    virtual void add_object(tcGuiObject* object);
+    // Progress and error text; outside text reaches it only as an argument, never as the format.
+    virtual void vreport(const char* format, va_list args) = 0;
+    void report(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    virtual tcSkinFont* find_font(const char* name);
+    // Where the skin's image files may come from (see skin_paths.h); none on a plain bench.
+    virtual QString skin_folder() const;
+    virtual QString shared_image_folder() const;
+
+    // Input from the host widget, in device pixels.
+    int press_left(int x, int y);
+    int press_right(int x, int y);
+    bool release_left(int x, int y);
+    bool release_right(int x, int y);
+    bool mouse_move(int x, int y, int modifiers);
+    bool wheel(int x, int y, int delta, int modifiers);
+    bool double_click(int x, int y);
+
+    // Zoom of the whole panel; factors that are not finite and above 0 count as 1.0 (reported).
+    void set_scale(float zoom_x, float zoom_y);
+    bool zoom_on() const { return m_zoom_on; }
+    float zoom_x() const { return m_zoom_x; }
+    float zoom_y() const { return m_zoom_y; }
+    // Skin to device pixels, halves rounded up.
+    int scale_x(int value) const;
+    int scale_y(int value) const;
+    // Device to skin pixels, as every mouse operation converts them.
+    int skin_x(int device_x) const;
+    int skin_y(int device_y) const;
+
+    tcGuiObject* find_object(const tcString& name) const { return m_objects.find(name); }
+    // The first object of that name and kind; an object of that name but another kind is not it.
+    tcGuiObject* find_object(const tcString& name, int kind) const { return m_objects.find(name, kind); }
+    const tcGuiObjectList& objects() const { return m_objects; }
+    // Containers whose element has ended, in the order they ended.
+    const std::vector<std::unique_ptr<tcSkinContainer>>& containers() const { return m_containers; }
+
+    tcGuiObject* left_capture() const { return m_left_capture; }
+    tcGuiObject* right_capture() const { return m_right_capture; }
+    const QFont* default_font() const { return m_default_font; }
+    const QFont* default_fixed_font() const { return m_default_fixed_font; }
+    // The picture on which objects measure their text.
+    QPaintDevice* measuring_device() { return &m_measure; }
+    tcBench* parent_bench() const { return m_parent; }
+
+  protected:
+    void set_default_fonts(const QFont* font, const QFont* fixed) {
+        m_default_font = font;
+        m_default_fixed_font = fixed;
+    }
+    void append_container(std::unique_ptr<tcSkinContainer> container);
+    // Hands the press to the first object in list order that wants it and contains the point.
+    int press(int x, int y, bool left);
+    // Ends the capture of that button with its release.
+    bool release(int x, int y, bool left);
+    // The first object in list order that wants the input and contains the skin point, or null.
+    tcGuiObject* first_at(int sx, int sy, bool (tcGuiObject::*wants)() const) const;
+
+  private:
+    tcGuiObject* m_left_capture = nullptr;
+    tcGuiObject* m_right_capture = nullptr;
+    const QFont* m_default_font = nullptr;
+    const QFont* m_default_fixed_font = nullptr;
+    QImage m_measure;
+    bool m_zoom_on = false;
+    float m_zoom_x = 1.0f;
+    float m_zoom_y = 1.0f;
+    tcGuiObjectList m_objects;
+    std::vector<std::unique_ptr<tcSkinContainer>> m_containers;
+    tcBench* m_parent;
+};

@@ -1,0 +1,139 @@
+#include "skin/gui_image.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include "skin/bench.h"
+#include "skin/skin_paths.h"
+
+tcGuiImage::tcGuiImage(const tcString& name, tcBench* bench, int id)
+    : tcGuiObject(name, bench, id, GUI_KIND_IMAGE) {
+    m_height = 20;
+    m_width = 20;
+}
+
+void tcGuiImage::set_file(const QString& name) {
+    const QString skin = m_bench ? m_bench->skin_folder() : QString();
+    const QString shared = m_bench ? m_bench->shared_image_folder() : QString();
+    if (resolve_skin_file(skin, shared, name, &m_path) == SKIN_FILE_REFUSED && m_bench) {
+        const QByteArray shown = name.toUtf8();
+        m_bench->report(
+            "ERROR: Image %s: file \"%s\" lies outside the skin folder and the shared image folder",
+            m_name.text(), shown.constData());
+    }
+}
+
+void tcGuiImage::set_sections(int sections) {
+    if (sections <= 0) {
+        if (m_bench)
+            m_bench->report("ERROR: Image %s: %d sections cannot be drawn; 1 is used", m_name.text(),
+                            sections);
+        sections = 1;
+    }
+    m_sections = sections;
+}
+
+void tcGuiImage::set_transparent(uint32_t argb) {
+    m_transparent = true;
+    m_transparent_color = argb;
+}
+
+void tcGuiImage::prepare() {
+    if (m_prepared) return;
+    tcGuiObject::prepare();
+    QImage picture;
+    if (!m_path.isEmpty()) picture.load(m_path);
+    if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
+        m_pixmap = QPixmap();
+        m_width = 20;
+        m_height = 20;
+    } else {
+        if (m_transparent) {
+            // Pixels of exactly the transparent colour are not drawn.
+            picture = picture.convertToFormat(QImage::Format_ARGB32);
+            const QRgb key = m_transparent_color;
+            for (int row = 0; row < picture.height(); ++row) {
+                auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
+                for (int col = 0; col < picture.width(); ++col) {
+                    if (line[col] == key) line[col] = 0;
+                }
+            }
+        }
+        m_pixmap = QPixmap::fromImage(picture);
+        m_width = m_pixmap.width();
+        m_height = m_pixmap.height();
+    }
+    update_object_rect();
+    m_text_rect = m_object_rect;
+}
+
+void tcGuiImage::paint(QPainter& painter) { draw_at(painter, m_x, m_y); }
+
+int tcGuiImage::section_width() const {
+    const int count = m_sections > 0 ? m_sections : 1;
+    return m_vertical ? m_pixmap.width() : m_pixmap.width() / count;
+}
+
+int tcGuiImage::section_height() const {
+    const int count = m_sections > 0 ? m_sections : 1;
+    return m_vertical ? m_pixmap.height() / count : m_pixmap.height();
+}
+
+QRect tcGuiImage::section_rect(int section) const {
+    const int w = section_width();
+    const int h = section_height();
+    const int64_t left = m_vertical ? 0 : int64_t{section} * w;
+    const int64_t top = m_vertical ? int64_t{section} * h : 0;
+    return clamped_rect(left, top, left + w - 1, top + h - 1);
+}
+
+void tcGuiImage::draw_at(QPainter& painter, int x, int y) const {
+    if (m_pixmap.isNull()) {
+        draw_missing_image(painter, x, y);
+        return;
+    }
+    painter.drawPixmap(x, y, m_pixmap);
+}
+
+void tcGuiImage::draw_scaled(QPainter& painter, int x, int y, int w, int h) const {
+    if (m_pixmap.isNull()) {
+        draw_missing_image(painter, x, y);
+        return;
+    }
+    if (w <= 0 || h <= 0) return;
+    painter.drawPixmap(QRect(x, y, w, h), m_pixmap);
+}
+
+void tcGuiImage::draw_section(QPainter& painter, int x, int y, int section) const {
+    draw_section_part(painter, x, y, section, 0, 0, section_width(), section_height());
+}
+
+void tcGuiImage::draw_section_part(QPainter& painter, int x, int y, int section, int sx, int sy, int w,
+                                   int h) const {
+    if (m_pixmap.isNull() || section < 0 || section >= m_sections) {
+        draw_missing_image(painter, x, y);
+        return;
+    }
+    const QRect whole = section_rect(section);
+    const QRect wanted = clamped_rect(int64_t{whole.left()} + sx, int64_t{whole.top()} + sy,
+                                      int64_t{whole.left()} + sx + w - 1, int64_t{whole.top()} + sy + h - 1);
+    // A zero or negative size would make the toolkit copy to the picture's edge: nothing is drawn.
+    const QRect source = wanted.intersected(whole);
+    if (w <= 0 || h <= 0 || source.isEmpty()) return;
+    const int tx = static_cast<int>(int64_t{x} + (source.left() - wanted.left()));
+    const int ty = static_cast<int>(int64_t{y} + (source.top() - wanted.top()));
+    painter.drawPixmap(QPoint(tx, ty), m_pixmap, source);
+}
+
+void draw_missing_image(QPainter& painter, int x, int y) {
+    painter.save();
+    painter.fillRect(QRect(x, y, 16, 16), Qt::white);
+    QPen red(QColor(255, 0, 0));
+    red.setCosmetic(true);
+    painter.setPen(red);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(x, y, 15, 15));
+    painter.drawLine(x, y, x + 15, y + 15);
+    painter.drawLine(x + 15, y, x, y + 15);
+    painter.restore();
+}

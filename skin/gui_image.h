@@ -1,0 +1,67 @@
+// A picture file of the skin, cut into equal sections side by side or stacked, with an optional
+// transparent colour. Every kind draws through it; a picture that cannot be had draws a red-crossed
+// white square instead, so a broken skin shows where it is broken.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+#include "skin/gui_object.h"
+
+class tcGuiImage : public tcGuiObject {
+  public:
+    tcGuiImage(const tcString& name, tcBench* bench, int id);
+    // The skin reader's way to make one.
+    static tcGuiObject* create(const tcString& name, tcBench* bench, int id) {
+        return new tcGuiImage(name, bench, id);
+    }
+
+    // Resolves the file name against the skin folder, then the shared image folder; a name that
+    // leads outside both is reported and counts as missing.
+    void set_file(const QString& name);
+    // Counts of 0 or less are reported and taken as 1.
+    void set_sections(int sections);
+    void set_transparent(uint32_t argb);
+    void set_vertical(bool vertical) { m_vertical = vertical; }
+
+    void prepare() override;
+    bool wants_left_press() const override { return false; }
+    void paint(QPainter& painter) override;
+
+    // The whole picture unscaled at (x, y).
+    void draw_at(QPainter& painter, int x, int y) const;
+    // The whole picture scaled into (x, y, w, h).
+    void draw_scaled(QPainter& painter, int x, int y, int w, int h) const;
+    // One section, unscaled, at (x, y); the mark for a section outside 0 .. sections - 1.
+    void draw_section(QPainter& painter, int x, int y, int section) const;
+    // The w x h part of the section whose top left is (sx, sy) within the section, at (x, y). Only
+    // what lies inside the section is copied: a part reaching past it never shows its neighbour.
+    void draw_section_part(QPainter& painter, int x, int y, int section, int sx, int sy, int w, int h) const;
+
+    // A horizontal picture's section is width / sections wide and the full height high; a vertical
+    // one's the full width wide and height / sections high.
+    int section_width() const;
+    int section_height() const;
+    // The section's place in the picture.
+    QRect section_rect(int section) const;
+
+    const QString& path() const { return m_path; }
+    bool transparent() const { return m_transparent; }
+    uint32_t transparent_color() const { return m_transparent_color; }
+    bool vertical() const { return m_vertical; }
+    int sections() const { return m_sections; }
+    bool loaded() const { return !m_pixmap.isNull(); }
+    const QPixmap& pixmap() const { return m_pixmap; }
+
+  private:
+    QString m_path;
+    bool m_transparent = false;
+    uint32_t m_transparent_color = 0xFF000000u;
+    bool m_vertical = false;
+    QPixmap m_pixmap;
+    int m_sections = 1;
+};
+
+// The missing-image mark: a 16 x 16 white square outlined in red with both diagonals, top left at
+// (x, y).
+void draw_missing_image(QPainter& painter, int x, int y);

@@ -1,0 +1,228 @@
+// Skin pictures: where their files come from (and where they may not), sections side by side and
+// stacked, the transparent colour, the missing-image mark, and bad section counts.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <memory>
+
+#include "skin/gui_image.h"
+#include "skin/skin_paths.h"
+#include "skin_fixtures.h"
+
+namespace {
+
+constexpr QRgb kBack = 0xFF202020u;
+constexpr QRgb kRed = 0xFFFF0000u;
+constexpr QRgb kGreen = 0xFF00FF00u;
+constexpr QRgb kBlue = 0xFF0000FFu;
+constexpr QRgb kYellow = 0xFFFFFF00u;
+constexpr QRgb kWhite = 0xFFFFFFFFu;
+constexpr QRgb kMagenta = 0xFFFF00FFu;
+
+class GuiImage : public ::testing::Test {
+  protected:
+    tcGuiImage* image(const char* name, const char* file, int sections = 1, bool vertical = false) {
+        auto* i = new tcGuiImage(name, &bench, bench.take_id());
+        bench.add_object(i);
+        i->set_file(file);
+        i->set_sections(sections);
+        i->set_vertical(vertical);
+        i->prepare();
+        return i;
+    }
+    // Draws through the image onto a flat background.
+    template <typename Draw>
+    static QImage draw(Draw&& what, QSize size = QSize(64, 64)) {
+        QImage out(size, QImage::Format_ARGB32);
+        out.fill(kBack);
+        QPainter painter(&out);
+        what(painter);
+        painter.end();
+        return out;
+    }
+    static void expect_mark_at(const QImage& out, int x, int y) {
+        EXPECT_EQ(out.pixel(x, y), kRed) << "corner";
+        EXPECT_EQ(out.pixel(x + 15, y + 15), kRed) << "far corner";
+        EXPECT_EQ(out.pixel(x + 4, y + 4), kRed) << "diagonal";
+        EXPECT_EQ(out.pixel(x + 4, y + 11), kRed) << "other diagonal";
+        EXPECT_EQ(out.pixel(x + 8, y + 3), kWhite) << "inside";
+        EXPECT_EQ(out.pixel(x + 16, y + 16), kBack) << "outside";
+    }
+
+    tcSkinFolder skin;
+    tcRecordingBench bench{skin.folder()};
+};
+
+}  // namespace
+
+TEST_F(GuiImage, HorizontalSections) {
+    save_strip(skin.file("strip.png"), {kRed, kGreen, kBlue, kYellow}, 30, 30);
+    tcGuiImage* strip = image("strip", "strip.png", 4);
+    EXPECT_EQ(strip->width(), 120);
+    EXPECT_EQ(strip->height(), 30);
+    EXPECT_EQ(strip->section_width(), 30);
+    EXPECT_EQ(strip->section_height(), 30);
+    EXPECT_EQ(strip->section_rect(2), QRect(60, 0, 30, 30));
+    const QRgb expected[] = {kRed, kGreen, kBlue, kYellow};
+    for (int section = 0; section < 4; ++section) {
+        const QImage out = draw([&](QPainter& p) { strip->draw_section(p, 5, 7, section); });
+        EXPECT_EQ(out.pixel(5, 7), expected[section]) << section;
+        EXPECT_EQ(out.pixel(34, 36), expected[section]) << section;
+        EXPECT_EQ(out.pixel(35, 7), kBack) << section;  // one section wide, no more
+        EXPECT_EQ(out.pixel(5, 37), kBack) << section;
+    }
+    // Past the last section, and before the first, the mark stands in.
+    expect_mark_at(draw([&](QPainter& p) { strip->draw_section(p, 5, 7, 4); }), 5, 7);
+    expect_mark_at(draw([&](QPainter& p) { strip->draw_section(p, 5, 7, -1); }), 5, 7);
+}
+
+TEST_F(GuiImage, VerticalSectionsAndParts) {
+    save_strip(skin.file("stack.png"), {kRed, kGreen, kBlue}, 40, 30, true);
+    tcGuiImage* stack = image("stack", "stack.png", 3, true);
+    EXPECT_EQ(stack->section_rect(1), QRect(0, 30, 40, 30));
+    const QImage out = draw([&](QPainter& p) { stack->draw_section(p, 0, 0, 1); });
+    EXPECT_EQ(out.pixel(0, 0), kGreen);
+    EXPECT_EQ(out.pixel(39, 29), kGreen);
+    EXPECT_EQ(out.pixel(0, 30), kBack);
+
+    // A part of a section; a part reaching past the section never shows its neighbour.
+    const QImage part = draw([&](QPainter& p) { stack->draw_section_part(p, 10, 10, 1, 20, 25, 30, 30); });
+    EXPECT_EQ(part.pixel(10, 10), kGreen);
+    EXPECT_EQ(part.pixel(29, 14), kGreen);  // 20 wide, 5 high left of the section's edges
+    EXPECT_EQ(part.pixel(30, 10), kBack);
+    EXPECT_EQ(part.pixel(10, 15), kBack);
+    const QImage empty = draw([&](QPainter& p) { stack->draw_section_part(p, 10, 10, 1, 0, 0, 0, 10); });
+    EXPECT_EQ(empty.pixel(10, 10), kBack);
+    // A part starting before the section is clipped at its top edge and placed where it belongs.
+    const QImage before = draw([&](QPainter& p) { stack->draw_section_part(p, 10, 10, 1, 0, -5, 10, 10); });
+    EXPECT_EQ(before.pixel(10, 14), kBack);
+    EXPECT_EQ(before.pixel(10, 15), kGreen);
+    EXPECT_EQ(before.pixel(10, 19), kGreen);
+    EXPECT_EQ(before.pixel(10, 20), kBack);
+}
+
+TEST_F(GuiImage, WholeAndScaledDraws) {
+    save_strip(skin.file("pic.png"), {kRed, kBlue}, 10, 10);
+    tcGuiImage* pic = image("pic", "pic.png", 2);
+    const QImage whole = draw([&](QPainter& p) { pic->draw_at(p, 3, 3); });
+    EXPECT_EQ(whole.pixel(3, 3), kRed);
+    EXPECT_EQ(whole.pixel(22, 12), kBlue);
+    EXPECT_EQ(whole.pixel(23, 3), kBack);
+    const QImage scaled = draw([&](QPainter& p) { pic->draw_scaled(p, 0, 0, 40, 20); });
+    EXPECT_EQ(scaled.pixel(19, 19), kRed);
+    EXPECT_EQ(scaled.pixel(20, 0), kBlue);
+    EXPECT_EQ(scaled.pixel(39, 19), kBlue);
+    EXPECT_EQ(scaled.pixel(40, 0), kBack);
+    // Painting it as an object draws it whole at its position.
+    pic->set_x(30);
+    pic->set_y(40);
+    const QImage painted = draw([&](QPainter& p) { pic->paint(p); });
+    EXPECT_EQ(painted.pixel(30, 40), kRed);
+}
+
+TEST_F(GuiImage, TransparentColourShowsWhatLiesBelow) {
+    QImage picture = make_strip({kBlue}, 8, 8);
+    picture.setPixel(0, 0, kMagenta);
+    picture.setPixel(7, 7, kMagenta);
+    ASSERT_TRUE(picture.save(skin.file("corners.png"), "PNG"));
+    auto* corners = new tcGuiImage("corners", &bench, bench.take_id());
+    bench.add_object(corners);
+    corners->set_file("corners.png");
+    corners->set_transparent(0xFFFF00FFu);
+    corners->prepare();
+    const QImage out = draw([&](QPainter& p) { corners->draw_at(p, 0, 0); });
+    EXPECT_EQ(out.pixel(0, 0), kBack);
+    EXPECT_EQ(out.pixel(7, 7), kBack);
+    EXPECT_EQ(out.pixel(1, 0), kBlue);
+}
+
+TEST_F(GuiImage, MissingPicturesDrawTheMark) {
+    QFile::remove(skin.file("nothing.png"));
+    put_file(skin.file("broken.png"), "not a picture");
+    save_strip(skin.file("empty_sections.png"), {kRed}, 4, 4);
+    const char* files[] = {"nothing.png", "broken.png", ""};
+    for (const char* file : files) {
+        tcGuiImage* missing = image("m", file);
+        EXPECT_FALSE(missing->loaded()) << file;
+        EXPECT_EQ(missing->width(), 20) << file;
+        EXPECT_EQ(missing->height(), 20) << file;
+        EXPECT_EQ(missing->object_rect(), QRect(0, 0, 20, 20));
+        expect_mark_at(draw([&](QPainter& p) { missing->draw_at(p, 2, 3); }), 2, 3);
+        expect_mark_at(draw([&](QPainter& p) { missing->draw_scaled(p, 2, 3, 50, 50); }), 2, 3);
+        expect_mark_at(draw([&](QPainter& p) { missing->draw_section(p, 2, 3, 0); }), 2, 3);
+        expect_mark_at(draw([&](QPainter& p) { missing->draw_section_part(p, 2, 3, 0, 0, 0, 4, 4); }), 2, 3);
+    }
+    // More sections than pixels: each section is empty and draws nothing.
+    tcGuiImage* thin = image("thin", "empty_sections.png", 10);
+    EXPECT_EQ(thin->section_width(), 0);
+    const QImage out = draw([&](QPainter& p) { thin->draw_section(p, 0, 0, 3); });
+    EXPECT_EQ(out.pixel(0, 0), kBack);
+}
+
+TEST_F(GuiImage, SectionCountsBelowOneCountAsOne) {
+    save_strip(skin.file("one.png"), {kGreen}, 6, 6);
+    for (int count : {0, -3}) {
+        bench.reports.clear();
+        tcGuiImage* i = image("zero", "one.png", count);
+        EXPECT_EQ(i->sections(), 1);
+        EXPECT_EQ(i->section_width(), 6);
+        EXPECT_EQ(bench.errors(), std::vector<std::string>{"ERROR: Image zero: " + std::to_string(count) +
+                                                           " sections cannot be drawn; 1 is used"});
+        const QImage out = draw([&](QPainter& p) { i->draw_section(p, 0, 0, 0); });
+        EXPECT_EQ(out.pixel(5, 5), kGreen);
+    }
+}
+
+TEST_F(GuiImage, PreparingTwiceLoadsOnce) {
+    save_strip(skin.file("once.png"), {kRed}, 5, 5);
+    tcGuiImage* i = image("once", "once.png");
+    ASSERT_TRUE(i->loaded());
+    save_strip(skin.file("once.png"), {kBlue}, 9, 9);
+    i->prepare();
+    EXPECT_EQ(i->width(), 5);
+    EXPECT_EQ(draw([&](QPainter& p) { i->draw_at(p, 0, 0); }).pixel(0, 0), kRed);
+}
+
+TEST_F(GuiImage, FilesComeFromTheSkinOrTheSharedFolderOnly) {
+    save_strip(skin.file("own.png"), {kRed}, 4, 4);
+    save_strip(skin.shared_file("own.png"), {kBlue}, 4, 4);
+    save_strip(skin.shared_file("shared.png"), {kGreen}, 4, 4);
+    QDir(skin.folder()).mkpath("sub");
+    save_strip(skin.file("sub/deep.png"), {kYellow}, 4, 4);
+    save_strip(QDir(skin.root()).filePath("outside.png"), {kWhite}, 4, 4);
+    ASSERT_TRUE(QFile::link(QDir(skin.root()).filePath("outside.png"), skin.file("link.png")));
+    const QString outside = QDir(skin.root()).filePath("outside.png");
+    const struct {
+        QString name;
+        int result;
+        QString path;
+        QRgb colour;  // 0: the mark
+    } cases[] = {
+        {"own.png", SKIN_FILE_FOUND, skin.file("own.png"), kRed},  // the skin's own copy comes first
+        {"shared.png", SKIN_FILE_FOUND, skin.shared_file("shared.png"), kGreen},
+        {"sub/deep.png", SKIN_FILE_FOUND, skin.file("sub/deep.png"), kYellow},
+        {"none.png", SKIN_FILE_MISSING, skin.file("none.png"), 0},
+        {"../../outside.png", SKIN_FILE_REFUSED, "", 0},
+        {outside, SKIN_FILE_REFUSED, "", 0},
+        {"link.png", SKIN_FILE_REFUSED, "", 0},
+        {"../test/own.png", SKIN_FILE_FOUND, skin.file("own.png"), kRed},  // stays inside
+    };
+    for (const auto& c : cases) {
+        QString path;
+        EXPECT_EQ(resolve_skin_file(skin.folder(), skin.shared(), c.name, &path), c.result)
+            << c.name.toStdString();
+        EXPECT_EQ(path, c.path) << c.name.toStdString();
+        bench.reports.clear();
+        tcGuiImage* i = image("i", c.name.toUtf8().constData());
+        const QImage out = draw([&](QPainter& p) { i->draw_at(p, 0, 0); });
+        if (c.colour)
+            EXPECT_EQ(out.pixel(1, 1), c.colour) << c.name.toStdString();
+        else
+            expect_mark_at(out, 0, 0);
+        EXPECT_EQ(bench.errors().size(), c.result == SKIN_FILE_REFUSED ? 1u : 0u) << c.name.toStdString();
+    }
+    EXPECT_EQ(default_shared_image_folder(skin.folder()), QDir::cleanPath(skin.shared()));
+    // A document that knows no skin folder reads no picture.
+    QString path;
+    EXPECT_EQ(resolve_skin_file(QString(), skin.shared(), "shared.png", &path), SKIN_FILE_REFUSED);
+}
