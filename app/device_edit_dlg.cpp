@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/address_text.h"
-#include "app/dialog_form.h"
+#include "ui/dialog_form.h"
 #include "ui/fonts.h"
 #include "ui/message_box_runner.h"
 

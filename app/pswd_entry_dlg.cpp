@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include "app/app_pictures.h"
-#include "app/dialog_form.h"
 #include "core/base/crc32.h"
 #include "core/base/tc_ini_file.h"
 #include "ui/dialog_centring.h"
+#include "ui/dialog_form.h"
 #include "ui/fonts.h"
 #include "ui/message_box_runner.h"
 

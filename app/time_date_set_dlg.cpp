@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/dialog_form.h"
+#include "ui/dialog_form.h"
 #include "ui/message_box_runner.h"
 
 namespace {

@@ -38,6 +38,9 @@ class tcTextPrinter {
     void print_line(const tcString& text);
     void print_tabbed(const tcString& text, const int* stops, int count);
     void end();
+    // The colour of the body lines that follow (opaque black until changed).
+    void set_body_colour(const QColor& colour) { m_body_colour = colour; }
+    const QColor& body_colour() const { return m_body_colour; }
 
     static tcString expand_tabs(const tcString& text, const int* stops, int count);
 

@@ -12,9 +12,6 @@ const char* const SETTINGS_REPORT_PRODUCT = "Pellmaston KR770HD Mavo";
 
 namespace {
 
-// Stands in for a password checksum, which a report must never carry.
-constexpr const char* kHiddenValue = "********";
-
 // The range, default and current value of one setting as the factory view prints them.
 struct tsValueColumns {
     std::string type;
@@ -40,8 +37,6 @@ const char* type_letter(uint8_t type) {
 std::string float_text(float v) { return c_locale_format("%10.2f", static_cast<double>(v)); }
 std::string int_text(uint32_t v) { return c_locale_format("%10d", static_cast<int>(v)); }
 std::string bool_text(uint8_t v) { return v ? "True" : "False"; }
-
-bool is_password_checksum(uint16_t id) { return id == 0x2008 || id == 0x2009 || id == 0x4000; }
 
 template <typename Model>
 tsValueColumns columns(const Model& model, uint16_t id, uint8_t type) {
@@ -77,10 +72,10 @@ void add_global_lines(const tcGlobals& globals, tcStringArray& lines) {
     for (uint16_t id = globals_first_id(); id != PARAM_END_ID; id = globals_next_id(id)) {
         tsValueColumns c = columns(globals, id, globals_id_type(id));
         tcString text = globals.current_text(id);
-        if (is_password_checksum(id)) {
-            c.def = kHiddenValue;
-            c.cur = kHiddenValue;
-            text = kHiddenValue;
+        if (globals_is_password_checksum(id)) {
+            c.def = GLOBALS_MASKED_TEXT;
+            c.cur = GLOBALS_MASKED_TEXT;
+            text = GLOBALS_MASKED_TEXT;
         }
         const tcString name = globals.name_text(id);
         lines.append(tcString().format("G: %-3d (%04x)-%s: [%10.10s, %10.10s, %10.10s: %10.10s] %-10s %s",

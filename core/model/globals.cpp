@@ -44,6 +44,10 @@ MAP_TYPE* make_global_value(const GLOBAL_DESC& row) {
 
 }  // namespace
 
+const char* const GLOBALS_MASKED_TEXT = "********";
+
+bool globals_is_password_checksum(uint16_t id) { return id == 0x2008 || id == 0x2009 || id == 0x4000; }
+
 tcString globals_delay_text(uint32_t tenths_ms) {
     if (tenths_ms >= DELAY_LIMIT) return tcString("10.0000S");
     if (tenths_ms == 0) return tcString("OFF     ");

@@ -54,6 +54,14 @@ class GLOBALS : public tcGlobals {
     MAP_TYPE* m_values[GLOBAL_DICT_COUNT];  // in GLOBAL_DICT order
 };
 
+// The device-wide setting that decides whether taking a preset also takes its Follow I/O parameters.
+constexpr uint16_t GLOBAL_FOLLOW_IO = 0x2000;  // S_FOLLOW
+
+// The password checksums (0x2008, 0x2009, 0x4000): no view or report ever shows their values or
+// defaults; they show GLOBALS_MASKED_TEXT in their place.
+bool globals_is_password_checksum(uint16_t id);
+extern const char* const GLOBALS_MASKED_TEXT;  // "********"
+
 // The output delay (tenths of a millisecond) as shown: "10.0000S" from 100000 on, "OFF     " for 0,
 // else "%4d.%dmS".
 tcString globals_delay_text(uint32_t tenths_ms);

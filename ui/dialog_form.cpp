@@ -1,4 +1,4 @@
-#include "app/dialog_form.h"
+#include "ui/dialog_form.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
