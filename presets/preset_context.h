@@ -1,17 +1,24 @@
 // What the preset library needs of the program around it: the protocol object, the on-line state, the live
-// slots, the preset table, the message boxes, the summary-changed announcement, the presets and favourites
-// folders, the main configuration file and the tree icons.
+// slots and the device-wide settings, the preset table, the main window's record of the live preset and its
+// announcements, the message, dialog and print seams, the presets and favourites folders, the main
+// configuration file and the tree icons.
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class PSET_SUM_TABLE;
+class QObject;
 class QWidget;
 class tcApIface;
+class tcDialogRunner;
+class tcGlobals;
 class tcIniFile;
 class tcLiveSettings;
 class tcMessageBoxRunner;
+class tcPrintDialogRunner;
+struct PSET_SUM;
 struct tsTreeIcons;
 
 // The main window fills one of these with its own objects; tests build their own. Every member may be
@@ -23,13 +30,26 @@ struct tsPresetContext {
     // True while the main window exists and is on line (its link state 3) with a connected link.
     std::function<bool()> online;
     tcLiveSettings* live_settings = nullptr;
+    // The device-wide settings: S_FOLLOW decides what a take brings along (null: clear), and the
+    // factory view lists them.
+    tcGlobals* globals = nullptr;
     PSET_SUM_TABLE* table = nullptr;
     // Who shows message boxes; null: the toolkit's own.
     tcMessageBoxRunner* boxes = nullptr;
     // The parent of those boxes; may be null.
     QWidget* box_parent = nullptr;
+    // Who runs modal dialogs, and who asks for a printer; null: the toolkit's own.
+    tcDialogRunner* dialogs = nullptr;
+    tcPrintDialogRunner* printers = nullptr;
     // Emits the main window's sig_summary_changed.
     std::function<void()> summary_changed;
+    // The main window's update_settings_info: a new summary record for a live slot, which it stores and
+    // checks. Empty: the record is not kept anywhere.
+    std::function<void(uint16_t slot, const PSET_SUM& record)> update_settings_info;
+    // The main window as the sender of its announcements: sig_summary_changed() (the processor's preset
+    // table changed; emitted on the link thread) and sig_ptree_change() (the favourites changed). Views
+    // that follow them connect queued; a sender without one of the two just lacks that announcement.
+    QObject* announcer = nullptr;
     // Absolute paths of the presets folder ("presets" in the data folder) and of the favourites root
     // ("favorites" in it). Empty: there is none, and nothing is read or written there.
     QString presets_dir;

@@ -13,38 +13,15 @@
 #include "presets/pset_order_file.h"
 #include "presets/pset_packages_list.h"
 #include "presets/pset_sum_table.h"
+#include "tests/presets/tree_dump.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_files.h"
 #include "ui/tree_icons.h"
 
 namespace {
 
-// One line per tree: each item as text[kind], its children in braces.
-QString dump_item(const QTreeWidgetItem* item) {
-    QString text = item->text(0) + QStringLiteral("[%1]").arg(ptree_item_kind(item), 0, 16);
-    if (item->childCount() == 0) return text;
-    QStringList children;
-    for (int i = 0; i < item->childCount(); ++i) children << dump_item(item->child(i));
-    return text + QStringLiteral("{") + children.join(QLatin1Char(' ')) + QStringLiteral("}");
-}
-
-QString dump(const QTreeWidget& tree) {
-    QStringList top;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i) top << dump_item(tree.topLevelItem(i));
-    return top.join(QLatin1Char(' '));
-}
-
-// Every item below (and with) the given ones, depth first.
-void collect(QTreeWidgetItem* item, QList<QTreeWidgetItem*>& out) {
-    out << item;
-    for (int i = 0; i < item->childCount(); ++i) collect(item->child(i), out);
-}
-
-QList<QTreeWidgetItem*> all_items(const QTreeWidget& tree) {
-    QList<QTreeWidgetItem*> out;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i) collect(tree.topLevelItem(i), out);
-    return out;
-}
+using preset_test::all_items;
+using preset_test::dump;
 
 // A favourites root with plain folders, an installed package "Live", hidden and linked folders, preset files
 // with and without an order file, and a main configuration file that lists the package.

@@ -1,0 +1,94 @@
+#include "presets/preset_take.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QTreeWidget>
+
+#include "core/files/preset_file.h"
+#include "core/link/ap_iface.h"
+#include "core/model/globals.h"
+#include "core/model/live_settings.h"
+#include "presets/live_preset.h"
+#include "presets/preset_tree.h"
+#include "presets/pset_sum_table.h"
+#include "ui/message_box_runner.h"
+
+const char* const TAKE_ERROR_FORMAT = "Error taking preset:\n%s";
+
+namespace {
+
+bool is_file_kind(int kind) { return (kind & 0x2000) != 0 && (kind & (0x0002 | 0x0008)) != 0; }
+
+uint16_t current_live_slot(const tsPresetContext& context) {
+    return context.live_settings ? context.live_settings->current_slot() : 0;
+}
+
+}  // namespace
+
+uint16_t take_mode(const tsPresetContext& context) {
+    const bool follow = context.globals && context.globals->get_bool(GLOBAL_FOLLOW_IO) != 0;
+    return follow ? TAKE_WHOLE : TAKE_KEEP_LIVE_IO;
+}
+
+void take_error_box(const tsPresetContext& context, QWidget* parent, int code) {
+    message_box_runner_or_system(context.boxes)
+        .show(parent, QMessageBox::Warning, QStringLiteral("Error"),
+              pset_file_error_text(QString::fromLatin1(TAKE_ERROR_FORMAT), code), QMessageBox::Ok,
+              QMessageBox::Ok);
+}
+
+void set_live_preset_record(const tsPresetContext& context, const PSET_SUM& record) {
+    const uint16_t slot = current_live_slot(context);
+    if (context.update_settings_info) context.update_settings_info(slot, record);
+    if (tcApIface* iface = context.current_iface()) iface->tx_settings_info(slot, record);
+}
+
+int take_preset_file(const tsPresetContext& context, const QString& path, QWidget* parent) {
+    PSET_SUM summary;
+    summary.init();
+    SETTINGS settings;
+    settings.init();
+    const int code = pset_file_load(summary, settings, path);
+    if (code != PSET_FILE_OK) {
+        take_error_box(context, parent, code);
+        return -1;
+    }
+    if (apply_to_live_preset(context.live_settings, &settings, take_mode(context)) != 0) return -1;
+    set_live_preset_record(context, summary);
+    return 0;
+}
+
+void take_device_preset(const tsPresetContext& context, uint8_t slot) {
+    if (slot >= PSET_TABLE_SIZE) return;
+    if (tcApIface* iface = context.current_iface())
+        iface->tx_pset_take(current_live_slot(context), slot, take_mode(context));
+}
+
+void take_tree_item(const tsPresetContext& context, const QTreeWidgetItem* item, QWidget* parent) {
+    if (!item) return;
+    const int kind = ptree_item_kind(item);
+    if (is_file_kind(kind)) {
+        take_preset_file(context, ptree_item_path(item), parent);
+    } else if ((kind & PTREE_DEVICE_PRESET) != 0) {
+        take_device_preset(context, static_cast<uint8_t>(kind & 0xFF));
+    }
+}
+
+void build_take_tree(const tsPresetContext& context, QTreeWidget* tree, bool with_device_presets) {
+    if (!tree) return;
+    // Without a favourites root the tree is only cleared: nothing may be read from the working folder.
+    if (context.favorites_dir.isEmpty())
+        tree->clear();
+    else
+        build_favorites_tree_at(context, QDir(context.favorites_dir), tree, nullptr, true, true);
+    QTreeWidgetItem* root = nullptr;
+    if (with_device_presets) {
+        DEVICE_TREE_REQUEST request;
+        request.tree = tree;
+        request.show_hidden = false;
+        request.with_root = true;
+        root = build_device_preset_tree(context, request);
+    }
+    if (!root) root = tree->topLevelItem(0);
+    if (root) root->setExpanded(true);
+}

@@ -1,0 +1,32 @@
+// The preset tree of the Presets page: every favourite preset and every processor preset, rebuilt whenever
+// the processor's preset table or the favourites change; a double click takes a preset.
+#pragma once
+
+#include <QWidget>
+
+#include "presets/preset_context.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The Presets page makes it over its tree region as a child of the host widget, shows and hides it with the
+// page and deletes it with the page. It follows the announcer's sig_summary_changed() and sig_ptree_change()
+// through queued connections, so a rebuild always runs on the GUI thread.
+class tcSimplePresetWidget : public QWidget {
+    Q_OBJECT
+  public:
+    tcSimplePresetWidget(const tsPresetContext& context, QWidget* parent, int x, int y, int width,
+                         int height);
+
+    QTreeWidget* tree() const { return m_tree; }
+
+  public slots:
+    void slot_tree_double_clicked(QTreeWidgetItem* item, int column);
+    // Rebuilds the tree from the favourites and the preset table.
+    void slot_ptree_change();
+
+  private:
+    tsPresetContext m_context;
+    QTreeWidget* m_tree;
+    bool m_with_device_presets = true;
+};
