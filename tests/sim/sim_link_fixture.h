@@ -56,28 +56,40 @@ class tcProgramHooks : public tcApHooks {
         ++rejected;
     }
     void store_version(const uint8_t* record) override {
-        std::lock_guard<std::mutex> g(lock);
-        version.assign(record, record + VERSION_RECORD_SIZE);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            version.assign(record, record + VERSION_RECORD_SIZE);
+        }
+        if (records_to) records_to->store_version(record);
     }
     void store_macaddr(const uint8_t* m) override {
-        std::lock_guard<std::mutex> g(lock);
-        mac.assign(m, m + MACADDR_SIZE);
-        ++macs;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            mac.assign(m, m + MACADDR_SIZE);
+            ++macs;
+        }
+        if (records_to) records_to->store_macaddr(m);
     }
     void add_event(const uint8_t* event, bool clear_first, bool signal_after) override {
-        std::lock_guard<std::mutex> g(lock);
-        if (clear_first) events.clear();
-        if (events.size() < 1000) {
-            tsSimEvent e;
-            std::memcpy(e.data(), event, EVENT_RECORD_SIZE);
-            events.push_back(e);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (clear_first) events.clear();
+            if (events.size() < 1000) {
+                tsSimEvent e;
+                std::memcpy(e.data(), event, EVENT_RECORD_SIZE);
+                events.push_back(e);
+            }
+            if (signal_after) ++event_signals;
         }
-        if (signal_after) ++event_signals;
+        if (records_to) records_to->add_event(event, clear_first, signal_after);
     }
     void clear_events() override {
-        std::lock_guard<std::mutex> g(lock);
-        events.clear();
-        ++event_signals;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            events.clear();
+            ++event_signals;
+        }
+        if (records_to) records_to->clear_events();
     }
     void update_settings_info(uint16_t slot, const PSET_SUM& record) override {
         std::lock_guard<std::mutex> g(lock);
@@ -118,6 +130,8 @@ class tcProgramHooks : public tcApHooks {
     std::vector<tsReply> replies;
     // Where download replies go on to, as the program's signal adapter takes them; set before connecting.
     tcApHooks* download_replies = nullptr;
+    // Where version, MAC address and event reports go on to, likewise.
+    tcApHooks* records_to = nullptr;
 };
 
 class tcProgramTable : public tcApPresetTable {

@@ -79,6 +79,18 @@ inline int run_until_finished(QDialog* dialog, int limit_ms = 15000) {
     return dialog->result();
 }
 
+// Serves events until the condition holds; false after limit_ms, which only a failure reaches.
+inline bool pump_until(const std::function<bool()>& done, int limit_ms = 15000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // Answers every file question from a queue; an empty answer is a cancel.
 class tcScriptedFileDialogs : public tcFileDialogRunner {
   public:

@@ -1,0 +1,49 @@
+#include "app/device_clock.h"
+
+#include <memory>
+
+#include "app/event_texts.h"
+#include "core/link/ap_iface.h"
+#include "ui/dialog_runner.h"
+
+bool tsDeviceClock::same_time(const tsDeviceClock& o) const {
+    return year == o.year && month == o.month && day == o.day && hour == o.hour && minute == o.minute &&
+           second == o.second;
+}
+
+QString device_clock_line(const tsDeviceClock& c, bool hour24) {
+    int hour = c.hour;
+    const char* suffix = "";
+    if (!hour24) {
+        if (hour >= 13 && hour <= 23) {
+            hour -= 12;
+            suffix = " pm";
+        } else if (hour == 12) {
+            suffix = " pm";
+        } else if (hour < 12) {
+            suffix = " am";
+        }
+    }
+    return QStringLiteral("KR770HD Time:  ") + event_weekday_name(c.weekday) + QStringLiteral(", ") +
+           event_month_name(c.month) + QString::asprintf(" %d, %d  -  ", c.day, 2000 + c.year) +
+           QString::asprintf("%02d:%02d:%02d%s", hour, c.minute, c.second, suffix);
+}
+
+tsTimeDateValues time_date_values(const tsDeviceClock& c, bool hour24) {
+    tsTimeDateValues v;
+    v.hour24 = hour24;
+    v.date = QDate(2000 + c.year, c.month, c.day);
+    v.time = QTime(c.hour, c.minute, c.second);
+    v.sntp = c.sntp;
+    v.server = c.server;
+    v.tz_offset = c.tz_offset;
+    return v;
+}
+
+int run_time_set(const tsDeviceClock& clock, bool hour24, tcApIface* iface, const tsTimeSetContext& context) {
+    auto dialog =
+        std::make_unique<tcTimeDateSetDlg>(context.parent, time_date_values(clock, hour24), context.dialog);
+    const int result = dialog_runner_or_system(context.dialogs).exec(dialog.get());
+    if (result == QDialog::Accepted && iface) iface->tx_time_set(time_set_message(dialog->values()));
+    return result;
+}

@@ -1,0 +1,47 @@
+// The processor's clock as its meter records report it, the line of text that shows it, and setting it
+// through the time and date dialog.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "app/address_text.h"
+#include "app/time_date_set_dlg.h"
+
+class QWidget;
+class tcApIface;
+class tcDialogRunner;
+
+struct tsDeviceClock {
+    uint8_t year = 0;  // years since 2000
+    uint8_t month = 0;
+    uint8_t day = 0;
+    uint8_t weekday = 0;  // Sunday 0
+    uint8_t hour = 0;
+    uint8_t minute = 0;
+    uint8_t second = 0;
+    bool sntp = false;      // the processor follows its SNTP server
+    tsIpv4Octets server{};  // first octet first
+    int32_t tz_offset = 0;  // seconds
+
+    // Date and time are equal; the weekday and the SNTP fields are not compared.
+    bool same_time(const tsDeviceClock& other) const;
+};
+
+// "KR770HD Time:  Tue, Mar 3, 2026  -  14:05:09"; with hour24 off hours 13 to 23 read 1 to 11 and " pm",
+// 12 reads 12 " pm", 0 to 11 stay as they are with " am". Month and weekday outside their tables are
+// clamped to the nearest name.
+QString device_clock_line(const tsDeviceClock& clock, bool hour24);
+
+// What the time and date dialog starts from: the device's date and time, SNTP switch, server and offset.
+tsTimeDateValues time_date_values(const tsDeviceClock& clock, bool hour24);
+
+struct tsTimeSetContext {
+    QWidget* parent = nullptr;
+    tcDialogRunner* dialogs = nullptr;  // null: the toolkit's modal loop
+    tsTimeDateContext dialog;           // this PC's clock and the dialog's boxes
+};
+
+// Runs the time and date dialog on the device clock; once it is accepted, sends the processor its new
+// clock through iface when there is one. Answers the dialog's result.
+int run_time_set(const tsDeviceClock& clock, bool hour24, tcApIface* iface, const tsTimeSetContext& context);

@@ -1,0 +1,94 @@
+#include "app/device_version_dlg.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "app/device_records.h"
+#include "app/dialog_form.h"
+#include "core/link/ap_iface.h"
+#include "ui/dialog_centring.h"
+#include "ui/dialog_runner.h"
+#include "ui/fonts.h"
+
+namespace {
+
+const char* const ROW_NAMES[tcDeviceVersionDlg::ROW_COUNT] = {
+    "labelVersion", "labelText1", "labelBootloader", "labelText2", "labelText3", "labelMacAddress"};
+
+}  // namespace
+
+tcDeviceVersionDlg::tcDeviceVersionDlg(QWidget* parent, tcDeviceRecords* records)
+    : QDialog(parent), m_records(records) {
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowIcon(QApplication::windowIcon());
+    setWindowTitle(QStringLiteral("Processor Version"));
+
+    auto* layout = new QVBoxLayout(this);
+    for (int row = 0; row < ROW_COUNT; ++row) {
+        auto* label = with_object_name(new QLabel(this), ROW_NAMES[row]);
+        label->setAlignment(Qt::AlignCenter);
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label);
+        m_labels[static_cast<size_t>(row)] = label;
+    }
+    row_label(ROW_VERSION)->setFont(make_font(QStringLiteral("MS Shell Dlg"), 11, 75));
+    layout->addItem(new QSpacerItem(233, 16, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    auto* close = with_object_name(new QPushButton(QStringLiteral("Close"), this), "closeButton");
+    close->setDefault(true);
+    auto* buttons = new QHBoxLayout();
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    buttons->addWidget(close);
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addLayout(buttons);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    resize(270, 180);
+
+    row_label(ROW_TEXT1)->setText(QStringLiteral("Querying version info..."));
+    if (m_records) {
+        connect(m_records, &tcDeviceRecords::sig_recv_version, this, &tcDeviceVersionDlg::slot_recv_version,
+                Qt::QueuedConnection);
+    }
+    center_on_parent_clamped(this);
+}
+
+QLabel* tcDeviceVersionDlg::row_label(int row) const {
+    return row >= 0 && row < ROW_COUNT ? m_labels[static_cast<size_t>(row)] : nullptr;
+}
+
+void tcDeviceVersionDlg::slot_recv_version() {
+    if (!m_records) return;
+    const VERSION_INFO v = m_records->get_version();
+    row_label(ROW_VERSION)->setText(QString::asprintf("Version: %d.%d.%d", v.major, v.minor, v.build));
+    row_label(ROW_TEXT1)->setText(QString::fromLatin1(v.text1));
+
+    QLabel* boot = row_label(ROW_BOOTLOADER);
+    const bool has_boot = v.boot_major != 0 || v.boot_minor != 0;
+    if (has_boot) {
+        boot->setText(QString::asprintf("Bootloader: %d.%d - %06X - %04X", v.boot_major, v.boot_minor,
+                                        static_cast<unsigned>(v.boot_code),
+                                        static_cast<unsigned>(v.boot_word)));
+    }
+    boot->setVisible(has_boot);
+
+    const std::pair<int, const char*> optional[] = {{ROW_TEXT2, v.text2}, {ROW_TEXT3, v.text3}};
+    for (const auto& [row, text] : optional) {
+        QLabel* label = row_label(row);
+        label->setText(QString::fromLatin1(text));
+        label->setVisible(text[0] != 0);
+    }
+
+    QLabel* mac = row_label(ROW_MAC);
+    mac->setText(QStringLiteral("MAC Address: ") + m_records->mac_text());
+    mac->setVisible(true);
+}
+
+int run_device_version(const tsDeviceVersionContext& context) {
+    auto dialog = std::make_unique<tcDeviceVersionDlg>(context.parent, context.records);
+    if (tcApIface* iface = context.iface ? context.iface() : nullptr) iface->tx_version_req();
+    return dialog_runner_or_system(context.dialogs).exec(dialog.get());
+}

@@ -1,0 +1,43 @@
+// The dialog that shows the processor's versions and MAC address.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+class QLabel;
+class tcApIface;
+class tcDeviceRecords;
+class tcDialogRunner;
+
+// Shows "Querying version info..." until the records announce a version, then the record as it stands
+// (also the cleared one after a link state change).
+class tcDeviceVersionDlg : public QDialog {
+    Q_OBJECT
+  public:
+    // The rows, top to bottom.
+    enum { ROW_VERSION, ROW_TEXT1, ROW_BOOTLOADER, ROW_TEXT2, ROW_TEXT3, ROW_MAC, ROW_COUNT };
+
+    tcDeviceVersionDlg(QWidget* parent, tcDeviceRecords* records);
+
+    QLabel* row_label(int row) const;
+
+  public slots:
+    void slot_recv_version();
+
+  private:
+    tcDeviceRecords* m_records;
+    std::array<QLabel*, ROW_COUNT> m_labels{};
+};
+
+struct tsDeviceVersionContext {
+    QWidget* parent = nullptr;
+    tcDeviceRecords* records = nullptr;
+    // The current protocol object, or null while there is none.
+    std::function<tcApIface*()> iface;
+    tcDialogRunner* dialogs = nullptr;  // null: the toolkit's modal loop
+};
+
+// The Version action once the on-line check has passed: builds the dialog, asks the processor for its
+// version when there is a protocol object, and runs the dialog. Answers the dialog's result.
+int run_device_version(const tsDeviceVersionContext& context);

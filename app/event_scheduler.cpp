@@ -1,0 +1,469 @@
+#include "app/event_scheduler.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "app/device_clock.h"
+#include "app/device_records.h"
+#include "app/dialog_form.h"
+#include "app/event_long_dlg.h"
+#include "app/event_texts.h"
+#include "app/event_week_dlg.h"
+#include "core/base/tc_ini_file.h"
+#include "core/link/ap_iface.h"
+#include "core/link/wire_codec.h"
+#include "ui/dialog_runner.h"
+#include "ui/fonts.h"
+#include "ui/message_box_runner.h"
+
+namespace {
+
+constexpr int EVENT_ROLE = Qt::UserRole;
+constexpr int SORT_ROLE = Qt::UserRole + 1;
+
+enum { COLUMN_WHEN, COLUMN_TIME, COLUMN_PRESET };
+
+const char* const DAYS_TOOLTIP =
+    "Sun______\n_Mon_____\n__Tue____\n___Wed___\n____Thu__\n_____Fri_\n______Sat\n";
+
+struct tsDayRadio {
+    const char* name;
+    const char* text;
+    int mask;
+};
+const tsDayRadio DAY_RADIOS[] = {{"radioButton_ALL", "All", 127}, {"radioButton_SUN", "S", 1},
+                                 {"radioButton_MON", "M", 2},     {"radioButton_TUE", "T", 4},
+                                 {"radioButton_WED", "W", 8},     {"radioButton_THU", "T", 16},
+                                 {"radioButton_FRI", "F", 32},    {"radioButton_SAT", "S", 64}};
+
+// Sorts a column by the number kept under SORT_ROLE where there is one (times, dates, presets), so that
+// "02:05:09 pm" follows "11:00:00 am"; by the text otherwise.
+class tcEventItem : public QTreeWidgetItem {
+  public:
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QVariant mine = data(column, SORT_ROLE);
+        const QVariant theirs = other.data(column, SORT_ROLE);
+        if (mine.isValid() && theirs.isValid()) return mine.toLongLong() < theirs.toLongLong();
+        return QTreeWidgetItem::operator<(other);
+    }
+};
+
+tsAPEvent item_event(const QTreeWidgetItem* item) { return item->data(0, EVENT_ROLE).value<tsAPEvent>(); }
+
+// The rows get a little air: the day column's underscores sit below the monospaced face's baseline.
+void show_texts(QTreeWidgetItem* item, const tsEventTexts& texts, const QTreeWidget* list) {
+    item->setText(COLUMN_WHEN, texts.when);
+    item->setText(COLUMN_TIME, texts.time);
+    item->setText(COLUMN_PRESET, texts.preset);
+    item->setSizeHint(COLUMN_WHEN, QSize(0, list->fontMetrics().height() + 4));
+}
+
+int time_key(int hour, int minute, int second) { return (hour * 64 + minute) * 64 + second; }
+
+QPushButton* make_button(const char* name, const char* text, QWidget* parent) {
+    auto* button = with_object_name(new QPushButton(QString::fromLatin1(text), parent), name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* make_title(const char* name, const char* text, QWidget* parent) {
+    auto* label = with_object_name(new QLabel(QString::fromLatin1(text), parent), name);
+    label->setFont(make_font(QStringLiteral("MS Shell Dlg"), 8, 75));
+    // At most 100 pixels, unless this machine's face needs more for the whole title.
+    label->setMaximumWidth(std::max(100, label->sizeHint().width()));
+    return label;
+}
+
+QTreeWidget* make_list(const char* name, const char* first_column, QWidget* parent) {
+    auto* list = with_object_name(new QTreeWidget(parent), name);
+    list->setColumnCount(3);
+    list->setHeaderLabels(
+        {QString::fromLatin1(first_column), QStringLiteral("Time"), QStringLiteral("Preset")});
+    list->setFont(make_font(QStringLiteral("Lucida Console"), 9));
+    list->setAlternatingRowColors(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setColumnWidth(COLUMN_WHEN, 90);
+    list->setColumnWidth(COLUMN_TIME, 110);
+    // The processor's order stands until the user clicks a column; from then on the list keeps itself
+    // sorted by the column the user chose.
+    list->header()->setSectionsClickable(true);
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [list](int column) {
+        if (list->isSortingEnabled()) return;
+        list->setSortingEnabled(true);
+        list->sortByColumn(column, Qt::AscendingOrder);
+    });
+    return list;
+}
+
+// The items of a list, or only the selected ones, in list order.
+std::vector<QTreeWidgetItem*> items_of(const QTreeWidget* list, bool selected_only) {
+    std::vector<QTreeWidgetItem*> items;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (!selected_only || item->isSelected()) items.push_back(item);
+    }
+    return items;
+}
+
+}  // namespace
+
+tcEventScheduler::tcEventScheduler(QWidget* parent, const tsEventSchedulerContext& context)
+    : QDialog(parent), m_context(context) {
+    register_event_types();
+    if (m_context.main_ini) m_hour24 = m_context.main_ini->read_bool("OPTIONS", "TIME24HOUR", false);
+    build_form();
+    slot_update_ap_time();
+
+    if (m_context.records) {
+        connect(m_context.records, &tcDeviceRecords::sig_ap_clock, this,
+                &tcEventScheduler::slot_update_ap_time);
+        connect(m_context.records, &tcDeviceRecords::sig_new_events, this,
+                &tcEventScheduler::slot_update_events);
+    }
+    if (tcApIface* iface = current_iface()) iface->tx_events_req();
+}
+
+void tcEventScheduler::build_form() {
+    setWindowTitle(QStringLiteral("Event Scheduler"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowIcon(QApplication::windowIcon());
+
+    auto* splitter = with_object_name(new QSplitter(Qt::Vertical, this), "splitter");
+
+    auto* upper = with_object_name(new QWidget(splitter), "layoutWeek");
+    auto* view_row = new QHBoxLayout();
+    view_row->addWidget(make_title("labelWeek", "Weekly Rotation:", upper));
+    view_row->addStretch(1);
+    view_row->addWidget(with_object_name(new QLabel(QStringLiteral("View:"), upper), "labelView"));
+    for (const tsDayRadio& r : DAY_RADIOS) {
+        auto* radio = with_object_name(new QRadioButton(QString::fromLatin1(r.text), upper), r.name);
+        radio->setChecked(r.mask == m_day_filter);
+        const int mask = r.mask;
+        connect(radio, &QRadioButton::clicked, this, [this, mask] { set_day_filter(mask); });
+        view_row->addWidget(radio);
+    }
+    m_week = make_list("treeWeek", "Day(s)", upper);
+    m_week->headerItem()->setToolTip(COLUMN_WHEN, QString::fromLatin1(DAYS_TOOLTIP));
+    auto* week_add = make_button("btnWeekAdd", "Add...", upper);
+    auto* week_edit = make_button("btnWeekEdit", "Edit...", upper);
+    auto* week_delete = make_button("btnWeekDelete", "Delete", upper);
+    auto* week_buttons = new QVBoxLayout();
+    week_buttons->addWidget(week_add);
+    week_buttons->addWidget(week_edit);
+    week_buttons->addWidget(week_delete);
+    week_buttons->addStretch(1);
+    auto* week_row = new QHBoxLayout();
+    week_row->addWidget(m_week, 1);
+    week_row->addLayout(week_buttons);
+    auto* upper_layout = new QVBoxLayout(upper);
+    upper_layout->setContentsMargins(0, 0, 0, 0);
+    upper_layout->addLayout(view_row);
+    upper_layout->addLayout(week_row);
+
+    auto* lower = with_object_name(new QWidget(splitter), "layoutLong");
+    m_long = make_list("treeLong", "Date", lower);
+    auto* long_add = make_button("btnLongAdd", "Add...", lower);
+    auto* long_edit = make_button("btnLongEdit", "Edit...", lower);
+    auto* long_delete = make_button("btnLongDelete", "Delete", lower);
+    auto* long_buttons = new QVBoxLayout();
+    long_buttons->addWidget(long_add);
+    long_buttons->addWidget(long_edit);
+    long_buttons->addWidget(long_delete);
+    long_buttons->addStretch(1);
+    auto* long_row = new QHBoxLayout();
+    long_row->addWidget(m_long, 1);
+    long_row->addLayout(long_buttons);
+    auto* lower_layout = new QVBoxLayout(lower);
+    lower_layout->setContentsMargins(0, 0, 0, 0);
+    lower_layout->addWidget(make_title("labelLong", "Long Term Rotation:", lower));
+    lower_layout->addLayout(long_row);
+
+    m_clock = with_object_name(new QLabel(this), "labelTime");
+    m_clock->setTextFormat(Qt::PlainText);
+    m_check24 = with_object_name(new QCheckBox(QStringLiteral("24 Hour Time"), this), "check24Hour");
+    m_check24->setChecked(m_hour24);
+    auto* time_set = make_button("btnTimeSet", "Set Time...", this);
+    time_set->setToolTip(QStringLiteral("Set the hardware clock."));
+    auto* okay = make_button("pushButton_5", "Okay", this);
+    okay->setToolTip(QStringLiteral("Save changes and close theis window."));
+    auto* cancel = make_button("pushCancel", "Cancel", this);
+    auto* bottom = new QHBoxLayout();
+    bottom->addWidget(m_check24);
+    bottom->addWidget(time_set);
+    bottom->addStretch(1);
+    bottom->addWidget(okay);
+    bottom->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(m_clock);
+    layout->addLayout(bottom);
+
+    connect(week_add, &QPushButton::clicked, this, &tcEventScheduler::on_btnWeekAdd_clicked);
+    connect(week_edit, &QPushButton::clicked, this, &tcEventScheduler::on_btnWeekEdit_clicked);
+    connect(week_delete, &QPushButton::clicked, this, &tcEventScheduler::on_btnWeekDelete_clicked);
+    connect(long_add, &QPushButton::clicked, this, &tcEventScheduler::on_btnLongAdd_clicked);
+    connect(long_edit, &QPushButton::clicked, this, &tcEventScheduler::on_btnLongEdit_clicked);
+    connect(long_delete, &QPushButton::clicked, this, &tcEventScheduler::on_btnLongDelete_clicked);
+    connect(m_check24, &QCheckBox::stateChanged, this, &tcEventScheduler::on_check24Hour_stateChanged);
+    connect(time_set, &QPushButton::clicked, this, &tcEventScheduler::on_btnTimeSet_clicked);
+    connect(okay, &QPushButton::clicked, this, &tcEventScheduler::accept);
+    connect(cancel, &QPushButton::clicked, this, &tcEventScheduler::reject);
+
+    resize(485, 389);
+}
+
+tcApIface* tcEventScheduler::current_iface() const { return m_context.iface ? m_context.iface() : nullptr; }
+
+QDate tcEventScheduler::today() const {
+    return (m_context.now ? m_context.now() : QDateTime::currentDateTime()).date();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Items
+
+void tcEventScheduler::set_week_item(QTreeWidgetItem* item, tsAPEvent event) {
+    event.set_kind(AP_EVENT_WEEKLY);
+    const tsEventTexts texts = event_texts(event, m_hour24, m_context.presets);
+    const tsAPWeekEvent f = tsAPWeekEvent::from(event);
+    item->setData(0, EVENT_ROLE, QVariant::fromValue(event));
+    show_texts(item, texts, m_week);
+    item->setData(COLUMN_TIME, SORT_ROLE, time_key(f.hour, f.minute, f.second));
+    item->setData(COLUMN_PRESET, SORT_ROLE, static_cast<int>(event.preset));
+}
+
+void tcEventScheduler::set_long_item(QTreeWidgetItem* item, tsAPEvent event) {
+    event.set_kind(AP_EVENT_LONG_TERM);
+    const tsEventTexts texts = event_texts(event, m_hour24, m_context.presets);
+    const tsAPLongEvent f = tsAPLongEvent::from(event);
+    item->setData(0, EVENT_ROLE, QVariant::fromValue(event));
+    show_texts(item, texts, m_long);
+    item->setData(COLUMN_WHEN, SORT_ROLE,
+                  (f.month * 32 + f.day) * 64 * 64 * 64 + time_key(f.hour, f.minute, f.second));
+    item->setData(COLUMN_TIME, SORT_ROLE, time_key(f.hour, f.minute, f.second));
+    item->setData(COLUMN_PRESET, SORT_ROLE, static_cast<int>(event.preset));
+}
+
+void tcEventScheduler::add_week_event(const tsAPEvent& event) {
+    const tsAPWeekEvent f = tsAPWeekEvent::from(event);
+    if ((f.days & m_day_filter) == 0) {
+        tsAPEvent hidden = event;
+        hidden.set_kind(AP_EVENT_WEEKLY);
+        m_hidden.push_back(hidden);
+        return;
+    }
+    auto* item = new tcEventItem();
+    set_week_item(item, event);
+    m_week->addTopLevelItem(item);
+}
+
+void tcEventScheduler::slot_update_events() {
+    ++m_generation;
+    m_week->clear();
+    m_long->clear();
+    m_hidden.clear();
+    if (!m_context.records) return;
+    const int count = m_context.records->event_count();
+    for (int i = 0; i < count; ++i) {
+        const tsAPEvent event = m_context.records->get_event(i);
+        if (event.kind() == AP_EVENT_WEEKLY) {
+            add_week_event(event);
+        } else if (event.kind() == AP_EVENT_LONG_TERM) {
+            auto* item = new tcEventItem();
+            set_long_item(item, event);
+            m_long->addTopLevelItem(item);
+        }
+    }
+}
+
+void tcEventScheduler::slot_update_ap_time() {
+    const tsDeviceClock clock = m_context.records ? m_context.records->device_clock() : tsDeviceClock();
+    m_clock->setText(device_clock_line(clock, m_hour24));
+}
+
+void tcEventScheduler::set_day_filter(int mask) {
+    m_day_filter = mask & 127;
+    apply_day_filter();
+}
+
+void tcEventScheduler::apply_day_filter() {
+    std::vector<tsAPEvent> events;
+    for (QTreeWidgetItem* item : items_of(m_week, false)) events.push_back(item_event(item));
+    events.insert(events.end(), m_hidden.begin(), m_hidden.end());
+    m_week->clear();
+    m_hidden.clear();
+    for (const tsAPEvent& event : events) add_week_event(event);
+}
+
+void tcEventScheduler::refresh_texts() {
+    for (QTreeWidgetItem* item : items_of(m_week, false)) set_week_item(item, item_event(item));
+    for (QTreeWidgetItem* item : items_of(m_long, false)) set_long_item(item, item_event(item));
+    slot_update_ap_time();
+}
+
+QTreeWidgetItem* tcEventScheduler::first_selected(QTreeWidget* list) const {
+    const std::vector<QTreeWidgetItem*> items = items_of(list, true);
+    return items.empty() ? nullptr : items.front();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Buttons
+
+void tcEventScheduler::on_btnWeekAdd_clicked() {
+    const QTreeWidgetItem* from = first_selected(m_week);
+    const tsAPEvent start = from ? item_event(from) : tsAPEvent();
+    tcEventWeekDlg dialog(this, from ? &start : nullptr, m_hour24, m_context.presets);
+    if (dialog_runner_or_system(m_context.dialogs).exec(&dialog) != QDialog::Accepted) return;
+    add_week_event(dialog.event());
+}
+
+void tcEventScheduler::on_btnLongAdd_clicked() {
+    const QTreeWidgetItem* from = first_selected(m_long);
+    const tsAPEvent start = from ? item_event(from) : tsAPEvent();
+    tcEventLongDlg dialog(this, from ? &start : nullptr, m_hour24, m_context.presets, today());
+    if (dialog_runner_or_system(m_context.dialogs).exec(&dialog) != QDialog::Accepted) return;
+    auto* item = new tcEventItem();
+    set_long_item(item, dialog.event());
+    m_long->addTopLevelItem(item);
+}
+
+void tcEventScheduler::edit_selected(QTreeWidget* list, bool weekly) {
+    const std::vector<QTreeWidgetItem*> items = items_of(list, true);
+    const int generation = m_generation;
+    for (QTreeWidgetItem* item : items) {
+        const tsAPEvent start = item_event(item);
+        std::unique_ptr<QDialog> dialog;
+        if (weekly)
+            dialog.reset(new tcEventWeekDlg(this, &start, m_hour24, m_context.presets));
+        else
+            dialog.reset(new tcEventLongDlg(this, &start, m_hour24, m_context.presets, today()));
+        const int result = dialog_runner_or_system(m_context.dialogs).exec(dialog.get());
+        // A schedule that arrived while the dialog ran has replaced every item: the rest of the selection
+        // is gone with them.
+        if (generation != m_generation) return;
+        if (result != QDialog::Accepted) continue;
+        // The item takes its new event in place, whatever its new days: the filter is applied again only
+        // when the user picks one.
+        if (weekly)
+            set_week_item(item, static_cast<tcEventWeekDlg*>(dialog.get())->event());
+        else
+            set_long_item(item, static_cast<tcEventLongDlg*>(dialog.get())->event());
+    }
+}
+
+void tcEventScheduler::on_btnWeekEdit_clicked() { edit_selected(m_week, true); }
+
+void tcEventScheduler::on_btnLongEdit_clicked() { edit_selected(m_long, false); }
+
+void tcEventScheduler::on_btnWeekDelete_clicked() {
+    for (QTreeWidgetItem* item : items_of(m_week, true)) delete item;
+}
+
+void tcEventScheduler::on_btnLongDelete_clicked() {
+    for (QTreeWidgetItem* item : items_of(m_long, true)) delete item;
+}
+
+void tcEventScheduler::on_check24Hour_stateChanged(int state) {
+    m_hour24 = state != Qt::Unchecked;
+    if (m_context.main_ini) m_context.main_ini->write_bool("OPTIONS", "TIME24HOUR", m_hour24);
+    refresh_texts();
+}
+
+void tcEventScheduler::on_btnTimeSet_clicked() {
+    tsTimeSetContext time;
+    time.parent = this;
+    time.dialogs = m_context.dialogs;
+    time.dialog.now = m_context.now;
+    time.dialog.boxes = m_context.boxes;
+    const tsDeviceClock clock = m_context.records ? m_context.records->device_clock() : tsDeviceClock();
+    run_time_set(clock, m_hour24, current_iface(), time);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The upload
+
+int tcEventScheduler::event_count() const {
+    return m_week->topLevelItemCount() + static_cast<int>(m_hidden.size()) + m_long->topLevelItemCount();
+}
+
+tsAPEvent tcEventScheduler::event_at(int index) const {
+    if (index < 0) return tsAPEvent();
+    if (index < m_week->topLevelItemCount()) return item_event(m_week->topLevelItem(index));
+    index -= m_week->topLevelItemCount();
+    if (index < static_cast<int>(m_hidden.size())) return m_hidden[static_cast<size_t>(index)];
+    index -= static_cast<int>(m_hidden.size());
+    if (index < m_long->topLevelItemCount()) return item_event(m_long->topLevelItem(index));
+    return tsAPEvent();
+}
+
+void tcEventScheduler::refuse_offline() {
+    message_box_runner_or_system(m_context.boxes)
+        .show(this, QMessageBox::Information, QStringLiteral("Event Scheduler"),
+              QStringLiteral("You must be online to perform this action."), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool tcEventScheduler::send_pages(tcApIface* iface, int count) {
+    if (count == 0) return iface->tx_events(1, 1, nullptr, 0) >= 0;
+    const int pages = (count + EVENTS_PER_PAGE - 1) / EVENTS_PER_PAGE;
+    uint8_t records[EVENTS_PER_PAGE * EVENT_RECORD_SIZE];
+    for (int page = 0; page < pages; ++page) {
+        const int first = page * EVENTS_PER_PAGE;
+        const int in_page = std::min(EVENTS_PER_PAGE, count - first);
+        for (int i = 0; i < in_page; ++i) event_at(first + i).to_bytes(records + i * EVENT_RECORD_SIZE);
+        if (iface->tx_events(static_cast<uint16_t>(page + 1), static_cast<uint16_t>(pages), records,
+                             in_page) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool tcEventScheduler::send_events() {
+    // A schedule that did not reach the processor whole must not be reported as saved: the lists stay for
+    // another try once the link is back.
+    tcApIface* iface = current_iface();
+    if (!iface || !(m_context.online && m_context.online())) {
+        refuse_offline();
+        return false;
+    }
+    int count = event_count();
+    if (count > EVENT_SCHEDULE_MAX) {
+        const QString text =
+            QString::asprintf("You have entered more than the maximum allowed %d events.",
+                              EVENT_SCHEDULE_MAX) +
+            QStringLiteral("\nWould you like to send what will fit, and discard the remainder?");
+        const QMessageBox::StandardButton answer =
+            message_box_runner_or_system(m_context.boxes)
+                .show(this, QMessageBox::Critical, QStringLiteral("Error"), text,
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) return false;
+        count = EVENT_SCHEDULE_MAX;
+    }
+    if (!send_pages(iface, count)) {
+        refuse_offline();
+        return false;
+    }
+    return true;
+}
+
+void tcEventScheduler::accept() {
+    if (send_events()) QDialog::accept();
+}
+
+int run_event_scheduler(QWidget* parent, const tsEventSchedulerContext& context) {
+    tcEventScheduler scheduler(parent, context);
+    return dialog_runner_or_system(context.dialogs).exec(&scheduler);
+}

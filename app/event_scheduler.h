@@ -1,0 +1,105 @@
+// The event scheduler: the processor's weekly and long-term preset rotation, read when the dialog opens,
+// edited in its two lists and sent back whole, in pages, on "Okay".
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+#include "app/ap_event.h"
+
+class QCheckBox;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+class PSET_SUM_TABLE;
+class tcApIface;
+class tcDeviceRecords;
+class tcDialogRunner;
+class tcIniFile;
+class tcMessageBoxRunner;
+
+// The most events the processor keeps.
+constexpr int EVENT_SCHEDULE_MAX = 1000;
+
+// Every member may be empty: what it would serve is then treated as absent.
+struct tsEventSchedulerContext {
+    tcDeviceRecords* records = nullptr;  // the event table and the device clock, with their signals
+    PSET_SUM_TABLE* presets = nullptr;   // the names in the preset column and boxes
+    tcIniFile* main_ini = nullptr;       // [OPTIONS] TIME24HOUR
+    // The current protocol object, or null while there is none; asked afresh at every use.
+    std::function<tcApIface*()> iface;
+    // True while the main window is on line (its link state 3) with the on-line mode on.
+    std::function<bool()> online;
+    tcMessageBoxRunner* boxes = nullptr;  // null: the toolkit's own
+    tcDialogRunner* dialogs = nullptr;    // runs the event and time dialogs; null: the toolkit's modal loop
+    // This PC's clock: today's date for a new long-term event, and the time dialog's clock. Empty: the
+    // system clock.
+    std::function<QDateTime()> now;
+};
+
+class tcEventScheduler : public QDialog {
+    Q_OBJECT
+  public:
+    // Asks the processor for its schedule when there is a protocol object; the lists stay empty until the
+    // records announce the reply.
+    tcEventScheduler(QWidget* parent, const tsEventSchedulerContext& context);
+
+    // Every event of the dialog in the order they are sent: the shown weekly items as listed, the weekly
+    // events the day filter hides in the order they were put there, the long-term items as listed.
+    int event_count() const;
+    tsAPEvent event_at(int index) const;
+    int hidden_week_count() const { return static_cast<int>(m_hidden.size()); }
+
+    bool hour24() const { return m_hour24; }
+    // Bit 0 Sunday to bit 6 Saturday; 127 shows every day.
+    int day_filter() const { return m_day_filter; }
+    void set_day_filter(int mask);
+
+  public slots:
+    void slot_update_events();
+    void slot_update_ap_time();
+
+    void on_btnWeekAdd_clicked();
+    void on_btnWeekEdit_clicked();
+    void on_btnWeekDelete_clicked();
+    void on_btnLongAdd_clicked();
+    void on_btnLongEdit_clicked();
+    void on_btnLongDelete_clicked();
+    void on_check24Hour_stateChanged(int state);
+    void on_btnTimeSet_clicked();
+
+    // Sends the schedule and closes; stays open when the schedule could not be sent whole or the user
+    // declined to cut it to 1000 events.
+    void accept() override;
+
+  private:
+    void build_form();
+    void add_week_event(const tsAPEvent& event);
+    void set_week_item(QTreeWidgetItem* item, tsAPEvent event);
+    void set_long_item(QTreeWidgetItem* item, tsAPEvent event);
+    void apply_day_filter();
+    void refresh_texts();
+    QTreeWidgetItem* first_selected(QTreeWidget* list) const;
+    void edit_selected(QTreeWidget* list, bool weekly);
+    QDate today() const;
+    tcApIface* current_iface() const;
+    bool send_events();
+    bool send_pages(tcApIface* iface, int count);
+    void refuse_offline();
+
+    tsEventSchedulerContext m_context;
+    int m_generation = 0;  // counts the schedules shown; an edit in progress notices a new one
+    bool m_hour24 = false;
+    int m_day_filter = 127;
+    std::vector<tsAPEvent> m_hidden;  // weekly events the day filter hides
+    QTreeWidget* m_week;
+    QTreeWidget* m_long;
+    QLabel* m_clock;
+    QCheckBox* m_check24;
+};
+
+// The "Event Scheduler..." action once the on-line check has passed and a device is selected: builds the
+// scheduler and runs it. Answers its result.
+int run_event_scheduler(QWidget* parent, const tsEventSchedulerContext& context);

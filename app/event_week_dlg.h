@@ -1,0 +1,35 @@
+// The dialog that edits one weekly rotation event: its days, time of day and preset.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "app/ap_event.h"
+
+class QCheckBox;
+class QComboBox;
+class QTimeEdit;
+class PSET_SUM_TABLE;
+
+class tcEventWeekDlg : public QDialog {
+    Q_OBJECT
+  public:
+    // start: the event to edit, or null for a new one (Monday to Friday at 06:00:00, preset 0). A time the
+    // clock cannot show (hour above 23, minute or second above 59) is shown as the nearest one and kept
+    // unchanged unless the user edits the time; a preset slot that is not occupied keeps an entry of its
+    // own.
+    tcEventWeekDlg(QWidget* parent, const tsAPEvent* start, bool hour24, const PSET_SUM_TABLE* presets);
+
+    // The event; after OK as the user left it. Bits outside days, time and preset never change.
+    const tsAPEvent& event() const { return m_event; }
+
+  public slots:
+    void accept() override;
+
+  private:
+    tsAPEvent m_event;
+    bool m_time_edited = false;
+    std::array<QCheckBox*, 7> m_days{};  // Sunday first
+    QTimeEdit* m_time;
+    QComboBox* m_preset;
+};

@@ -1,0 +1,37 @@
+// Small fixtures the event tests share: events built by the simulated processor's own encoder (an
+// encoding written apart from the program's), and a preset table with a few named slots.
+#pragma once
+
+#include <cstring>
+
+#include "app/ap_event.h"
+#include "presets/pset_sum_table.h"
+#include "sim/sim_device.h"
+
+namespace event_test {
+
+inline tsAPEvent from_sim(const tsSimEvent& e) { return tsAPEvent::from_bytes(e.data()); }
+
+inline tsAPEvent week(uint8_t days, int hour, int minute, int second, uint16_t preset) {
+    return from_sim(sim_week_event(days, hour, minute, second, preset));
+}
+
+inline tsAPEvent long_term(int month, int day, int hour, int minute, int second, uint16_t preset) {
+    return from_sim(sim_long_event(month, day, hour, minute, second, preset));
+}
+
+// Slots 4, 30 and 31 hold presets; every other slot is empty.
+inline void fill_presets(PSET_SUM_TABLE& table) {
+    const struct {
+        int slot;
+        const char* name;
+    } named[] = {{4, "Classic Rock"}, {30, "Morning Drive"}, {31, "Afternoon"}};
+    for (const auto& n : named) {
+        PSET_SUM record;
+        record.init();
+        pset_set_name(record.name, n.name);
+        table.store_received(static_cast<uint16_t>(n.slot), record);
+    }
+}
+
+}  // namespace event_test

@@ -1,0 +1,104 @@
+// The version dialog: filled from the device records when they announce a reply, also one that arrives
+// after the dialog opened, and emptied when the link changes; the whole road against the simulated
+// processor.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "app/device_records.h"
+#include "app/device_version_dlg.h"
+#include "core/link/ap_signals.h"
+#include "tests/sim/sim_link_fixture.h"
+#include "tests/support/ui_fakes.h"
+
+namespace {
+
+struct tsRowsShown {
+    QString version, text1, bootloader, text2, text3, mac;
+};
+
+// What a row shows: its text when it is not hidden, "-" when it is.
+QString row(const tcDeviceVersionDlg& dialog, int r) {
+    const QLabel* label = dialog.row_label(r);
+    return label->isHidden() ? QStringLiteral("-") : label->text();
+}
+
+void expect_rows(const tcDeviceVersionDlg& dialog, const tsRowsShown& want) {
+    EXPECT_EQ(row(dialog, tcDeviceVersionDlg::ROW_VERSION), want.version);
+    EXPECT_EQ(row(dialog, tcDeviceVersionDlg::ROW_TEXT1), want.text1);
+    EXPECT_EQ(row(dialog, tcDeviceVersionDlg::ROW_BOOTLOADER), want.bootloader);
+    EXPECT_EQ(row(dialog, tcDeviceVersionDlg::ROW_TEXT2), want.text2);
+    EXPECT_EQ(row(dialog, tcDeviceVersionDlg::ROW_TEXT3), want.text3);
+    EXPECT_EQ(row(dialog, tcDeviceVersionDlg::ROW_MAC), want.mac);
+}
+
+QByteArray reply(int major, int minor, int build, const char* text1, const char* text2) {
+    QByteArray r(VERSION_RECORD_SIZE, '\0');
+    r[6] = static_cast<char>(major);
+    r[8] = static_cast<char>(minor);
+    r[10] = static_cast<char>(build);
+    std::memcpy(r.data() + 12, text1, std::strlen(text1));
+    std::memcpy(r.data() + 44, text2, std::strlen(text2));
+    return r;
+}
+
+TEST(DeviceVersionDlg, ShowsWhatTheRecordsHoldWhenAReplyIsAnnounced) {
+    tcDeviceRecords records;
+    records.slot_version(reply(1, 0, 0, "old", ""));
+    tcDeviceVersionDlg dialog(nullptr, &records);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Processor Version"));
+    EXPECT_EQ(dialog.row_label(tcDeviceVersionDlg::ROW_TEXT1)->text(),
+              QStringLiteral("Querying version info..."));
+
+    // The reply to this dialog's request comes in after it opened; no bootloader bytes, no third text.
+    const uint8_t mac[6] = {0x00, 0x1B, 0xC5, 0x09, 0xA0, 0xFF};
+    records.store_macaddr(mac);
+    records.slot_version(reply(4, 1, 22, "KR770HD <b>DSP</b>", "MCS 2"));
+    QCoreApplication::processEvents();
+    expect_rows(dialog, {"Version: 4.1.22", "KR770HD <b>DSP</b>", "-", "MCS 2", "-",
+                         "MAC Address: 00:1B:C5:09:A0:FF"});
+    EXPECT_EQ(dialog.row_label(tcDeviceVersionDlg::ROW_TEXT1)->textFormat(), Qt::PlainText);
+
+    // A link state change clears the records: the open dialog shows the empty record.
+    records.clear_link_records();
+    QCoreApplication::processEvents();
+    expect_rows(dialog, {"Version: 0.0.0", "", "-", "-", "-", "MAC Address: 00:00:00:00:00:00"});
+}
+
+class DeviceVersionSimTest : public sim_test::SimLinkTest {
+  protected:
+    void SetUp() override {
+        records.listen_to(&adapter);
+        hooks.records_to = &adapter;
+    }
+    tcApSignals adapter;
+    tcDeviceRecords records;
+    tcScriptedDialogs dialogs;
+};
+
+TEST_F(DeviceVersionSimTest, VersionActionAsksTheProcessorAndShowsItsReply) {
+    start_and_login(170);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(pump_until([&] { return records.mac_text() != QStringLiteral("00:00:00:00:00:00"); }));
+
+    bool filled = false;
+    dialogs.steps.push_back([&](QDialog* d) {
+        auto* dialog = static_cast<tcDeviceVersionDlg*>(d);
+        filled = pump_until([&] { return dialog->row_label(tcDeviceVersionDlg::ROW_VERSION)->text() != ""; });
+        if (filled) {
+            expect_rows(*dialog,
+                        {"Version: 3.2.117", "KR770HD DSP 3.2.117", "Bootloader: 1.4 - 02A1F3 - 0102",
+                         "MCS 1.14.2", "HD Exporter 2.0.9", "MAC Address: 02:4B:52:37:37:30"});
+        }
+        return QDialog::Accepted;
+    });
+    tsDeviceVersionContext context;
+    context.records = &records;
+    context.iface = [this] { return iface.get(); };
+    context.dialogs = &dialogs;
+    EXPECT_EQ(run_device_version(context), QDialog::Accepted);
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(dialogs.shown, (std::vector<QString>{QStringLiteral("Processor Version")}));
+}
+
+}  // namespace

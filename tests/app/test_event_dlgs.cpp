@@ -1,0 +1,181 @@
+// The two dialogs that edit one event: what a new event starts as, and that an edit changes only what the
+// user touched, also for fields the form cannot show (29 February outside a leap year, a month 13, an hour
+// 25, an empty preset slot).
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTimeEdit>
+#include <functional>
+#include <memory>
+
+#include "app/event_long_dlg.h"
+#include "app/event_week_dlg.h"
+#include "tests/app/event_fixtures.h"
+#include "tests/support/qt_printers.h"
+
+using namespace event_test;
+
+namespace {
+
+const QDate TODAY(2025, 6, 10);  // no leap year
+
+template <typename T>
+T* child(QDialog* d, const char* name) {
+    T* w = d->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+tsAPEvent with_word(tsAPEvent e, uint32_t bits) {
+    e.word |= bits;
+    return e;
+}
+
+tsAPEvent with_reserved(tsAPEvent e, uint16_t reserved) {
+    e.reserved = reserved;
+    return e;
+}
+
+tsAPEvent week_time(tsAPEvent e, int hour, int minute, int second) {
+    tsAPWeekEvent f = tsAPWeekEvent::from(e);
+    f.hour = hour;
+    f.minute = minute;
+    f.second = second;
+    f.apply_to(e);
+    return e;
+}
+
+tsAPEvent long_time(tsAPEvent e, int hour, int minute, int second) {
+    tsAPLongEvent f = tsAPLongEvent::from(e);
+    f.hour = hour;
+    f.minute = minute;
+    f.second = second;
+    f.apply_to(e);
+    return e;
+}
+
+class EventDlgTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fill_presets(table); }
+    PSET_SUM_TABLE table;
+};
+
+TEST_F(EventDlgTest, NewEventsStartAsTheProcessorExpects) {
+    tcEventWeekDlg week_dlg(nullptr, nullptr, false, &table);
+    EXPECT_EQ(week_dlg.windowTitle(), QStringLiteral("Weekly Rotation"));
+    const char* days[] = {"checkSun", "checkMon", "checkTue", "checkWed", "checkThu", "checkFri", "checkSat"};
+    QString ticked;
+    for (const char* d : days) ticked += child<QCheckBox>(&week_dlg, d)->isChecked() ? 'x' : '_';
+    EXPECT_EQ(ticked, QStringLiteral("_xxxxx_"));
+    EXPECT_EQ(child<QTimeEdit>(&week_dlg, "timeEdit")->text(), QStringLiteral("06:00:00 am"));
+    QComboBox* presets = child<QComboBox>(&week_dlg, "comboPreset");
+    ASSERT_EQ(presets->count(), 3);
+    EXPECT_EQ(presets->itemText(0), QStringLiteral("005 - Classic Rock"));
+    EXPECT_EQ(presets->itemText(2), QStringLiteral("032 - Afternoon"));
+    week_dlg.accept();
+    EXPECT_EQ(week_dlg.event().word, 0x33E00u);
+    EXPECT_EQ(week_dlg.event().preset, 4);  // the first occupied slot
+
+    tcEventLongDlg long_dlg(nullptr, nullptr, true, &table, TODAY);
+    EXPECT_EQ(long_dlg.windowTitle(), QStringLiteral("Long Term Rotation"));
+    EXPECT_EQ(child<QDateEdit>(&long_dlg, "dateEdit")->text(), QStringLiteral("Jun 10"));
+    EXPECT_EQ(child<QTimeEdit>(&long_dlg, "timeEdit")->text(), QStringLiteral("06:00:00"));
+    long_dlg.accept();
+    EXPECT_EQ(long_dlg.event().word, 0x18000u | (6u << 5) | (10u << 9));
+
+    // No preset in the processor: slot 0.
+    PSET_SUM_TABLE empty;
+    tcEventWeekDlg bare(nullptr, nullptr, true, &empty);
+    EXPECT_EQ(child<QComboBox>(&bare, "comboPreset")->count(), 0);
+    bare.accept();
+    EXPECT_EQ(bare.event().preset, 0);
+}
+
+TEST_F(EventDlgTest, AnEditChangesOnlyWhatTheUserTouched) {
+    using tdEdit = std::function<void(QDialog*)>;
+    const tdEdit nothing = [](QDialog*) {};
+    auto set_time = [](int h, int m, int s) {
+        return [=](QDialog* d) { child<QTimeEdit>(d, "timeEdit")->setTime(QTime(h, m, s)); };
+    };
+    auto set_date = [](int month, int day) {
+        return [=](QDialog* d) {
+            QDateEdit* edit = child<QDateEdit>(d, "dateEdit");
+            edit->setDate(QDate(edit->date().year(), month, day));
+        };
+    };
+    auto pick_preset = [](int slot) {
+        return [=](QDialog* d) {
+            QComboBox* box = child<QComboBox>(d, "comboPreset");
+            box->setCurrentIndex(box->findData(slot));
+        };
+    };
+    const tdEdit sunday_not_friday = [](QDialog* d) {
+        child<QCheckBox>(d, "checkSun")->setChecked(true);
+        child<QCheckBox>(d, "checkFri")->setChecked(false);
+    };
+    const tsAPEvent rich = with_reserved(with_word(week(0x3E, 6, 0, 0, 30), 0xF8u), 0xBEEF);  // bits 3-7 set
+    const tsAPEvent feb29 = long_term(2, 29, 6, 0, 0, 31);
+    const tsAPEvent month13 = long_term(13, 5, 6, 0, 0, 31);
+
+    const struct {
+        const char* what;
+        bool weekly;
+        tsAPEvent start;
+        tdEdit edit;
+        tsAPEvent expected;
+    } cases[] = {
+        {"days, reserved bits kept", true, rich, sunday_not_friday,
+         with_reserved(with_word(week(0x1F, 6, 0, 0, 30), 0xF8u), 0xBEEF)},
+        {"untouched", true, rich, nothing, rich},
+        {"hour 25 kept while the preset changes", true, week_time(week(0x02, 0, 0, 0, 30), 25, 61, 0),
+         pick_preset(4), week_time(week(0x02, 0, 0, 0, 4), 25, 61, 0)},
+        {"hour 25 replaced when the time is edited", true, week_time(week(0x02, 0, 0, 0, 30), 25, 61, 0),
+         set_time(7, 15, 0), week(0x02, 7, 15, 0, 30)},
+        {"empty preset slot kept", true, week(0x02, 9, 0, 0, 40), nothing, week(0x02, 9, 0, 0, 40)},
+        {"slot above 79 kept", true, week(0x02, 9, 0, 0, 200), set_time(9, 30, 0), week(0x02, 9, 30, 0, 200)},
+        {"29 February kept when the time changes", false, feb29, set_time(18, 30, 0),
+         long_term(2, 29, 18, 30, 0, 31)},
+        {"29 February untouched", false, feb29, nothing, feb29},
+        {"month 13 kept", false, month13, set_time(7, 0, 0), long_term(13, 5, 7, 0, 0, 31)},
+        {"month 13 replaced when the date is edited", false, month13, set_date(7, 4),
+         long_term(7, 4, 6, 0, 0, 31)},
+        {"31 April kept", false, long_term(4, 31, 6, 0, 0, 4), nothing, long_term(4, 31, 6, 0, 0, 4)},
+        {"minute 63 kept while the date changes", false, long_time(long_term(3, 1, 0, 0, 0, 4), 5, 63, 0),
+         set_date(3, 2), long_time(long_term(3, 2, 0, 0, 0, 4), 5, 63, 0)},
+        {"bit 31 kept", false, with_word(long_term(3, 3, 14, 5, 9, 30), 0x80000000u), set_time(15, 0, 0),
+         with_word(long_term(3, 3, 15, 0, 0, 30), 0x80000000u)},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<QDialog> dialog;
+        if (c.weekly)
+            dialog.reset(new tcEventWeekDlg(nullptr, &c.start, true, &table));
+        else
+            dialog.reset(new tcEventLongDlg(nullptr, &c.start, true, &table, TODAY));
+        c.edit(dialog.get());
+        dialog->accept();
+        const tsAPEvent got = c.weekly ? static_cast<tcEventWeekDlg*>(dialog.get())->event()
+                                       : static_cast<tcEventLongDlg*>(dialog.get())->event();
+        EXPECT_EQ(got.word, c.expected.word) << c.what;
+        EXPECT_EQ(got.preset, c.expected.preset) << c.what;
+        EXPECT_EQ(got.reserved, c.expected.reserved) << c.what;
+    }
+}
+
+TEST_F(EventDlgTest, FormsShowTheNearestDateAndTheUnlistedPreset) {
+    const tsAPEvent feb29 = long_term(2, 29, 6, 0, 0, 40);
+    tcEventLongDlg leap(nullptr, &feb29, false, &table, TODAY);
+    EXPECT_EQ(child<QDateEdit>(&leap, "dateEdit")->text(), QStringLiteral("Feb 29"));
+    QComboBox* box = child<QComboBox>(&leap, "comboPreset");
+    EXPECT_EQ(box->currentText(), QStringLiteral("041 - ????"));
+    EXPECT_EQ(box->count(), 4);
+    EXPECT_EQ(box->itemText(3), QStringLiteral("041 - ????"));  // in slot order, after 032
+
+    const tsAPEvent odd = long_time(long_term(13, 31, 0, 0, 0, 4), 25, 61, 63);
+    tcEventLongDlg nearest(nullptr, &odd, true, &table, TODAY);
+    EXPECT_EQ(child<QDateEdit>(&nearest, "dateEdit")->text(), QStringLiteral("Dec 31"));
+    EXPECT_EQ(child<QTimeEdit>(&nearest, "timeEdit")->text(), QStringLiteral("23:59:59"));
+}
+
+}  // namespace
