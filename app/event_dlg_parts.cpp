@@ -42,3 +42,10 @@ QTimeEdit* make_event_time_edit(QWidget* parent, int hour, int minute, int secon
     edit->setTime(QTime(std::clamp(hour, 0, 23), std::clamp(minute, 0, 59), std::clamp(second, 0, 59)));
     return edit;
 }
+
+void take_event_time(const QTimeEdit* edit, int& hour, int& minute, int& second) {
+    const QTime t = edit->time();
+    hour = t.hour();
+    minute = t.minute();
+    second = t.second();
+}

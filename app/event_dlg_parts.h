@@ -25,3 +25,6 @@ QString event_time_format(bool hour24);
 // A time edit named timeEdit showing the time, or the nearest time of day when it does not exist (hour
 // above 23, minute or second above 59); am and pm in English whatever the locale.
 QTimeEdit* make_event_time_edit(QWidget* parent, int hour, int minute, int second, bool hour24);
+
+// The edit's time as hour, minute and second.
+void take_event_time(const QTimeEdit* edit, int& hour, int& minute, int& second);

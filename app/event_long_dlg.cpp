@@ -71,12 +71,7 @@ void tcEventLongDlg::accept() {
         fields.month = m_date->date().month();
         fields.day = m_date->date().day();
     }
-    if (m_time_edited) {
-        const QTime t = m_time->time();
-        fields.hour = t.hour();
-        fields.minute = t.minute();
-        fields.second = t.second();
-    }
+    if (m_time_edited) take_event_time(m_time, fields.hour, fields.minute, fields.second);
     fields.apply_to(m_event);
     m_event.preset = event_preset_from_box(m_preset);
     QDialog::accept();

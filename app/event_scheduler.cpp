@@ -72,6 +72,22 @@ void show_texts(QTreeWidgetItem* item, const tsEventTexts& texts, const QTreeWid
 
 int time_key(int hour, int minute, int second) { return (hour * 64 + minute) * 64 + second; }
 
+// What the time, date and preset columns sort by; the day column sorts by its text, in which a day's letter
+// comes before "_", so Sunday events lead.
+void set_sort_keys(QTreeWidgetItem* item, const tsAPEvent& event) {
+    int time = 0;
+    if (event.kind() == AP_EVENT_WEEKLY) {
+        const tsAPWeekEvent f = tsAPWeekEvent::from(event);
+        time = time_key(f.hour, f.minute, f.second);
+    } else {
+        const tsAPLongEvent f = tsAPLongEvent::from(event);
+        time = time_key(f.hour, f.minute, f.second);
+        item->setData(COLUMN_WHEN, SORT_ROLE, (f.month * 32 + f.day) * 64 * 64 * 64 + time);
+    }
+    item->setData(COLUMN_TIME, SORT_ROLE, time);
+    item->setData(COLUMN_PRESET, SORT_ROLE, static_cast<int>(event.preset));
+}
+
 QPushButton* make_button(const char* name, const char* text, QWidget* parent) {
     auto* button = with_object_name(new QPushButton(QString::fromLatin1(text), parent), name);
     button->setAutoDefault(false);
@@ -236,26 +252,12 @@ QDate tcEventScheduler::today() const {
 // ---------------------------------------------------------------------------------------------------------
 // Items
 
-void tcEventScheduler::set_week_item(QTreeWidgetItem* item, tsAPEvent event) {
-    event.set_kind(AP_EVENT_WEEKLY);
-    const tsEventTexts texts = event_texts(event, m_hour24, m_context.presets);
-    const tsAPWeekEvent f = tsAPWeekEvent::from(event);
+void tcEventScheduler::set_item(QTreeWidgetItem* item, tsAPEvent event, int kind) {
+    event.set_kind(kind);
     item->setData(0, EVENT_ROLE, QVariant::fromValue(event));
-    show_texts(item, texts, m_week);
-    item->setData(COLUMN_TIME, SORT_ROLE, time_key(f.hour, f.minute, f.second));
-    item->setData(COLUMN_PRESET, SORT_ROLE, static_cast<int>(event.preset));
-}
-
-void tcEventScheduler::set_long_item(QTreeWidgetItem* item, tsAPEvent event) {
-    event.set_kind(AP_EVENT_LONG_TERM);
-    const tsEventTexts texts = event_texts(event, m_hour24, m_context.presets);
-    const tsAPLongEvent f = tsAPLongEvent::from(event);
-    item->setData(0, EVENT_ROLE, QVariant::fromValue(event));
-    show_texts(item, texts, m_long);
-    item->setData(COLUMN_WHEN, SORT_ROLE,
-                  (f.month * 32 + f.day) * 64 * 64 * 64 + time_key(f.hour, f.minute, f.second));
-    item->setData(COLUMN_TIME, SORT_ROLE, time_key(f.hour, f.minute, f.second));
-    item->setData(COLUMN_PRESET, SORT_ROLE, static_cast<int>(event.preset));
+    show_texts(item, event_texts(event, m_hour24, m_context.presets),
+               kind == AP_EVENT_WEEKLY ? m_week : m_long);
+    set_sort_keys(item, event);
 }
 
 void tcEventScheduler::add_week_event(const tsAPEvent& event) {
@@ -267,7 +269,7 @@ void tcEventScheduler::add_week_event(const tsAPEvent& event) {
         return;
     }
     auto* item = new tcEventItem();
-    set_week_item(item, event);
+    set_item(item, event, AP_EVENT_WEEKLY);
     m_week->addTopLevelItem(item);
 }
 
@@ -284,7 +286,7 @@ void tcEventScheduler::slot_update_events() {
             add_week_event(event);
         } else if (event.kind() == AP_EVENT_LONG_TERM) {
             auto* item = new tcEventItem();
-            set_long_item(item, event);
+            set_item(item, event, AP_EVENT_LONG_TERM);
             m_long->addTopLevelItem(item);
         }
     }
@@ -310,8 +312,9 @@ void tcEventScheduler::apply_day_filter() {
 }
 
 void tcEventScheduler::refresh_texts() {
-    for (QTreeWidgetItem* item : items_of(m_week, false)) set_week_item(item, item_event(item));
-    for (QTreeWidgetItem* item : items_of(m_long, false)) set_long_item(item, item_event(item));
+    for (QTreeWidgetItem* item : items_of(m_week, false)) set_item(item, item_event(item), AP_EVENT_WEEKLY);
+    for (QTreeWidgetItem* item : items_of(m_long, false))
+        set_item(item, item_event(item), AP_EVENT_LONG_TERM);
     slot_update_ap_time();
 }
 
@@ -337,7 +340,7 @@ void tcEventScheduler::on_btnLongAdd_clicked() {
     tcEventLongDlg dialog(this, from ? &start : nullptr, m_hour24, m_context.presets, today());
     if (dialog_runner_or_system(m_context.dialogs).exec(&dialog) != QDialog::Accepted) return;
     auto* item = new tcEventItem();
-    set_long_item(item, dialog.event());
+    set_item(item, dialog.event(), AP_EVENT_LONG_TERM);
     m_long->addTopLevelItem(item);
 }
 
@@ -359,9 +362,9 @@ void tcEventScheduler::edit_selected(QTreeWidget* list, bool weekly) {
         // The item takes its new event in place, whatever its new days: the filter is applied again only
         // when the user picks one.
         if (weekly)
-            set_week_item(item, static_cast<tcEventWeekDlg*>(dialog.get())->event());
+            set_item(item, static_cast<tcEventWeekDlg*>(dialog.get())->event(), AP_EVENT_WEEKLY);
         else
-            set_long_item(item, static_cast<tcEventLongDlg*>(dialog.get())->event());
+            set_item(item, static_cast<tcEventLongDlg*>(dialog.get())->event(), AP_EVENT_LONG_TERM);
     }
 }
 

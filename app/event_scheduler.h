@@ -77,8 +77,8 @@ class tcEventScheduler : public QDialog {
   private:
     void build_form();
     void add_week_event(const tsAPEvent& event);
-    void set_week_item(QTreeWidgetItem* item, tsAPEvent event);
-    void set_long_item(QTreeWidgetItem* item, tsAPEvent event);
+    // Gives the item the event, forced to the list's kind, with its texts.
+    void set_item(QTreeWidgetItem* item, tsAPEvent event, int kind);
     void apply_day_filter();
     void refresh_texts();
     QTreeWidgetItem* first_selected(QTreeWidget* list) const;

@@ -68,12 +68,7 @@ void tcEventWeekDlg::accept() {
             fields.days = static_cast<uint8_t>(fields.days | (1 << d));
     }
     // A time the user left alone keeps its bits: the edit may show it only as the nearest time of day.
-    if (m_time_edited) {
-        const QTime t = m_time->time();
-        fields.hour = t.hour();
-        fields.minute = t.minute();
-        fields.second = t.second();
-    }
+    if (m_time_edited) take_event_time(m_time, fields.hour, fields.minute, fields.second);
     fields.apply_to(m_event);
     m_event.preset = event_preset_from_box(m_preset);
     QDialog::accept();

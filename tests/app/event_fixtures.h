@@ -2,9 +2,15 @@
 // encoding written apart from the program's), and a preset table with a few named slots.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTreeWidget>
+#include <QWidget>
 #include <cstring>
 
 #include "app/ap_event.h"
+#include "app/device_clock.h"
 #include "presets/pset_sum_table.h"
 #include "sim/sim_device.h"
 
@@ -32,6 +38,31 @@ inline void fill_presets(PSET_SUM_TABLE& table) {
         pset_set_name(record.name, n.name);
         table.store_received(static_cast<uint16_t>(n.slot), record);
     }
+}
+
+// The processor's clock; year in years since 2000, weekday Sunday 0.
+inline tsDeviceClock device_clock(int year, int month, int day, int weekday, int hour, int minute,
+                                  int second) {
+    tsDeviceClock c;
+    c.year = static_cast<uint8_t>(year);
+    c.month = static_cast<uint8_t>(month);
+    c.day = static_cast<uint8_t>(day);
+    c.weekday = static_cast<uint8_t>(weekday);
+    c.hour = static_cast<uint8_t>(hour);
+    c.minute = static_cast<uint8_t>(minute);
+    c.second = static_cast<uint8_t>(second);
+    return c;
+}
+
+// Clicks a dialog's button by its object name.
+inline void click(QWidget* dialog, const char* name) {
+    auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+}
+
+inline QTreeWidget* tree(QWidget* dialog, const char* name) {
+    return dialog->findChild<QTreeWidget*>(QString::fromLatin1(name));
 }
 
 }  // namespace event_test

@@ -20,58 +20,45 @@ std::array<uint8_t, 8> bytes_of(const tsAPEvent& e) {
     return b;
 }
 
+// The fields encode to the bytes the processor's own encoder makes, and those bytes decode to fields that
+// encode to them again.
+template <typename tFields>
+void expect_codec(const tFields& fields, int kind, uint16_t preset, const tsSimEvent& expected) {
+    tsAPEvent e;
+    e.set_kind(kind);
+    fields.apply_to(e);
+    e.preset = preset;
+    EXPECT_EQ(bytes_of(e), expected);
+    const tsAPEvent back = from_sim(expected);
+    EXPECT_EQ(back.kind(), kind);
+    EXPECT_EQ(back.preset, preset);
+    tsAPEvent again;
+    again.set_kind(kind);
+    tFields::from(back).apply_to(again);
+    again.preset = back.preset;
+    EXPECT_EQ(bytes_of(again), expected);
+}
+
 TEST(ApEventCodec, FieldsEncodeAsTheProcessorsOwnEncoderDoesAndDecodeBack) {
     const struct {
-        uint8_t days;
-        int hour, minute, second;
-        uint16_t preset;
-    } weekly[] = {{0x3E, 6, 0, 0, 30}, {0x7F, 23, 59, 59, 79}, {0x01, 0, 0, 0, 0}, {0x40, 12, 30, 15, 5}};
-    for (const auto& c : weekly) {
-        tsAPEvent e;
-        e.set_kind(AP_EVENT_WEEKLY);
         tsAPWeekEvent f;
-        f.days = c.days;
-        f.hour = c.hour;
-        f.minute = c.minute;
-        f.second = c.second;
-        f.apply_to(e);
-        e.preset = c.preset;
-        const tsSimEvent expected = sim_week_event(c.days, c.hour, c.minute, c.second, c.preset);
-        EXPECT_EQ(bytes_of(e), expected) << int(c.days) << " " << c.hour;
-        const tsAPEvent back = from_sim(expected);
-        const tsAPWeekEvent g = tsAPWeekEvent::from(back);
-        EXPECT_EQ(back.kind(), AP_EVENT_WEEKLY);
-        EXPECT_EQ(g.days, c.days);
-        EXPECT_EQ(g.hour, c.hour);
-        EXPECT_EQ(g.minute, c.minute);
-        EXPECT_EQ(g.second, c.second);
-        EXPECT_EQ(back.preset, c.preset);
+        uint16_t preset;
+    } weekly[] = {
+        {{0x3E, 6, 0, 0}, 30}, {{0x7F, 23, 59, 59}, 79}, {{0x01, 0, 0, 0}, 0}, {{0x40, 12, 30, 15}, 5}};
+    for (const auto& c : weekly) {
+        SCOPED_TRACE(c.f.hour);
+        expect_codec(c.f, AP_EVENT_WEEKLY, c.preset,
+                     sim_week_event(c.f.days, c.f.hour, c.f.minute, c.f.second, c.preset));
     }
-
     const struct {
-        int month, day, hour, minute, second;
+        tsAPLongEvent f;
         uint16_t preset;
     } long_term_cases[] = {
-        {3, 3, 14, 5, 9, 37}, {12, 31, 23, 59, 59, 79}, {2, 29, 0, 0, 0, 0}, {1, 1, 6, 0, 0, 1}};
+        {{3, 3, 14, 5, 9}, 37}, {{12, 31, 23, 59, 59}, 79}, {{2, 29, 0, 0, 0}, 0}, {{1, 1, 6, 0, 0}, 1}};
     for (const auto& c : long_term_cases) {
-        tsAPEvent e;
-        e.set_kind(AP_EVENT_LONG_TERM);
-        tsAPLongEvent f;
-        f.month = c.month;
-        f.day = c.day;
-        f.hour = c.hour;
-        f.minute = c.minute;
-        f.second = c.second;
-        f.apply_to(e);
-        e.preset = c.preset;
-        const tsSimEvent expected = sim_long_event(c.month, c.day, c.hour, c.minute, c.second, c.preset);
-        EXPECT_EQ(bytes_of(e), expected) << c.month << "/" << c.day;
-        const tsAPLongEvent g = tsAPLongEvent::from(from_sim(expected));
-        EXPECT_EQ(g.month, c.month);
-        EXPECT_EQ(g.day, c.day);
-        EXPECT_EQ(g.hour, c.hour);
-        EXPECT_EQ(g.minute, c.minute);
-        EXPECT_EQ(g.second, c.second);
+        SCOPED_TRACE(c.f.month);
+        expect_codec(c.f, AP_EVENT_LONG_TERM, c.preset,
+                     sim_long_event(c.f.month, c.f.day, c.f.hour, c.f.minute, c.f.second, c.preset));
     }
 }
 
@@ -143,29 +130,18 @@ TEST(EventTexts, ColumnsOfWeeklyAndLongTermEvents) {
 }
 
 TEST(EventTexts, DeviceClockLine) {
-    auto clock = [](int year, int month, int day, int weekday, int h, int m, int s) {
-        tsDeviceClock c;
-        c.year = static_cast<uint8_t>(year);
-        c.month = static_cast<uint8_t>(month);
-        c.day = static_cast<uint8_t>(day);
-        c.weekday = static_cast<uint8_t>(weekday);
-        c.hour = static_cast<uint8_t>(h);
-        c.minute = static_cast<uint8_t>(m);
-        c.second = static_cast<uint8_t>(s);
-        return c;
-    };
     const struct {
         tsDeviceClock clock;
         bool hour24;
         const char* line;
     } cases[] = {
-        {clock(26, 3, 3, 2, 14, 5, 9), false, "KR770HD Time:  Tue, Mar 3, 2026  -  02:05:09 pm"},
-        {clock(26, 3, 3, 2, 14, 5, 9), true, "KR770HD Time:  Tue, Mar 3, 2026  -  14:05:09"},
-        {clock(25, 12, 31, 3, 0, 0, 1), false, "KR770HD Time:  Wed, Dec 31, 2025  -  00:00:01 am"},
-        {clock(25, 6, 1, 0, 12, 0, 0), false, "KR770HD Time:  Sun, Jun 1, 2025  -  12:00:00 pm"},
+        {device_clock(26, 3, 3, 2, 14, 5, 9), false, "KR770HD Time:  Tue, Mar 3, 2026  -  02:05:09 pm"},
+        {device_clock(26, 3, 3, 2, 14, 5, 9), true, "KR770HD Time:  Tue, Mar 3, 2026  -  14:05:09"},
+        {device_clock(25, 12, 31, 3, 0, 0, 1), false, "KR770HD Time:  Wed, Dec 31, 2025  -  00:00:01 am"},
+        {device_clock(25, 6, 1, 0, 12, 0, 0), false, "KR770HD Time:  Sun, Jun 1, 2025  -  12:00:00 pm"},
         // Nothing reported yet, and fields outside the name tables.
-        {clock(0, 0, 0, 0, 0, 0, 0), true, "KR770HD Time:  Sun, Jan 0, 2000  -  00:00:00"},
-        {clock(255, 14, 40, 9, 7, 8, 9), true, "KR770HD Time:  Sat, Dec 40, 2255  -  07:08:09"},
+        {device_clock(0, 0, 0, 0, 0, 0, 0), true, "KR770HD Time:  Sun, Jan 0, 2000  -  00:00:00"},
+        {device_clock(255, 14, 40, 9, 7, 8, 9), true, "KR770HD Time:  Sat, Dec 40, 2255  -  07:08:09"},
     };
     for (const auto& c : cases) EXPECT_EQ(device_clock_line(c.clock, c.hour24), QString::fromLatin1(c.line));
 }

@@ -110,12 +110,7 @@ TEST(DeviceRecords, LinkStateChangeClearsVersionAndMacButKeepsEvents) {
 TEST(DeviceRecords, ClockIsAnnouncedOnlyWhenDateOrTimeChange) {
     tcDeviceRecords records;
     QSignalSpy announced(&records, &tcDeviceRecords::sig_ap_clock);
-    tsDeviceClock c;
-    c.year = 26;
-    c.month = 3;
-    c.day = 3;
-    c.weekday = 2;
-    c.hour = 14;
+    tsDeviceClock c = device_clock(26, 3, 3, 2, 14, 0, 0);
     records.store_clock(c);
     EXPECT_EQ(announced.count(), 1);
 

@@ -38,23 +38,18 @@ tsAPEvent with_reserved(tsAPEvent e, uint16_t reserved) {
     return e;
 }
 
-tsAPEvent week_time(tsAPEvent e, int hour, int minute, int second) {
-    tsAPWeekEvent f = tsAPWeekEvent::from(e);
+// The event at another time of day, one the clock may not have.
+template <typename tFields>
+tsAPEvent with_time(tsAPEvent e, int hour, int minute, int second) {
+    tFields f = tFields::from(e);
     f.hour = hour;
     f.minute = minute;
     f.second = second;
     f.apply_to(e);
     return e;
 }
-
-tsAPEvent long_time(tsAPEvent e, int hour, int minute, int second) {
-    tsAPLongEvent f = tsAPLongEvent::from(e);
-    f.hour = hour;
-    f.minute = minute;
-    f.second = second;
-    f.apply_to(e);
-    return e;
-}
+constexpr auto week_time = with_time<tsAPWeekEvent>;
+constexpr auto long_time = with_time<tsAPLongEvent>;
 
 class EventDlgTest : public ::testing::Test {
   protected:

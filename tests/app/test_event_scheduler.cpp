@@ -76,18 +76,12 @@ class EventSchedulerTest : public ::testing::Test {
         for (size_t i = 0; i < events.size(); ++i)
             records.add_event(events[i], i == 0, i + 1 == events.size());
     }
-    QTreeWidget* list(const char* name) {
-        return scheduler->findChild<QTreeWidget*>(QString::fromLatin1(name));
-    }
+    QTreeWidget* list(const char* name) { return tree(scheduler.get(), name); }
     QStringList row(const char* name, int r) {
         QTreeWidgetItem* item = list(name)->topLevelItem(r);
         return item ? QStringList{item->text(0), item->text(1), item->text(2)} : QStringList();
     }
-    void click(const char* name) {
-        auto* button = scheduler->findChild<QAbstractButton*>(QString::fromLatin1(name));
-        ASSERT_NE(button, nullptr) << name;
-        button->click();
-    }
+    void click(const char* name) { event_test::click(scheduler.get(), name); }
     std::vector<tsAPEvent> dialog_events() {
         std::vector<tsAPEvent> events;
         for (int i = 0; i < scheduler->event_count(); ++i) events.push_back(scheduler->event_at(i));
@@ -314,15 +308,25 @@ TEST_F(EventSchedulerTest, EditAndDeleteWorkOnEverySelectedItem) {
               (std::vector<tsAPEvent>{week(0x3E, 7, 0, 0, 30), long_term(1, 1, 0, 0, 0, 4)}));
 }
 
+TEST_F(EventSchedulerTest, AScheduleArrivingDuringAnEditEndsTheEdit) {
+    open();
+    reply({week(0x3E, 6, 0, 0, 30), week(0x3E, 7, 0, 0, 30)});
+    list("treeWeek")->topLevelItem(0)->setSelected(true);
+    list("treeWeek")->topLevelItem(1)->setSelected(true);
+    // While the first dialog runs, the processor's schedule comes in and replaces every item.
+    dialogs.steps.push_back([this](QDialog* d) {
+        reply({long_term(1, 1, 0, 0, 0, 4)});
+        d->accept();
+        return QDialog::Accepted;
+    });
+    dialogs.steps.push_back([](QDialog*) { return QDialog::Accepted; });
+    click("btnWeekEdit");
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialog_events(), (std::vector<tsAPEvent>{long_term(1, 1, 0, 0, 0, 4)}));
+}
+
 TEST_F(EventSchedulerTest, TwentyFourHourSwitchIsStoredAtOnceAndRenewsEveryText) {
-    tsDeviceClock clock;
-    clock.year = 26;
-    clock.month = 3;
-    clock.day = 3;
-    clock.weekday = 2;
-    clock.hour = 14;
-    clock.minute = 5;
-    clock.second = 9;
+    tsDeviceClock clock = device_clock(26, 3, 3, 2, 14, 5, 9);
     records.store_clock(clock);
     open();
     reply({week(0x3E, 14, 5, 9, 30), long_term(3, 3, 14, 5, 9, 40)});
@@ -370,11 +374,7 @@ TEST_F(EventSchedulerTest, ColumnsSortByTimeAndDateNotByText) {
 }
 
 TEST_F(EventSchedulerTest, SetTimeStartsFromTheDeviceClockAndSendsWithoutTheOnLineCheck) {
-    tsDeviceClock clock;
-    clock.year = 26;
-    clock.month = 3;
-    clock.day = 3;
-    clock.hour = 14;
+    tsDeviceClock clock = device_clock(26, 3, 3, 2, 14, 0, 0);
     clock.sntp = true;
     clock.server = {192, 168, 1, 10};
     clock.tz_offset = -18000;

@@ -74,14 +74,8 @@ class EventSchedulerSimTest : public sim_test::SimLinkTest {
         return events;
     }
     int pages_received() { return sim->stats().received_by_id[EVENTS_MSG]; }
-    void click(const char* name) {
-        auto* button = scheduler->findChild<QAbstractButton*>(QString::fromLatin1(name));
-        ASSERT_NE(button, nullptr) << name;
-        button->click();
-    }
-    QTreeWidget* list(const char* name) {
-        return scheduler->findChild<QTreeWidget*>(QString::fromLatin1(name));
-    }
+    void click(const char* name) { event_test::click(scheduler.get(), name); }
+    QTreeWidget* list(const char* name) { return tree(scheduler.get(), name); }
     bool closed() const { return finished->count() > 0; }
 
     tcApSignals adapter;
