@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "app/device_records.h"
-#include "app/dialog_form.h"
 #include "core/link/ap_iface.h"
 #include "ui/dialog_centring.h"
+#include "ui/dialog_form.h"
 #include "ui/dialog_runner.h"
 #include "ui/fonts.h"
 

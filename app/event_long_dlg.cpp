@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/dialog_form.h"
 #include "app/event_dlg_parts.h"
+#include "ui/dialog_form.h"
 
 int event_display_year(int month, int day, int this_year) {
     if (QDate::isValid(this_year, month, day)) return this_year;

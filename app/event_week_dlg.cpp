@@ -9,8 +9,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "app/dialog_form.h"
 #include "app/event_dlg_parts.h"
+#include "ui/dialog_form.h"
 
 namespace {
 
