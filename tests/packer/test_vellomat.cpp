@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,6 +11,7 @@
 #include <map>
 
 #include "tests/packer/skin_bytes.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -60,33 +60,6 @@ void write_file(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-QByteArray read_file(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Every file and folder below root (relative path -> content, "<dir>" or "-> link target"), skipping one
-// subtree.
-std::map<QString, QByteArray> snapshot(const QString& root, const QString& skip = QString()) {
-    std::map<QString, QByteArray> files;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    const QDir base(root);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = base.relativeFilePath(path);
-        if (!skip.isEmpty() && (rel == skip || rel.startsWith(skip + '/'))) continue;
-        const QFileInfo info = it.fileInfo();
-        if (info.isSymLink())
-            files[rel] = "-> " + info.symLinkTarget().toUtf8();
-        else if (info.isDir())
-            files[rel] = "<dir>";
-        else
-            files[rel] = read_file(path);
-    }
-    return files;
-}
-
 class VellomatTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(m_tmp.isValid()); }
@@ -113,7 +86,7 @@ TEST_F(VellomatTest, TwoFilePackMatchesGoldenBytes) {
     const tsRun r = run({"-p", "-d", "d", "-i", "i", "-f", "two.skin"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, WARNING);
-    const QByteArray actual = read_file(path("two.skin"));
+    const QByteArray actual = file_bytes(path("two.skin"));
     const QByteArray expected(reinterpret_cast<const char*>(golden), sizeof golden);
     if (actual != expected) write_file(path("../two.skin.actual"), actual);  // beside the temporary folder
     EXPECT_EQ(actual.toHex(' '), expected.toHex(' '));
@@ -139,7 +112,7 @@ TEST_F(VellomatTest, RoundTripKeepsEveryPackedFile) {
     ASSERT_EQ(r.exit_code, 0) << r.out.constData();
     EXPECT_EQ(r.out, WARNING);
     // Names travel as single bytes.
-    EXPECT_TRUE(read_file(path("rt.skin")).contains(QByteArray("caf\xE9.png\0", 9)));
+    EXPECT_TRUE(file_bytes(path("rt.skin")).contains(QByteArray("caf\xE9.png\0", 9)));
 
     r = run({"-u", "-d", "out/new/deep", "-f", "rt.skin"});
     ASSERT_EQ(r.exit_code, 0) << r.out.constData();
@@ -155,13 +128,13 @@ TEST_F(VellomatTest, RoundTripKeepsEveryPackedFile) {
         {QString::fromUtf8("caf\xC3\xA9.png"), "latin"},
         {"shared.png", "image folder copy"},
     };
-    EXPECT_EQ(snapshot(path("out/new/deep")), expected);
+    EXPECT_EQ(folder_snapshot(path("out/new/deep")), expected);
 }
 
 TEST_F(VellomatTest, FailedPackKeepsTheOldSkinFile) {
     write_file(path("good/skin.xml"), "<skin/>");
     ASSERT_EQ(run({"-p", "-d", "good", "-f", "s.skin"}).exit_code, 0);
-    const QByteArray good = read_file(path("s.skin"));
+    const QByteArray good = file_bytes(path("s.skin"));
 
     write_file(path("euro/a.png"), "fine");
     write_file(path(QString::fromUtf8("euro/\xE2\x82\xAC.png")), "no single-byte name");
@@ -181,7 +154,7 @@ TEST_F(VellomatTest, FailedPackKeepsTheOldSkinFile) {
         EXPECT_EQ(r.exit_code, 255);
         EXPECT_EQ(r.out, WARNING + "ERROR: Failed locating file \"" + c.name + "\" in directory \"" +
                              abs(c.folder).toUtf8() + "\"\n" + USAGE);
-        EXPECT_EQ(read_file(path("s.skin")), good) << c.folder;
+        EXPECT_EQ(file_bytes(path("s.skin")), good) << c.folder;
     }
     // No temporary file left beside the skin file.
     EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files), QStringList{"s.skin"});
@@ -236,11 +209,11 @@ TEST_F(VellomatTest, CommandLine) {
         EXPECT_EQ(r.exit_code, c.exit_code) << c.args.join(' ').toStdString();
     }
 
-    EXPECT_EQ(read_file(path("out/u.png")), "u");
+    EXPECT_EQ(file_bytes(path("out/u.png")), "u");
     EXPECT_FALSE(QFile::exists(path("first.skin")));
-    EXPECT_EQ(read_file(path("later.skin")).size(), 16 + (8 + 9 + 7) + (8 + 6 + 3));
-    EXPECT_EQ(read_file(path("text.skin")), skin_bytes::header());
-    EXPECT_EQ(read_file(path("twice.skin")).size(), 16 + 2 * ((8 + 9 + 7) + (8 + 6 + 3)));
+    EXPECT_EQ(file_bytes(path("later.skin")).size(), 16 + (8 + 9 + 7) + (8 + 6 + 3));
+    EXPECT_EQ(file_bytes(path("text.skin")), skin_bytes::header());
+    EXPECT_EQ(file_bytes(path("twice.skin")).size(), 16 + 2 * ((8 + 9 + 7) + (8 + 6 + 3)));
 }
 
 // Every hostile skin file is unpacked into box/target; nothing else below the temporary folder may change,
@@ -335,18 +308,18 @@ TEST_F(VellomatTest, HostileSkinFilesStayInsideTheTarget) {
         ASSERT_TRUE(QFile::link("../outside/victim.png", path("box/target/link.png")));
         ASSERT_TRUE(QFile::link("../outside/new.png", path("box/target/dangling.png")));
         write_file(path("hostile.skin"), c.skin);
-        const auto before = snapshot(m_tmp.path(), "box/target");
+        const auto before = folder_snapshot(m_tmp.path(), "box/target");
 
         const tsRun r = run({"-u", "-d", "box/target", "-f", "hostile.skin"});
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.exit_code, c.exit_code);
 
-        EXPECT_EQ(snapshot(m_tmp.path(), "box/target"), before);
+        EXPECT_EQ(folder_snapshot(m_tmp.path(), "box/target"), before);
         std::map<QString, QByteArray> expected = c.files;
         expected["sub.png"] = "<dir>";
         expected["link.png"] = "-> " + path("box/outside/victim.png").toUtf8();
         expected["dangling.png"] = "-> " + path("box/outside/new.png").toUtf8();
-        EXPECT_EQ(snapshot(path("box/target")), expected);
+        EXPECT_EQ(folder_snapshot(path("box/target")), expected);
     }
 }
 

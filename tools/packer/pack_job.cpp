@@ -210,25 +210,17 @@ int tcPackJob::unpack(const QString& skin_file, const QString& folder) {
 
     const QString target = QDir(folder).absolutePath();
     for (;;) {
-        switch (reader.read_entry(target)) {
+        const teSkinEntry result = reader.read_entry(target);
+        switch (result) {
             case teSkinEntry::written:
             case teSkinEntry::skipped:
                 break;
             case teSkinEntry::end:
                 return 0;
             case teSkinEntry::create_failed:
-                print_error(QStringLiteral("Failed attempting to create file \"%1\" in directory \"%2\"")
-                                .arg(reader.entry_name(), target));
-                return -1;
             case teSkinEntry::write_failed:
-                print_error(QStringLiteral("Failed attempting to write file \"%1\" in directory \"%2\"")
-                                .arg(reader.entry_name(), target));
-                return -1;
             case teSkinEntry::truncated:
-                print_error(
-                    QStringLiteral("Failed attempting to read file \"%1\" from skin \"%2\": the skin ends "
-                                   "inside it")
-                        .arg(reader.entry_name(), skin_file));
+                print_error(skin_entry_failure_text(result, reader.entry_name(), target, skin_file));
                 return -1;
         }
     }

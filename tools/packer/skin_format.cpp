@@ -26,6 +26,27 @@ bool skin_entry_name_is_plain(const QString& name) {
     return true;
 }
 
+QString skin_entry_failure_text(teSkinEntry result, const QString& entry_name, const QString& target_dir,
+                                const QString& skin_file) {
+    switch (result) {
+        case teSkinEntry::create_failed:
+            return QStringLiteral("Failed attempting to create file \"%1\" in directory \"%2\"")
+                .arg(entry_name, target_dir);
+        case teSkinEntry::write_failed:
+            return QStringLiteral("Failed attempting to write file \"%1\" in directory \"%2\"")
+                .arg(entry_name, target_dir);
+        case teSkinEntry::truncated:
+            return QStringLiteral(
+                       "Failed attempting to read file \"%1\" from skin \"%2\": the skin ends inside it")
+                .arg(entry_name, skin_file);
+        case teSkinEntry::written:
+        case teSkinEntry::skipped:
+        case teSkinEntry::end:
+            break;
+    }
+    return QString();
+}
+
 namespace {
 
 enum class teOpenResult { opened, symlink, failed };

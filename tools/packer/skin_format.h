@@ -43,6 +43,11 @@ enum class teSkinEntry {
     truncated,      // the skin file ends inside this entry; what was there is on disk (unless passed over)
 };
 
+// Why an unpack stops at the entry read last: a text for create_failed, write_failed and truncated (the
+// entry's name, the folder unpacked into, the skin file as the reader names it); empty for the others.
+QString skin_entry_failure_text(teSkinEntry result, const QString& entry_name, const QString& target_dir,
+                                const QString& skin_file);
+
 // Reads one skin file from an open device. Entries are written into a folder one by one; the caller decides
 // what an entry that could not be written means for the whole unpack.
 class tcSkinReader {
