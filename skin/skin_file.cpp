@@ -143,22 +143,11 @@ int tcSkinFile::unpack(const QString& skin_file, const QString& target_dir) {
     }
 
     const QString target = absolute(target_dir);
-    for (;;) {
-        const teSkinEntry result = reader.read_entry(target);
-        switch (result) {
-            case teSkinEntry::written:
-            case teSkinEntry::skipped:
-                break;
-            case teSkinEntry::end:
-                return 0;
-            case teSkinEntry::create_failed:
-            case teSkinEntry::write_failed:
-            case teSkinEntry::truncated:
-                // A skin with a file missing or cut short would load as something else than it is.
-                m_error = skin_entry_failure_text(result, reader.entry_name(), target, info.fileName());
-                return -1;
-        }
-    }
+    const teSkinEntry result = reader.read_entries(target);
+    if (result == teSkinEntry::end) return 0;
+    // A skin with a file missing or cut short would load as something else than it is.
+    m_error = skin_entry_failure_text(result, reader.entry_name(), target, info.fileName());
+    return -1;
 }
 
 int tcSkinFile::pack(const QString& skin_file, const QString& skin_folder) {

@@ -209,19 +209,8 @@ int tcPackJob::unpack(const QString& skin_file, const QString& folder) {
     }
 
     const QString target = QDir(folder).absolutePath();
-    for (;;) {
-        const teSkinEntry result = reader.read_entry(target);
-        switch (result) {
-            case teSkinEntry::written:
-            case teSkinEntry::skipped:
-                break;
-            case teSkinEntry::end:
-                return 0;
-            case teSkinEntry::create_failed:
-            case teSkinEntry::write_failed:
-            case teSkinEntry::truncated:
-                print_error(skin_entry_failure_text(result, reader.entry_name(), target, skin_file));
-                return -1;
-        }
-    }
+    const teSkinEntry result = reader.read_entries(target);
+    if (result == teSkinEntry::end) return 0;
+    print_error(skin_entry_failure_text(result, reader.entry_name(), target, skin_file));
+    return -1;
 }

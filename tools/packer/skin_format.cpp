@@ -161,6 +161,13 @@ teSkinEntry tcSkinReader::read_entry(const QString& target_dir) {
     return left > 0 ? teSkinEntry::truncated : teSkinEntry::written;
 }
 
+teSkinEntry tcSkinReader::read_entries(const QString& target_dir) {
+    for (;;) {
+        const teSkinEntry result = read_entry(target_dir);
+        if (result != teSkinEntry::written && result != teSkinEntry::skipped) return result;
+    }
+}
+
 tcSkinWriter::tcSkinWriter(QIODevice& out) : m_out(out), m_buffer(SKIN_COPY_PIECE) {}
 
 bool tcSkinWriter::write_header() {

@@ -59,6 +59,11 @@ class tcSkinReader {
     // Reads the next entry and writes its file into target_dir (which must exist).
     teSkinEntry read_entry(const QString& target_dir);
 
+    // Reads entries into target_dir up to the normal end, passing over those it skips. Answers end, or the
+    // result of the entry that stopped the reading (create_failed, write_failed or truncated), which
+    // entry_name() then names.
+    teSkinEntry read_entries(const QString& target_dir);
+
     // The name of the entry read last, as found in the skin file (single-byte text).
     const QString& entry_name() const { return m_name; }
     // Its data size as the entry header gives it.
