@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         cl.password.clear();
     }
     config.timings.meter_interval_ms = cl.meter_interval_ms;
+    config.timings.meter_pattern = cl.meter_pattern;
     if (cl.log_frames) {
         config.on_frame_received = [](uint16_t id, int length) {
             char line[32];

@@ -80,6 +80,12 @@ bool sim_parse_command_line(int argc, const char* const* argv, tsSimCommandLine&
                 return false;
             }
             cl.meter_interval_ms = static_cast<int>(ms);
+        } else if (arg == "--meter-pattern") {
+            if (!take_value("--meter-pattern")) return false;
+            if (!sim_meter_pattern_parse(value, cl.meter_pattern)) {
+                error = "--meter-pattern: \"" + value + "\" is none of live, static, ramp";
+                return false;
+            }
         } else if (arg == "--fault") {
             if (!take_value("--fault")) return false;
             tcSimFault fault;
@@ -102,7 +108,7 @@ bool sim_parse_command_line(int argc, const char* const* argv, tsSimCommandLine&
 std::string sim_usage_text() {
     std::string t =
         "Usage: kr770sim [--listen ADDR] [--port N] [--password TEXT] [--log-frames]\n"
-        "                [--meter-interval MS] [--fault NAME[=N]]...\n"
+        "                [--meter-interval MS] [--meter-pattern live|static|ramp] [--fault NAME[=N]]...\n"
         "\n"
         "A simulated KR770HD processor: it speaks the device protocol on TCP, sends meter records over UDP\n"
         "(or on the link, when the program asks so) and serves one program at a time.\n"
@@ -113,6 +119,10 @@ std::string sim_usage_text() {
         "  --password TEXT       accept a login only with this password's checksum (default: accept any)\n"
         "  --log-frames          print one line per received frame: RX <id, 4 hex digits> <length>\n"
         "  --meter-interval MS   time between meter records (default 100)\n"
+        "  --meter-pattern P     what the meters show: live (programme-like motion, the default), static "
+        "(the\n"
+        "                        same known bytes in every record) or ramp (every byte one step lower each\n"
+        "                        record from the meter request on)\n"
         "  --fault NAME[=N]      switch a fault on; may be repeated. Faults:\n";
     for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
         const tcSimFault f = static_cast<tcSimFault>(i);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/sim_faults.h"
+#include "sim/sim_meters.h"
 
 struct tsSimCommandLine {
     bool help = false;
@@ -16,6 +17,7 @@ struct tsSimCommandLine {
     std::string password;  // never printed or logged
     bool log_frames = false;
     int meter_interval_ms = 100;
+    tcSimMeterPattern meter_pattern = tcSimMeterPattern::LIVE;
     std::vector<std::pair<tcSimFault, int>> faults;
 };
 

@@ -1,5 +1,6 @@
 #include "sim/sim_meters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -45,19 +46,44 @@ double spectrum_db(double x, double t, uint32_t grain) {
     return db;
 }
 
-void fill_levels(uint8_t* levels, const tsSimMeterInput& in) {
-    // Offsets in the record; levels[] starts at record byte 40.
-    auto at = [levels](int record_offset) -> uint8_t& { return levels[record_offset - 40]; };
-    const double t = in.t_ms / 1000.0;
-    const uint32_t tick = static_cast<uint32_t>(in.t_ms / 100);
+// Record offsets of the level meters: levels[] starts at record byte 40.
+class tcLevelBytes {
+  public:
+    explicit tcLevelBytes(uint8_t* levels) : m_levels(levels) {}
+    uint8_t& operator()(int record_offset) { return m_levels[record_offset - 40]; }
 
-    // Temperature of the processor, drifting slowly around 38 degrees.
-    const float temperature = static_cast<float>(38.0 + 1.5 * std::sin(TWO_PI * t / 600.0));
+  private:
+    uint8_t* m_levels;
+};
+
+// Temperature in degrees Celsius and the two input status bytes.
+void fill_status(uint8_t* levels, float temperature) {
+    tcLevelBytes at(levels);
     uint32_t bits;
     std::memcpy(&bits, &temperature, 4);
     frame_put_u32(&at(40), bits);
     at(44) = 1;  // analog input present
     at(45) = 1;  // digital input locked
+}
+
+// Offsets of every gain-reduction level byte (band peaks excluded).
+template <class F>
+void for_each_reduction(F f) {
+    for (int i = 59; i <= 63; ++i) f(i);
+    f(69);
+    for (int i = 78; i <= 144; ++i) f(i);
+    for (int i = 149; i <= 183; ++i) f(i);
+}
+
+constexpr int VU_LEVEL_OFFSETS[4] = {46, 70, 74, 145};  // each pair's peaks two bytes later
+
+void fill_levels(uint8_t* levels, const tsSimMeterInput& in) {
+    tcLevelBytes at(levels);
+    const double t = in.t_ms / 1000.0;
+    const uint32_t tick = static_cast<uint32_t>(in.t_ms / 100);
+
+    // Temperature of the processor, drifting slowly around 38 degrees.
+    fill_status(levels, static_cast<float>(38.0 + 1.5 * std::sin(TWO_PI * t / 600.0)));
 
     // Level pairs (left, right) and their peaks: input, processed FM, FM composite, HD.
     struct tsPair {
@@ -78,23 +104,76 @@ void fill_levels(uint8_t* levels, const tsSimMeterInput& in) {
                 double d = programme_db(tb, phase) + pairs[p].offset_db;
                 if (d > peak) peak = d;
             }
-            if (peak > 0.0) peak = 0.0;
-            at(pairs[p].level + ch) = sim_meter_byte(db);
-            at(pairs[p].peak + ch) = sim_meter_byte(peak + 0.5);
+            const uint8_t level = sim_meter_byte(db);
+            uint8_t peak_byte = sim_meter_byte(peak + 0.5);
+            if (peak_byte > SIM_PEAK_MAX) peak_byte = SIM_PEAK_MAX;
+            if (peak_byte < level) peak_byte = level;
+            at(pairs[p].level + ch) = level;
+            at(pairs[p].peak + ch) = peak_byte;
         }
     }
 
     // Gain reduction: 255 is none; louder programme, more reduction.
-    auto gr = [&](int offset, double depth_db, double phase) {
-        const double loud = programme_db(t, phase) + 9.0;  // about -5 .. +5
-        double reduce = depth_db * (0.5 + 0.1 * loud) + 0.5 * hash_noise(tick * 131 + offset);
+    auto gr_at = [](int64_t ms, int offset, double depth_db, double phase) {
+        // Whole 100 ms steps, rounded down also before the clock's zero; the wrap to 32 bits is harmless.
+        const int64_t steps = ms >= 0 ? ms / 100 : -((-ms + 99) / 100);
+        const uint32_t tick_at = static_cast<uint32_t>(steps);
+        const double loud = programme_db(ms / 1000.0, phase) + 9.0;  // about -5 .. +5
+        double reduce = depth_db * (0.5 + 0.1 * loud) + 0.5 * hash_noise(tick_at * 131 + offset);
         if (reduce < 0.0) reduce = 0.0;
-        at(offset) = sim_meter_byte(-reduce);
+        return sim_meter_byte(-reduce);
     };
-    for (int i = 59; i <= 69; ++i) gr(i, 4.0 + (i - 59) * 0.6, 0.1 * i);   // AGC and bands
-    for (int i = 78; i <= 144; ++i) gr(i, 2.0 + ((i * 7) % 9), 0.05 * i);  // FM chain
+    auto band_depth = [](int i) { return 4.0 + (i - 59) * 0.6; };
+    for (int i = 59; i <= 63; ++i) {
+        at(i) = gr_at(in.t_ms, i, band_depth(i), 0.1 * i);
+        // The band's peak holds its greatest reduction of about the last second.
+        uint8_t held = at(i);
+        for (int back = 1; back <= 10; ++back) {
+            const uint8_t earlier = gr_at(in.t_ms - back * 100, i, band_depth(i), 0.1 * i);
+            if (earlier < held) held = earlier;
+        }
+        at(i + 5) = held;
+    }
+    at(69) = gr_at(in.t_ms, 69, band_depth(69), 0.1 * 69);                                     // SST
+    for (int i = 78; i <= 144; ++i) at(i) = gr_at(in.t_ms, i, 2.0 + ((i * 7) % 9), 0.05 * i);  // FM chain
     at(183) = sim_meter_byte(-1.0);
-    for (int i = 149; i <= 182; ++i) gr(i, 1.5 + ((i * 5) % 7), 0.04 * i);  // HD chain
+    for (int i = 149; i <= 182; ++i) at(i) = gr_at(in.t_ms, i, 1.5 + ((i * 5) % 7), 0.04 * i);  // HD chain
+}
+
+void fill_static_levels(uint8_t* levels) {
+    tcLevelBytes at(levels);
+    fill_status(levels, 38.0f);
+    for (int i = 0; i < SIM_STATIC_LEVEL_COUNT; ++i)
+        at(SIM_STATIC_LEVELS[i].offset) = SIM_STATIC_LEVELS[i].value;
+    for (int band = 0; band < 31; ++band) {
+        at(83 + band) = sim_static_fm_third(0, band);
+        at(114 + band) = sim_static_fm_third(1, band);
+        at(152 + band) = sim_static_hd_third(band);
+    }
+}
+
+void fill_ramp_levels(uint8_t* levels, uint8_t r) {
+    tcLevelBytes at(levels);
+    fill_status(levels, 38.0f);
+    const uint8_t peak = static_cast<uint8_t>(std::min(int(SIM_PEAK_MAX), r + 8));
+    for (int offset : VU_LEVEL_OFFSETS) {
+        at(offset) = at(offset + 1) = r;
+        at(offset + 2) = at(offset + 3) = peak;
+    }
+    for_each_reduction([&at, r](int offset) { at(offset) = r; });
+    for (int i = 64; i <= 68; ++i) at(i) = static_cast<uint8_t>(r >= 12 ? r - 12 : 0);
+}
+
+// Every analysis byte the same, marked as scope samples or levels for the kind.
+void fill_flat_analysis(uint8_t* a, int kind, uint8_t value, uint8_t scope_value) {
+    if (kind == 1) {
+        std::memset(a, scope_value, 500);
+        a[0] |= 1;
+        return;
+    }
+    std::memset(a, value, 500);
+    a[0] &= static_cast<uint8_t>(~1u);
+    if (kind == 2 || kind == 4) std::memset(a + 496, 0, 4);
 }
 
 void fill_analysis(uint8_t* a, const tsSimMeterInput& in) {
@@ -168,6 +247,93 @@ void sim_fill_meter_record(METER_DATAGRAM& record, uint8_t sequence, const tsSim
     record.clock_mode = in.clock.clock_mode;
     std::memcpy(record.sntp_address, in.clock.sntp_address, 4);
     frame_put_u32(record.tz_offset, static_cast<uint32_t>(in.clock.tz_offset));
-    fill_levels(record.levels, in);
-    fill_analysis(record.analysis, in);
+    switch (in.pattern) {
+        case tcSimMeterPattern::STATIC:
+            fill_static_levels(record.levels);
+            fill_flat_analysis(record.analysis, in.analysis_kind, SIM_STATIC_ANALYSIS_LEVEL, 0);
+            break;
+        case tcSimMeterPattern::RAMP: {
+            const uint8_t r = sim_ramp_byte(in.record_index);
+            fill_ramp_levels(record.levels, r);
+            fill_flat_analysis(record.analysis, in.analysis_kind, r, r);
+            break;
+        }
+        default:
+            fill_levels(record.levels, in);
+            fill_analysis(record.analysis, in);
+            break;
+    }
+}
+
+uint8_t sim_ramp_byte(uint32_t record_index) { return static_cast<uint8_t>(255u - (record_index & 0xFFu)); }
+
+uint8_t sim_static_fm_third(int reading, int band) {
+    // Reading 1 is the deeper one only for every sixth band.
+    return reading == 1 ? 245 : static_cast<uint8_t>(247 - 4 * (band % 6));
+}
+
+uint8_t sim_static_hd_third(int band) { return static_cast<uint8_t>(251 - 4 * (band % 5)); }
+
+const tsSimStaticByte SIM_STATIC_LEVELS[] = {
+    // Level meters and their peaks, 2 dB above.
+    {46, 215},
+    {47, 207},
+    {48, 223},
+    {49, 215},  // input -10, -12 dB
+    {70, 231},
+    {71, 223},
+    {72, 239},
+    {73, 231},  // FM digital -6, -8 dB
+    {74, 239},
+    {75, 235},
+    {76, 247},
+    {77, 243},  // FM analog -4, -5 dB
+    {145, 199},
+    {146, 191},
+    {147, 207},
+    {148, 199},  // HD -14, -16 dB
+    // Bands 1 to 5 at -1 to -5 dB, each holding 3 dB more reduction.
+    {59, 251},
+    {60, 247},
+    {61, 243},
+    {62, 239},
+    {63, 235},
+    {64, 239},
+    {65, 235},
+    {66, 231},
+    {67, 227},
+    {68, 223},
+    {69, 247},  // SST -2 dB
+    {78, 243},
+    {79, 239},  // FM final limiter, two readings: -4 dB shows
+    {80, 247},
+    {81, 243},   // FM MPX: -3 dB shows
+    {82, 235},   // FM KLVO -5 dB
+    {183, 251},  // BS412 -1 dB
+    {149, 235},
+    {150, 231},  // HD final limiter: -6 dB shows
+    {151, 239},  // HD KLVO -4 dB
+};
+const int SIM_STATIC_LEVEL_COUNT = static_cast<int>(sizeof SIM_STATIC_LEVELS / sizeof SIM_STATIC_LEVELS[0]);
+
+bool sim_meter_pattern_parse(const std::string& text, tcSimMeterPattern& pattern) {
+    for (tcSimMeterPattern p :
+         {tcSimMeterPattern::LIVE, tcSimMeterPattern::STATIC, tcSimMeterPattern::RAMP}) {
+        if (text == sim_meter_pattern_name(p)) {
+            pattern = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* sim_meter_pattern_name(tcSimMeterPattern pattern) {
+    switch (pattern) {
+        case tcSimMeterPattern::STATIC:
+            return "static";
+        case tcSimMeterPattern::RAMP:
+            return "ramp";
+        default:
+            return "live";
+    }
 }

@@ -671,6 +671,7 @@ void tcSimSession::handle_meters_request(uint16_t id, const uint8_t* frame, int 
         m_ack_pending = false;
     }
     m_next_meter_ms = now_ms;
+    m_meter_records = 0;
     on_tick(now_ms);
 }
 
@@ -680,6 +681,8 @@ void tcSimSession::send_meter(int64_t now_ms) {
     in.clock = m_device.clock_at(now_ms);
     in.analysis_kind = static_cast<int>(m_device.globals().get_int(GLOBAL_ANALYSIS));
     in.analysis_chain = static_cast<int>(m_device.globals().get_int(GLOBAL_ANALYSIS_CHAIN));
+    in.pattern = m_timings.meter_pattern;
+    in.record_index = m_meter_records++;
     uint8_t sequence = m_meter_sequence;
     if (m_faults.on(tcSimFault::STALE_METER_SEQUENCE)) sequence = static_cast<uint8_t>(sequence - 1);
     // Room for an oversize datagram behind the record.

@@ -11,6 +11,7 @@
 #include "core/model/settings.h"
 #include "sim/sim_device.h"
 #include "sim/sim_faults.h"
+#include "sim/sim_meters.h"
 
 // Where a session's output goes. Called with the owner's lock held, on whichever thread drives the session.
 class tcSimOutput {
@@ -23,10 +24,12 @@ class tcSimOutput {
     virtual void log(const std::string& line) = 0;
 };
 
-// Waits and rates of the processor. The defaults are a real processor's pace; tests pass short ones.
+// Waits and rates of the processor, and what its meters show. The defaults are a real processor's pace;
+// tests pass short ones.
 struct tsSimTimings {
     int meter_interval_ms = 100;  // one meter record every this long, about ten a second
     int flash_step_ms = 400;      // between the status texts of a flash write
+    tcSimMeterPattern meter_pattern = tcSimMeterPattern::LIVE;
 };
 
 // Login rule: with require_password set, a login is accepted only when its checksum equals the login password
@@ -127,6 +130,7 @@ class tcSimSession {
     uint16_t m_meter_port = 0;
     bool m_ack_pending = false;
     int64_t m_next_meter_ms = 0;
+    uint32_t m_meter_records = 0;  // sent since the last meter request
 
     // A preset push: its values arrive in chunks first, then its record.
     std::unique_ptr<SETTINGS> m_push_values;

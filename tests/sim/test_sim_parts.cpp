@@ -2,6 +2,7 @@
 // device's content and rules, meter records, and one session driven frame by frame with its own clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -196,7 +197,8 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
                               "stall",
                               "--fault=firmware-error=4",
                               "--meter-interval",
-                              "25"};
+                              "25",
+                              "--meter-pattern=ramp"};
         tsSimCommandLine cl;
         std::string error;
         ASSERT_TRUE(sim_parse_command_line(int(sizeof argv / sizeof argv[0]), argv, cl, error)) << error;
@@ -206,6 +208,7 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         EXPECT_EQ(cl.password, "hunter2");
         EXPECT_TRUE(cl.log_frames);
         EXPECT_EQ(cl.meter_interval_ms, 25);
+        EXPECT_EQ(cl.meter_pattern, tcSimMeterPattern::RAMP);
         ASSERT_EQ(cl.faults.size(), 2u);
         EXPECT_EQ(cl.faults[1].first, tcSimFault::FIRMWARE_ERROR);
         EXPECT_EQ(cl.faults[1].second, 4);
@@ -219,6 +222,7 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         EXPECT_EQ(cl.port, 55900);
         EXPECT_FALSE(cl.has_password);
         EXPECT_FALSE(cl.help);
+        EXPECT_EQ(cl.meter_pattern, tcSimMeterPattern::LIVE);
     }
     const struct {
         std::vector<const char*> args;
@@ -233,6 +237,8 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         {{"--password"}, "needs a value"},
         {{"--log-frames=1"}, "takes no value"},
         {{"--fault", "bogus"}, "unknown fault"},
+        {{"--meter-pattern", "Static"}, "none of live, static, ramp"},
+        {{"--meter-pattern"}, "needs a value"},
         {{"--verbose"}, "unknown option"},
     };
     for (const auto& b : bad) {
@@ -245,7 +251,8 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
     }
     const std::string usage = sim_usage_text();
-    for (const char* o : {"--listen", "--port", "--password", "--log-frames", "--fault", "firmware-error"})
+    for (const char* o :
+         {"--listen", "--port", "--password", "--log-frames", "--fault", "firmware-error", "--meter-pattern"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 
@@ -508,6 +515,119 @@ TEST(SimMeters, RecordsCarryTagSequenceClockAndMovingLevels) {
     EXPECT_EQ(sim_meter_byte(3.0), 255);
 }
 
+namespace {
+
+const uint8_t* bytes_of(const METER_DATAGRAM& m) { return reinterpret_cast<const uint8_t*>(&m); }
+
+constexpr int VU_LEVELS[8] = {46, 47, 70, 71, 74, 75, 145, 146};  // each peak two bytes later
+
+}  // namespace
+
+TEST(SimMeters, LivePeaksNeverSayNoPeakAndBandPeaksHoldTheDeepestReductionOfTheLastSecond) {
+    // Records every 100 ms over two minutes; a band's peak must equal the deepest of its own level over the
+    // records of the last second, computed here from the records themselves.
+    constexpr int N = 1200;
+    std::vector<METER_DATAGRAM> records(N);
+    for (int i = 0; i < N; ++i) {
+        tsSimMeterInput in;
+        in.t_ms = 5000 + 100 * i;
+        sim_fill_meter_record(records[size_t(i)], 1, in);
+    }
+    int band_markers = 0, vu_markers = 0;
+    for (int i = 0; i < N; ++i) {
+        const uint8_t* r = bytes_of(records[size_t(i)]);
+        for (int off : VU_LEVELS) {
+            EXPECT_LE(r[off + 2], SIM_PEAK_MAX) << "record " << i << " offset " << off;
+            EXPECT_GE(r[off + 2], r[off]) << "record " << i << " offset " << off;
+            vu_markers += r[off + 2] != r[off];
+        }
+        for (int band = 0; band < 5; ++band) {
+            const uint8_t level = r[59 + band], peak = r[64 + band];
+            EXPECT_LE(peak, level) << "record " << i << " band " << band;
+            band_markers += peak < level;
+            if (i < 10) continue;
+            uint8_t deepest = 255;
+            for (int back = 0; back <= 10; ++back)
+                deepest = std::min(deepest, bytes_of(records[size_t(i - back)])[59 + band]);
+            EXPECT_EQ(peak, deepest) << "record " << i << " band " << band;
+        }
+    }
+    // Markers show often enough to be seen.
+    EXPECT_GT(band_markers, N);
+    EXPECT_GT(vu_markers, N);
+}
+
+TEST(SimMeters, TheStaticPatternSendsTheSameKnownBytesWhateverTheTime) {
+    METER_DATAGRAM a, b;
+    tsSimMeterInput in;
+    in.pattern = tcSimMeterPattern::STATIC;
+    in.t_ms = 1000;
+    sim_fill_meter_record(a, 1, in);
+    in.t_ms = 987654;
+    in.record_index = 55;
+    sim_fill_meter_record(b, 1, in);
+    EXPECT_EQ(std::memcmp(a.levels, b.levels, sizeof a.levels), 0);
+    EXPECT_EQ(std::memcmp(a.analysis, b.analysis, sizeof a.analysis), 0);
+    const uint8_t* r = bytes_of(a);
+    // Spot checks from the dB values the pattern names: 255 + 4 dB.
+    EXPECT_EQ(r[46], 255 - 40);  // input left -10 dB
+    EXPECT_EQ(r[48], 255 - 32);  // its peak -8 dB
+    EXPECT_EQ(r[74], 255 - 16);  // FM analog TX1 -4 dB
+    EXPECT_EQ(r[59], 255 - 4);   // band 1 -1 dB
+    EXPECT_EQ(r[64], 255 - 16);  // its peak -4 dB
+    for (int off : VU_LEVELS) {
+        EXPECT_GT(r[off + 2], r[off]) << off;
+        EXPECT_LE(r[off + 2], SIM_PEAK_MAX) << off;
+    }
+    for (int band = 0; band < 5; ++band) EXPECT_LT(r[64 + band], r[59 + band]) << band;
+    // The deeper of the two FM readings of a third-octave band alternates: the second one every sixth band.
+    for (int i = 0; i < 31; ++i) {
+        EXPECT_EQ(r[114 + i] < r[83 + i], i % 6 == 0) << i;
+        EXPECT_EQ(r[83 + i], sim_static_fm_third(0, i)) << i;
+        EXPECT_EQ(r[114 + i], sim_static_fm_third(1, i)) << i;
+        EXPECT_EQ(r[152 + i], sim_static_hd_third(i)) << i;
+    }
+    // Analysis: levels at -10 dB for the spectrum kinds, silence for the scope.
+    for (int kind = 0; kind <= 5; ++kind) {
+        in.analysis_kind = kind;
+        sim_fill_meter_record(b, 1, in);
+        const bool bands = kind == 2 || kind == 4;
+        for (int i = 0; i < 500; ++i) {
+            uint8_t expected = kind == 1 ? (i == 0 ? 1 : 0) : SIM_STATIC_ANALYSIS_LEVEL;
+            if (bands && i >= 496) expected = 0;
+            ASSERT_EQ(b.analysis[i], expected) << "kind " << kind << " byte " << i;
+        }
+    }
+}
+
+TEST(SimMeters, TheRampPatternStepsEveryByteOncePerRecordFromTheRequest) {
+    const struct {
+        uint32_t index;
+        uint8_t level, vu_peak, band_peak;
+    } rows[] = {
+        {0, 255, 254, 243}, {1, 254, 254, 242}, {20, 235, 243, 223},
+        {250, 5, 13, 0},    {255, 0, 8, 0},     {256, 255, 254, 243},
+    };
+    for (const auto& row : rows) {
+        tsSimMeterInput in;
+        in.pattern = tcSimMeterPattern::RAMP;
+        in.record_index = row.index;
+        in.analysis_kind = 0;
+        METER_DATAGRAM m;
+        sim_fill_meter_record(m, 1, in);
+        const uint8_t* r = bytes_of(m);
+        for (int off : VU_LEVELS) {
+            EXPECT_EQ(r[off], row.level) << row.index << " @" << off;
+            EXPECT_EQ(r[off + 2], row.vu_peak) << row.index << " @" << off;
+        }
+        for (int off : {59, 63, 69, 78, 100, 144, 149, 182, 183})
+            EXPECT_EQ(r[off], row.level) << row.index << " @" << off;
+        for (int off = 64; off <= 68; ++off) EXPECT_EQ(r[off], row.band_peak) << row.index << " @" << off;
+        EXPECT_EQ(m.analysis[0], row.level & 0xFE) << row.index;
+        EXPECT_EQ(m.analysis[499], row.level) << row.index;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Session, frame by frame
 
@@ -636,6 +756,22 @@ TEST_F(SimSessionTest, MetersOverUdpGoToTheRequestingPortAtTheirPace) {
     EXPECT_GT(out.datagrams.back().size(), size_t(METER_DATAGRAM_SIZE));
     EXPECT_EQ(out.datagrams.back()[16], 1);
     EXPECT_EQ(out.datagrams.back()[17], 3);
+}
+
+TEST_F(SimSessionTest, TheRampStartsAgainAtEachMeterRequest) {
+    tsSimTimings t = timings();
+    t.meter_pattern = tcSimMeterPattern::RAMP;
+    tcCapture ramp_out;
+    tcSimSession ramp(device, ramp_out, faults, t, tsSimLogin(), stats, 0x0100007F);
+    uint8_t f[FRAME_MAX_LENGTH];
+    ramp.on_frame(f, wire_build_connect(f, 0xFFFFFFFFu), 0);
+    ramp.on_frame(f, wire_build_meters_udp_req(f, 60003, 4), 1000);
+    for (int64_t now = 1000; now <= 1300; now += 100) ramp.on_tick(now);
+    ASSERT_EQ(ramp_out.datagrams.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ramp_out.datagrams[i][46], 255 - i) << i;
+    ramp.on_frame(f, wire_build_meters_udp_req(f, 60003, 5), 1350);
+    EXPECT_EQ(ramp_out.datagrams.back()[17], 5);
+    EXPECT_EQ(ramp_out.datagrams.back()[46], 255);
 }
 
 TEST_F(SimSessionTest, FirmwareBlocksAreAcknowledgedThenFlashedStepByStep) {
