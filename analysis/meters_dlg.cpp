@@ -43,21 +43,10 @@ tcMetersDlg::tcMetersDlg(QWidget* parent, tcMessageBoxRunner* boxes, const tsMet
     m_edit_numleds = add_row("label_3", form.led_label, "edit_numleds");
     vbox->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
-    auto* buttons = with_object_name(new QHBoxLayout(), "hboxLayout");
-    vbox->addLayout(buttons);
-    auto* def_button = with_object_name(new QPushButton(QStringLiteral("Defaults"), this), "defButton");
-    def_button->setAutoDefault(false);
-    auto* ok_button = with_object_name(new QPushButton(QStringLiteral("OK"), this), "okButton");
-    ok_button->setDefault(true);
-    auto* cancel_button = with_object_name(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
-    cancel_button->setAutoDefault(false);
-    buttons->addWidget(def_button);
-    buttons->addStretch(1);
-    buttons->addWidget(ok_button);
-    buttons->addWidget(cancel_button);
+    // "Defaults", then the right-aligned "OK" and "Cancel".
+    QPushButton* def_button = nullptr;
+    vbox->addLayout(with_object_name(defaults_ok_cancel_row(this, def_button), "hboxLayout"));
     connect(def_button, &QPushButton::clicked, this, &tcMetersDlg::on_defButton_clicked);
-    connect(ok_button, &QPushButton::clicked, this, &tcMetersDlg::accept);
-    connect(cancel_button, &QPushButton::clicked, this, &tcMetersDlg::reject);
 
     m_edit_numleds->setText(QString::number(values.led_count));
     m_edit_fg_gradient->setText(values.fg_gradient);

@@ -128,29 +128,22 @@ void tcMetersGR::paint_panel(QPainter& painter, const QRect& rect) {
     caption(m_mpx_x, QStringLiteral("MPX"), METERS_SCALE_COLOUR_2);
     caption(m_bs412_x, QStringLiteral("BS412"), METERS_SCALE_COLOUR_2);
 
-    // Left scale for the 30 dB bars, right scale for the 15 dB ones.
-    const tcBarWidget* sst = bar(GR_BAR_SST);
-    const tcBarWidget* third = bar(GR_BAR_THIRD);
-    const QColor line = QColor::fromRgb(METERS_SCALE_LINE_COLOUR);
-    if (sst) {
-        for (int db = 0; db >= -30; db -= 6) {
-            const int y = BARS_TOP + sst->position_of_db(db);
-            painter.setPen(line);
+    // Left scale for the 30 dB bars, right scale for the 15 dB ones: six marks each, at the bar's
+    // positions, with a line across the panel behind the bars.
+    auto scale = [&](const tcBarWidget* ruler, int step, QRgb colour, bool left) {
+        if (!ruler) return;
+        for (int i = 0, db = 0; i < 6; ++i, db -= step) {
+            const int y = BARS_TOP + ruler->position_of_db(db);
+            painter.setPen(QColor::fromRgb(METERS_SCALE_LINE_COLOUR));
             painter.drawLine(45, y, width() - 45, y);
-            painter.setPen(QColor::fromRgb(METERS_SCALE_COLOUR_1));
-            painter.drawText(QRect(QPoint(0, y - 10), QPoint(39, y + 9)), Qt::AlignRight | Qt::AlignVCenter,
+            painter.setPen(QColor::fromRgb(colour));
+            const QRect box = left ? QRect(QPoint(0, y - 10), QPoint(39, y + 9))
+                                   : QRect(QPoint(width() - 40, y - 10), QPoint(width(), y + 9));
+            painter.drawText(box, (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                              QString::asprintf("%ddB", db));
         }
-    }
-    if (third) {
-        for (int db = 0; db >= -15; db -= 3) {
-            const int y = BARS_TOP + third->position_of_db(db);
-            painter.setPen(line);
-            painter.drawLine(45, y, width() - 45, y);
-            painter.setPen(QColor::fromRgb(METERS_SCALE_COLOUR_2));
-            painter.drawText(QRect(QPoint(width() - 40, y - 10), QPoint(width(), y + 9)),
-                             Qt::AlignLeft | Qt::AlignVCenter, QString::asprintf("%ddB", db));
-        }
-    }
+    };
+    scale(bar(GR_BAR_SST), 6, METERS_SCALE_COLOUR_1, true);
+    scale(bar(GR_BAR_THIRD), 3, METERS_SCALE_COLOUR_2, false);
     painter.restore();
 }

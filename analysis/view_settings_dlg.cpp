@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog_form.h"
 #include "ui/message_box_runner.h"
 
 tcAnalysisViewDlg::tcAnalysisViewDlg(QWidget* parent, tcMessageBoxRunner* boxes, const QString& title,
@@ -26,29 +27,12 @@ tcAnalysisViewDlg::tcAnalysisViewDlg(QWidget* parent, tcMessageBoxRunner* boxes,
     m_grid->setObjectName(QStringLiteral("gridLayout"));
     m_checks = new QHBoxLayout();
     m_checks->setObjectName(QStringLiteral("hboxLayout"));
-    auto* buttons = new QHBoxLayout();
-    buttons->setObjectName(QStringLiteral("hboxLayout1"));
+    QPushButton* def_button = nullptr;
+    QHBoxLayout* buttons = with_object_name(defaults_ok_cancel_row(this, def_button), "hboxLayout1");
     vbox->addLayout(m_grid);
     vbox->addLayout(m_checks);
     vbox->addLayout(buttons);
-
-    auto* def_button = new QPushButton(QStringLiteral("Defaults"), this);
-    def_button->setObjectName(QStringLiteral("defButton"));
-    def_button->setAutoDefault(false);
-    auto* ok_button = new QPushButton(QStringLiteral("OK"), this);
-    ok_button->setObjectName(QStringLiteral("okButton"));
-    ok_button->setDefault(true);
-    auto* cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_button->setObjectName(QStringLiteral("cancelButton"));
-    cancel_button->setAutoDefault(false);
-    buttons->addWidget(def_button);
-    buttons->addStretch(1);
-    buttons->addWidget(ok_button);
-    buttons->addWidget(cancel_button);
-
     connect(def_button, &QPushButton::clicked, this, &tcAnalysisViewDlg::on_defButton_clicked);
-    connect(ok_button, &QPushButton::clicked, this, &tcAnalysisViewDlg::accept);
-    connect(cancel_button, &QPushButton::clicked, this, &tcAnalysisViewDlg::reject);
 
     m_edit_top = add_edit("label", QStringLiteral("dBFS Top:"), "edit_top");
     m_edit_range = add_edit("label_2", QStringLiteral("db Range:"), "edit_range");

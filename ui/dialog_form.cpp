@@ -16,3 +16,11 @@ QHBoxLayout* ok_cancel_row(QDialog* dialog) {
     row->addWidget(cancel);
     return row;
 }
+
+QHBoxLayout* defaults_ok_cancel_row(QDialog* dialog, QPushButton*& defaults) {
+    QHBoxLayout* row = ok_cancel_row(dialog);
+    defaults = with_object_name(new QPushButton(QStringLiteral("Defaults"), dialog), "defButton");
+    defaults->setAutoDefault(false);
+    row->insertWidget(0, defaults);
+    return row;
+}

@@ -5,6 +5,7 @@
 
 class QDialog;
 class QHBoxLayout;
+class QPushButton;
 
 // Gives the widget the object name the forms and the style sheet know it by; returns it.
 template <typename T>
@@ -16,3 +17,7 @@ T* with_object_name(T* widget, const char* name) {
 // The row of a right-aligned "OK" (okButton, the default button, accepts) and "Cancel" (cancelButton,
 // rejects). The dialog's own accept and reject run, overrides included.
 QHBoxLayout* ok_cancel_row(QDialog* dialog);
+
+// An ok_cancel_row with "Defaults" (defButton, never the default button) at its left; the caller connects
+// that button, handed back in defaults.
+QHBoxLayout* defaults_ok_cancel_row(QDialog* dialog, QPushButton*& defaults);

@@ -1,37 +1,19 @@
 // Paint time of each analysis view at the pane's default size (800 x 240), fed with 200 meter records of
 // the simulated processor for its kind: the median and 95th percentile of one paint (for the 3-D plot, of
 // one data step plus its paint), each run on the offscreen platform.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <algorithm>
 #include <chrono>
-#include <clocale>
 #include <memory>
 #include <vector>
 
 #include "analysis/analysis_efield.h"
 #include "analysis/analysis_fft.h"
 #include "analysis/analysis_views.h"
+#include "bench/analysis/bench_common.h"
 #include "core/model/map_type.h"
-#include "sim/sim_meters.h"
 
 namespace {
-
-constexpr int RECORDS = 200;
-
-std::vector<METER_DATAGRAM> records_for(int kind) {
-    std::vector<METER_DATAGRAM> records(RECORDS);
-    for (int i = 0; i < RECORDS; ++i) {
-        tsSimMeterInput in;
-        in.t_ms = 101 * i;
-        in.analysis_kind = kind;
-        sim_fill_meter_record(records[static_cast<size_t>(i)], static_cast<uint8_t>(i), in);
-    }
-    return records;
-}
 
 enum { VARIANT_PLAIN = 0, VARIANT_FFT_OUTLINE = 1, VARIANT_PEAKS = 2 };
 
@@ -53,17 +35,11 @@ std::unique_ptr<tcAnalysisView> make_view(int kind, int variant) {
     return view;
 }
 
-double quantile(std::vector<double> v, double q) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(q * double(v.size() - 1) + 0.5)];
-}
-
 // Arguments: kind, variant. The 3-D plot's data step draws, so it is timed with its paint.
 void BM_AnalysisPaint(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const int variant = static_cast<int>(state.range(1));
-    const std::vector<METER_DATAGRAM> records = records_for(kind);
+    const std::vector<METER_DATAGRAM> records = bench_records(kind);
     std::unique_ptr<tcAnalysisView> view = make_view(kind, variant);
     view->resize_view(800, 240);
     QImage target(800, 240, QImage::Format_ARGB32_Premultiplied);
@@ -86,8 +62,7 @@ void BM_AnalysisPaint(benchmark::State& state) {
         samples.push_back(took.count() * 1000.0);
         benchmark::DoNotOptimize(target.constBits());
     }
-    state.counters["median_ms"] = quantile(samples, 0.5);
-    state.counters["p95_ms"] = quantile(samples, 0.95);
+    bench_report(state, samples);
 }
 
 BENCHMARK(BM_AnalysisPaint)
@@ -106,12 +81,4 @@ BENCHMARK(BM_AnalysisPaint)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_main(argc, argv); }

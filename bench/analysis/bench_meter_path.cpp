@@ -3,43 +3,18 @@
 // payload over, and the repaint that follows (only the bars whose bytes changed, and the analysis view).
 // Also each panel alone, and each panel painted whole as a worst case. Fed with the simulated processor's
 // live records; the median and 95th percentile of one record are reported as counters.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QImage>
-#include <algorithm>
 #include <chrono>
-#include <clocale>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "analysis/analysis_pane.h"
 #include "analysis/meter_blocks.h"
 #include "analysis/meters_gr.h"
 #include "analysis/meters_vu.h"
-#include "sim/sim_meters.h"
+#include "bench/analysis/bench_common.h"
 
 namespace {
-
-constexpr int RECORDS = 200;
-
-std::vector<METER_DATAGRAM> records_for(int kind) {
-    std::vector<METER_DATAGRAM> records(RECORDS);
-    for (int i = 0; i < RECORDS; ++i) {
-        tsSimMeterInput in;
-        in.t_ms = 101 * i;
-        in.analysis_kind = kind;
-        sim_fill_meter_record(records[static_cast<size_t>(i)], static_cast<uint8_t>(i), in);
-    }
-    return records;
-}
-
-double quantile(std::vector<double> v, double q) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(q * double(v.size() - 1) + 0.5)];
-}
 
 // A pane or panel as its own window of the default size, shown and painted once.
 template <class W>
@@ -52,15 +27,23 @@ void show_default(W& widget) {
 // Runs the pending repaints the way the event loop would after the meter timer's slot.
 void repaint_pending() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-void report(benchmark::State& state, const std::vector<double>& samples) {
-    state.counters["median_ms"] = quantile(samples, 0.5);
-    state.counters["p95_ms"] = quantile(samples, 0.95);
+// The blocks of a record handed to the panel.
+void hand_over(tcMetersVU& vu, const METER_DATAGRAM& r) {
+    VU_METER_BLOCK v;
+    build_vu_block(r, v);
+    vu.set_levels(v);
+}
+
+void hand_over(tcMetersGR& gr, const METER_DATAGRAM& r) {
+    GR_METER_BLOCK g;
+    build_gr_block(r, gr.chain(), g);
+    gr.set_levels(g);
 }
 
 // Argument: the analysis kind shown.
 void BM_MeterPath(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
-    const std::vector<METER_DATAGRAM> records = records_for(kind);
+    const std::vector<METER_DATAGRAM> records = bench_records(kind);
     tcMetersVU vu(tsMetersContext(), nullptr);
     tcMetersGR gr(tsMetersContext(), 0, nullptr);
     tcAnalysis pane(tsAnalysisContext(), kind, 0, nullptr);
@@ -73,43 +56,37 @@ void BM_MeterPath(benchmark::State& state) {
     for (auto _ : state) {
         const METER_DATAGRAM& r = records[i++ % records.size()];
         const auto start = std::chrono::steady_clock::now();
-        VU_METER_BLOCK v;
-        GR_METER_BLOCK g;
-        build_vu_block(r, v);
-        build_gr_block(r, gr.chain(), g);
         pane.set_data(r.analysis);
-        vu.set_levels(v);
-        gr.set_levels(g);
+        hand_over(vu, r);
+        hand_over(gr, r);
         repaint_pending();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
         samples.push_back(took.count() * 1000.0);
     }
-    report(state, samples);
+    bench_report(state, samples);
 }
 
-// Argument 0: only the bars that changed repaint (the real path); 1: the whole panel is painted.
+tcMetersVU* make_panel(tcMetersVU*) { return new tcMetersVU(tsMetersContext(), nullptr); }
+tcMetersGR* make_panel(tcMetersGR*) { return new tcMetersGR(tsMetersContext(), 0, nullptr); }
+
+// One panel alone. Argument 0: only the bars whose bytes changed repaint (the real path); 1: the whole panel
+// is painted.
 template <class Panel>
-void panel_bench(benchmark::State& state, Panel& panel, const std::vector<METER_DATAGRAM>& records) {
+void BM_Panel(benchmark::State& state) {
     const bool whole = state.range(0) != 0;
-    show_default(panel);
+    const std::vector<METER_DATAGRAM> records = bench_records(0);
+    std::unique_ptr<Panel> panel(make_panel(static_cast<Panel*>(nullptr)));
+    show_default(*panel);
     QImage target(800, 240, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> samples;
     size_t i = 0;
     for (auto _ : state) {
         const METER_DATAGRAM& r = records[i++ % records.size()];
         const auto start = std::chrono::steady_clock::now();
-        if constexpr (std::is_same_v<Panel, tcMetersVU>) {
-            VU_METER_BLOCK v;
-            build_vu_block(r, v);
-            panel.set_levels(v);
-        } else {
-            GR_METER_BLOCK g;
-            build_gr_block(r, panel.chain(), g);
-            panel.set_levels(g);
-        }
+        hand_over(*panel, r);
         if (whole)
-            panel.render(&target);
+            panel->render(&target);
         else
             repaint_pending();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -117,17 +94,7 @@ void panel_bench(benchmark::State& state, Panel& panel, const std::vector<METER_
         samples.push_back(took.count() * 1000.0);
         benchmark::DoNotOptimize(target.constBits());
     }
-    report(state, samples);
-}
-
-void BM_VuPanel(benchmark::State& state) {
-    tcMetersVU vu(tsMetersContext(), nullptr);
-    panel_bench(state, vu, records_for(0));
-}
-
-void BM_GrPanel(benchmark::State& state) {
-    tcMetersGR gr(tsMetersContext(), 0, nullptr);
-    panel_bench(state, gr, records_for(0));
+    bench_report(state, samples);
 }
 
 BENCHMARK(BM_MeterPath)
@@ -136,29 +103,13 @@ BENCHMARK(BM_MeterPath)
     ->UseManualTime()
     ->Iterations(1000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_VuPanel)
-    ->ArgName("whole")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Iterations(1000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GrPanel)
-    ->ArgName("whole")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Iterations(1000)
-    ->Unit(benchmark::kMicrosecond);
+// Each panel with only its changed bars repainted, then painted whole.
+void panel_args(benchmark::internal::Benchmark* b) {
+    b->ArgName("whole")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK_TEMPLATE(BM_Panel, tcMetersVU)->Apply(panel_args);
+BENCHMARK_TEMPLATE(BM_Panel, tcMetersGR)->Apply(panel_args);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_main(argc, argv); }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "analysis/meter_blocks.h"
+#include "analysis/meters_gr.h"
+#include "analysis/meters_vu.h"
 #include "core/link/meter_receiver.h"
 #include "sim/sim_meters.h"
 #include "tests/analysis/analysis_fixture.h"
@@ -40,4 +42,15 @@ inline std::vector<METER_DATAGRAM> sim_records(int count, tcSimMeterPattern patt
         sim_fill_meter_record(records[static_cast<size_t>(i)], static_cast<uint8_t>(i), in);
     }
     return records;
+}
+
+// What the main window does with a record for the two panels: cuts both blocks (the GR block for the chain
+// the panel shows) and hands them over.
+inline void hand_over(tcMetersVU& vu, tcMetersGR& gr, const METER_DATAGRAM& record) {
+    VU_METER_BLOCK v;
+    GR_METER_BLOCK g;
+    build_vu_block(record, v);
+    build_gr_block(record, gr.chain(), g);
+    vu.set_levels(v);
+    gr.set_levels(g);
 }

@@ -410,12 +410,7 @@ TEST(AnalysisWindow, TheWholeWindowDrawsFromSimulatedRecords) {
         QCoreApplication::processEvents();
         for (const METER_DATAGRAM& r : sim_records(60, tcSimMeterPattern::LIVE, kind)) {
             wnd->analysis()->set_data(r.analysis);
-            VU_METER_BLOCK v;
-            GR_METER_BLOCK g;
-            build_vu_block(r, v);
-            build_gr_block(r, wnd->gr_chain(), g);
-            wnd->meters_vu()->set_levels(v);
-            wnd->meters_gr()->set_levels(g);
+            hand_over(*wnd->meters_vu(), *wnd->meters_gr(), r);
         }
         QCoreApplication::processEvents();
         QImage image(wnd->size(), QImage::Format_RGB32);

@@ -153,13 +153,7 @@ TEST(MeterPanels, ResizingWhileRecordsFlowKeepsExactlyOneSetOfBars) {
     const int vu_children = static_cast<int>(vu.children().size());
     const std::vector<METER_DATAGRAM> records = sim_records(200);
     for (int i = 0; i < 10000; ++i) {
-        const METER_DATAGRAM& r = records[static_cast<size_t>(i) % records.size()];
-        GR_METER_BLOCK g;
-        VU_METER_BLOCK v;
-        build_gr_block(r, 0, g);
-        build_vu_block(r, v);
-        gr.set_levels(g);
-        vu.set_levels(v);
+        hand_over(vu, gr, records[static_cast<size_t>(i) % records.size()]);
         if (i % 100 == 99) {
             const int w = 450 + (i / 100) * 7 % 600, h = 130 + (i / 100) * 3 % 200;
             gr.resize(w, h);
@@ -184,14 +178,7 @@ TEST(MeterPanels, PanelsFedBySimulatedRecordsAreDrawnWhole) {
     show_at(gr, 800, 240);
     show_at(vu, 800, 240);
     const std::vector<METER_DATAGRAM> records = sim_records(80);
-    for (const METER_DATAGRAM& r : records) {
-        GR_METER_BLOCK g;
-        VU_METER_BLOCK v;
-        build_gr_block(r, 0, g);
-        build_vu_block(r, v);
-        gr.set_levels(g);
-        vu.set_levels(v);
-    }
+    for (const METER_DATAGRAM& r : records) hand_over(vu, gr, r);
     for (QWidget* panel : {static_cast<QWidget*>(&gr), static_cast<QWidget*>(&vu)}) {
         const QImage image = grab_image(*panel);
         int untouched = 0;
@@ -201,14 +188,8 @@ TEST(MeterPanels, PanelsFedBySimulatedRecordsAreDrawnWhole) {
     }
     keep_png(grab_image(gr), "meters_gr_800x240");
     keep_png(grab_image(vu), "meters_vu_800x240");
-    GR_METER_BLOCK g;
-    VU_METER_BLOCK v;
-    const METER_DATAGRAM s = sim_records(1, tcSimMeterPattern::STATIC)[0];
-    build_gr_block(s, 1, g);
-    build_vu_block(s, v);
     gr.set_chain(1);
-    gr.set_levels(g);
-    vu.set_levels(v);
+    hand_over(vu, gr, sim_records(1, tcSimMeterPattern::STATIC)[0]);
     keep_png(grab_image(gr), "meters_gr_static_hd");
     keep_png(grab_image(vu), "meters_vu_static");
 }

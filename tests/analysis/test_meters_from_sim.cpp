@@ -55,12 +55,7 @@ TEST_F(MetersFromSimTest, TheStaticPatternLightsEveryBarToItsKnownLevel) {
     QCoreApplication::processEvents();
     for (int i = 0; i < vu.bar_count(); ++i) vu.bar(i)->make_pictures(lit_stops(), unlit_stops(), 0);
     for (int i = 0; i < gr.bar_count(); ++i) gr.bar(i)->make_pictures(lit_stops(), unlit_stops(), 0);
-    VU_METER_BLOCK v;
-    GR_METER_BLOCK g;
-    build_vu_block(record, v);
-    build_gr_block(record, gr.chain(), g);
-    vu.set_levels(v);
-    gr.set_levels(g);
+    hand_over(vu, gr, record);
 
     // Input L/R, FM analog TX1/TX2, FM digital L/R, HD L/R at -10, -12, -4, -5, -6, -8, -14, -16 dB.
     const int vu_levels[VU_BAR_COUNT] = {215, 207, 239, 235, 231, 223, 199, 191};
