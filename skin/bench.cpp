@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/dialog_runner.h"
+
 namespace {
 
 // A coordinate computed in floating point, with the fraction dropped, held inside the int range.
@@ -26,6 +28,8 @@ tcBench::tcBench(tcBench* parent)
 tcBench::~tcBench() { tcBench::clear(); }
 
 bool tcBench::is_locked(int) { return false; }
+
+tcDialogRunner& tcBench::dialog_runner() const { return dialog_runner_or_system(m_dialog_runner); }
 
 void tcBench::paint(QPainter& painter, const QRect& rect) {
     painter.save();

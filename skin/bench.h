@@ -15,6 +15,7 @@
 
 class QFont;
 class QPainter;
+class tcDialogRunner;
 class tcSkinFont;
 
 // Answers of press_left and press_right.
@@ -57,6 +58,11 @@ class tcBench : public tcXmlData {
     bool mouse_move(int x, int y, int modifiers);
     bool wheel(int x, int y, int delta, int modifiers);
     bool double_click(int x, int y);
+
+    // The seam through which objects run their modal dialogs (the display's edit dialog); without one
+    // the toolkit's modal loop runs them.
+    void set_dialog_runner(tcDialogRunner* runner) { m_dialog_runner = runner; }
+    tcDialogRunner& dialog_runner() const;
 
     // Zoom of the whole panel; factors that are not finite and above 0 count as 1.0 (reported).
     void set_scale(float zoom_x, float zoom_y);
@@ -110,4 +116,5 @@ class tcBench : public tcXmlData {
     tcGuiObjectList m_objects;
     std::vector<std::unique_ptr<tcSkinContainer>> m_containers;
     tcBench* m_parent;
+    tcDialogRunner* m_dialog_runner = nullptr;
 };

@@ -52,7 +52,6 @@ void attach_label(tcBenchMaster* document, tcGuiObject* object) {
         owner->attach_label(static_cast<tcGuiLabel*>(object));
 }
 
-const XML_ATTR_RULE LABEL_ATTRIBUTES[] = {{"inherit", 0, set_inherit}, {nullptr, 0, nullptr}};
 const XML_ELEM_RULE LABEL_CHILDREN[] = {{"position", POSITION_ATTRIBUTES, start_sub_element},
                                         {"text", TEXT_ATTRIBUTES, start_sub_element},
                                         {"focus", FOCUS_ATTRIBUTES, start_sub_element},
@@ -70,9 +69,9 @@ constexpr unsigned kDecoration =
 
 }  // namespace
 
-extern const tsObjectElementDef LABEL_ELEMENT = {"label",          GUI_KIND_LABEL, create_label,
-                                                 LABEL_ATTRIBUTES, LABEL_CHILDREN, kDecoration,
-                                                 nullptr,          attach_label,   nullptr};
+extern const tsObjectElementDef LABEL_ELEMENT = {
+    "label", GUI_KIND_LABEL, create_label, INHERIT_ATTRIBUTES, LABEL_CHILDREN, kDecoration,
+    nullptr, attach_label,   nullptr};
 
 extern const tsObjectElementDef FRAME_ELEMENT = {"frame",          GUI_KIND_FRAME, create_frame,
                                                  FRAME_ATTRIBUTES, FRAME_CHILDREN, kDecoration,

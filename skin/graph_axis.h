@@ -5,8 +5,10 @@
 #include <QString>
 #include <vector>
 
-// Tick flags.
+// Tick flags. The skin graphs draw their grid in two passes, minor ticks and then major ones.
 enum : int {
+    AXIS_TICK_MAJOR = 1,
+    AXIS_TICK_MINOR = 2,
     AXIS_TICK_GRID = 4,   // draw a grid line
     AXIS_TICK_LABEL = 8,  // draw the label
 };

@@ -25,7 +25,7 @@ tcGuiObject* tcGuiLabel::clone(tcBench* bench) const {
 
 void tcGuiLabel::prepare() {
     tcGuiObject::prepare();
-    if (!m_font_record && m_bench) set_font(m_bench->find_font("MQGUI_HFONT"));
+    use_default_font("MQGUI_HFONT");
     update_object_rect();
     update_text_rect(m_text_alignment);
 }

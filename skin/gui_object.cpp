@@ -112,9 +112,15 @@ void tcGuiObject::set_height(int height) { m_height = height; }
 
 void tcGuiObject::set_width(int width) { m_width = width; }
 
-void tcGuiObject::set_text_x(int x) { m_text_x = x; }
+void tcGuiObject::set_text_x(int x) {
+    m_text_x = x;
+    m_text_x_given = true;
+}
 
-void tcGuiObject::set_text_y(int y) { m_text_y = y; }
+void tcGuiObject::set_text_y(int y) {
+    m_text_y = y;
+    m_text_y_given = true;
+}
 
 bool tcGuiObject::contains(int px, int py) const {
     return m_visible && m_x <= px && px <= int64_t{m_x} + m_width && m_y <= py &&
@@ -229,18 +235,23 @@ void tcGuiObject::update_text_rect(int alignment) {
 
 void tcGuiObject::draw_text(QPainter& painter, int alignment, int shift, int dx, int dy) {
     if (m_text.empty()) return;
+    draw_text_lines(painter, m_lines, m_text_color, alignment, shift, dx, dy);
+}
+
+void tcGuiObject::draw_text_lines(QPainter& painter, const QStringList& lines, uint32_t argb, int alignment,
+                                  int shift, int dx, int dy) const {
     painter.save();
     painter.translate(static_cast<double>(m_x) + m_text_x + shift + dx,
                       static_cast<double>(m_y) + m_text_y + shift + dy);
-    painter.setPen(QColor::fromRgba(m_text_color));
+    painter.setPen(QColor::fromRgba(argb));
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setFont(text_font());
     const int angle = normalised_text_angle(m_font_record ? m_font_record->angle() : 0);
     if (angle != 0) painter.rotate((360 - angle) % 360);
     const int step = line_step();
     const int flags = alignment | m_text_flags;
-    for (int i = 0; i < m_lines.size(); ++i) {
-        painter.drawText(QRect(0, clamp_int(int64_t{i} * step), 0, 0), flags, m_lines[i]);
+    for (int i = 0; i < lines.size(); ++i) {
+        painter.drawText(QRect(0, clamp_int(int64_t{i} * step), 0, 0), flags, lines[i]);
     }
     painter.restore();
 }
@@ -298,6 +309,10 @@ void tcGuiObject::set_binding(void* owner, int key) {
 
 void tcGuiObject::attach_label(tcGuiLabel* label) {
     if (label) m_labels->push_back(label);
+}
+
+void tcGuiObject::use_default_font(const char* name) {
+    if (!m_font_record && m_bench) set_font(m_bench->find_font(name));
 }
 
 bool tcGuiObject::key_locked() const { return m_bench && m_bench->is_locked(m_key); }

@@ -47,7 +47,7 @@ const char* gui_kind_name(int kind);
 enum : int { GUI_MOD_SHIFT = 1, GUI_MOD_CONTROL = 2 };
 
 // Text alignment and flags as the toolkit's numbers: top-left, and single line without clipping.
-enum : int { GUI_ALIGN_TOP_LEFT = 0x21, GUI_TEXT_FLAGS = 0x300 };
+enum : int { GUI_ALIGN_TOP_LEFT = 0x21, GUI_ALIGN_CENTRE = 0x84, GUI_TEXT_FLAGS = 0x300 };
 
 // How the kinds that report user input call their owner (a control page) back.
 using tcGuiValueCallback = int (*)(void* owner, int key, int value);
@@ -191,6 +191,16 @@ class tcGuiObject {
     bool key_locked() const;
     // The object rectangle from the position and size, kept inside the int range.
     void update_object_rect();
+    // When the skin named no font: the bench's font of that name ("MQGUI_HFONT", "MQGUI_MONOFONT").
+    void use_default_font(const char* name);
+    // A program or user change repaints only a visible object.
+    void repaint_if_visible() {
+        if (m_visible) invalidate();
+    }
+    // Draws lines as draw_text does, in the given colour: kinds that show something other than their
+    // own text (a display's window of it) draw through this.
+    void draw_text_lines(QPainter& painter, const QStringList& lines, uint32_t argb, int alignment, int shift,
+                         int dx, int dy) const;
     // The line step of the font record, 10 without one.
     int line_step() const;
     // The font to measure and draw with: the object's, else the bench's default, else the toolkit's.
@@ -228,6 +238,10 @@ class tcGuiObject {
     QStringList m_lines;  // the text split at line feeds, as drawn
     int m_text_x = 10;
     int m_text_y = 10;
+    // Whether the skin (or program code) set each text offset; kinds that place their text at prepare
+    // keep an offset that was given.
+    bool m_text_x_given = false;
+    bool m_text_y_given = false;
     uint32_t m_text_color = 0xFF000000u;
     int m_text_alignment = GUI_ALIGN_TOP_LEFT;
     int m_text_flags = GUI_TEXT_FLAGS;

@@ -101,6 +101,26 @@ void set_inherit(tcXmlData* xml, const char* value, int32_t) {
     if (object && source) object->inherit_from(source);
 }
 
+// Text. Shared: kinds whose text element takes only part of these list the setters they take.
+void set_text_attr_value(tcXmlData* xml, const char* v, int32_t) {
+    current_object(xml)->assign_text(skin_text(v));
+}
+void set_text_attr_x(tcXmlData* xml, const char* v, int32_t) {
+    current_object(xml)->set_text_x(number_attribute(xml, v));
+}
+void set_text_attr_y(tcXmlData* xml, const char* v, int32_t) {
+    current_object(xml)->set_text_y(number_attribute(xml, v));
+}
+void set_text_attr_color(tcXmlData* xml, const char* v, int32_t) {
+    current_object(xml)->set_text_color(colour_attribute(xml, v));
+}
+void set_text_attr_font(tcXmlData* xml, const char* v, int32_t) {
+    current_object(xml)->set_font(font_attribute(xml, v));
+}
+void set_text_attr_align(tcXmlData* xml, const char* v, int32_t) {
+    current_object(xml)->set_text_alignment(skin_alignment(v));
+}
+
 namespace {
 
 // Position.
@@ -111,26 +131,6 @@ void set_w(tcXmlData* xml, const char* v, int32_t) {
 }
 void set_h(tcXmlData* xml, const char* v, int32_t) {
     current_object(xml)->set_height(number_attribute(xml, v));
-}
-
-// Text.
-void set_text_value(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->assign_text(skin_text(v));
-}
-void set_text_x(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_text_x(number_attribute(xml, v));
-}
-void set_text_y(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_text_y(number_attribute(xml, v));
-}
-void set_text_color(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_text_color(colour_attribute(xml, v));
-}
-void set_text_font(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_font(font_attribute(xml, v));
-}
-void set_text_align(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_text_alignment(skin_alignment(v));
 }
 
 // Focus.
@@ -157,12 +157,17 @@ void set_bitmap_image(tcXmlData* xml, const char* v, int32_t) {
 
 }  // namespace
 
+const XML_ATTR_RULE INHERIT_ATTRIBUTES[] = {{"inherit", 0, set_inherit}, {nullptr, 0, nullptr}};
+
 const XML_ATTR_RULE POSITION_ATTRIBUTES[] = {
     {"x", 0, set_x}, {"y", 0, set_y}, {"w", 0, set_w}, {"h", 0, set_h}, {nullptr, 0, nullptr}};
 
-const XML_ATTR_RULE TEXT_ATTRIBUTES[] = {{"value", 0, set_text_value}, {"x", 0, set_text_x},
-                                         {"y", 0, set_text_y},         {"color", 0, set_text_color},
-                                         {"font", 0, set_text_font},   {"align", 0, set_text_align},
+const XML_ATTR_RULE TEXT_ATTRIBUTES[] = {{"value", 0, set_text_attr_value},
+                                         {"x", 0, set_text_attr_x},
+                                         {"y", 0, set_text_attr_y},
+                                         {"color", 0, set_text_attr_color},
+                                         {"font", 0, set_text_attr_font},
+                                         {"align", 0, set_text_attr_align},
                                          {nullptr, 0, nullptr}};
 
 const XML_ATTR_RULE FOCUS_ATTRIBUTES[] = {{"x", 0, set_focus_x},         {"y", 0, set_focus_y},

@@ -96,6 +96,17 @@ tcGuiImage* image_attribute(tcXmlData* xml, const char* value);
 // Setters every kind may list.
 void set_inherit(tcXmlData* xml, const char* value, int32_t tag);
 
+// The text sub-element's setters, for kinds whose text element takes only some of them.
+void set_text_attr_value(tcXmlData* xml, const char* value, int32_t tag);
+void set_text_attr_x(tcXmlData* xml, const char* value, int32_t tag);
+void set_text_attr_y(tcXmlData* xml, const char* value, int32_t tag);
+void set_text_attr_color(tcXmlData* xml, const char* value, int32_t tag);
+void set_text_attr_font(tcXmlData* xml, const char* value, int32_t tag);
+void set_text_attr_align(tcXmlData* xml, const char* value, int32_t tag);
+
+// The attribute list of elements that take only inherit.
+extern const XML_ATTR_RULE INHERIT_ATTRIBUTES[];
+
 // The sub-elements all kinds share: their attribute rules, and their start (the setters act on the
 // enclosing object).
 extern const XML_ATTR_RULE POSITION_ATTRIBUTES[];  // x, y, w, h

@@ -91,6 +91,19 @@ tcSkinFont* tcBenchMaster::find_font(const char* name) {
     return index >= 0 ? m_fonts.at(index).value.get() : nullptr;
 }
 
+tcGuiObject* tcBenchMaster::find_page_object(const tcString& name) const {
+    if (tcGuiObject* exact = find_object(name)) return exact;
+    if (name.empty()) return nullptr;
+    const QByteArray wanted(name.text(), name.length());
+    for (tcGuiObject* object : objects()) {
+        if (object->kind() != GUI_KIND_RADIOITEM) continue;
+        const QByteArray full(object->name().text(), object->name().length());
+        const int cut = full.lastIndexOf("::");
+        if (cut >= 0 && full.mid(cut + 2) == wanted) return object;
+    }
+    return nullptr;
+}
+
 const tcSkinContainer* tcBenchMaster::find_container(const tcString& name) const {
     for (const auto& container : containers()) {
         if (container->name() == name) return container.get();

@@ -73,6 +73,10 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
     QString skin_folder() const override { return m_skin_folder; }
     QString shared_image_folder() const override { return m_shared_image_folder; }
 
+    // What a control page binds under a name: the object of exactly that full name, else the first
+    // radio item whose last "::" part is the name (items carry their group's anonymous container in
+    // their full names, while pages name them plainly).
+    tcGuiObject* find_page_object(const tcString& name) const;
     // Look-ups of the control pages and the objects; exact names, first match.
     const tcSkinContainer* find_container(const tcString& name) const;
     const tsSkinRegion* find_region(const tcString& name) const;
