@@ -394,6 +394,8 @@ void tcApIface::rx_pset_rename(const uint8_t* frame, int length) {
     std::memcpy(name, field, WIRE_NAME_SIZE);
     name[WIRE_NAME_SIZE] = '\0';
     m_context.preset_table->set_name(preset, name);
+    // Every view of the table follows a rename, a delete or a lock as it follows a new summary.
+    if (m_context.hooks) m_context.hooks->summary_changed();
 }
 
 void tcApIface::rx_pset_delete(const uint8_t* frame, int length) {
@@ -404,6 +406,7 @@ void tcApIface::rx_pset_delete(const uint8_t* frame, int length) {
     if (first >= WIRE_PRESET_COUNT || count == 0) return;
     if (count > WIRE_PRESET_COUNT - first) count = static_cast<uint16_t>(WIRE_PRESET_COUNT - first);
     m_context.preset_table->clear_range(first, count);
+    if (m_context.hooks) m_context.hooks->summary_changed();
 }
 
 void tcApIface::rx_pset_lock(const uint8_t* frame, int length) {
@@ -412,6 +415,7 @@ void tcApIface::rx_pset_lock(const uint8_t* frame, int length) {
     if (!m_context.preset_table || !wire_read_pset_lock(frame, length, preset, lock)) return;
     if (preset >= WIRE_PRESET_COUNT) return;
     m_context.preset_table->set_lock(preset, lock);
+    if (m_context.hooks) m_context.hooks->summary_changed();
 }
 
 void tcApIface::rx_sgmap_version(const uint8_t* frame, int length) {

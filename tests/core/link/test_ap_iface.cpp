@@ -657,8 +657,11 @@ TEST_F(ApIfaceTest, PresetTableMessagesReadOnlyWithinTheirFrame) {
         table.calls.clear();
         receive(c.frame);
         EXPECT_EQ(table.calls, c.calls) << c.what;
+        // A change to the table is announced, so every view of it follows; a dropped frame is not.
+        const std::vector<std::string> announced =
+            c.calls.empty() ? std::vector<std::string>{} : std::vector<std::string>{"summary"};
+        EXPECT_EQ(hooks.take(), announced) << c.what;
     }
-    EXPECT_TRUE(hooks.take().empty());  // none of them announces anything
 }
 
 TEST_F(ApIfaceTest, MapVersionGoesIntoLiveSlotZeroWithTraceAndDebugText) {
