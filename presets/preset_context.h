@@ -1,7 +1,7 @@
 // What the preset library needs of the program around it: the protocol object, the on-line state, the live
 // slots and the device-wide settings, the preset table, the main window's record of the live preset and its
-// announcements, the message, dialog and print seams, the presets and favourites folders, the main
-// configuration file and the tree icons.
+// announcements, the message, dialog, print, file and drag seams, the preset grabber and pusher, the presets
+// and favourites folders, the main configuration file and the tree icons.
 #pragma once
 
 #include <QString>
@@ -13,10 +13,14 @@ class QObject;
 class QWidget;
 class tcApIface;
 class tcDialogRunner;
+class tcDragRunner;
+class tcFileDialogRunner;
 class tcGlobals;
 class tcIniFile;
 class tcLiveSettings;
 class tcMessageBoxRunner;
+class tcPresetGrabber;
+class tcPresetPusher;
 class tcPrintDialogRunner;
 struct PSET_SUM;
 struct tsTreeIcons;
@@ -41,6 +45,13 @@ struct tsPresetContext {
     // Who runs modal dialogs, and who asks for a printer; null: the toolkit's own.
     tcDialogRunner* dialogs = nullptr;
     tcPrintDialogRunner* printers = nullptr;
+    // Who asks for files (preset packages) and who runs a drag; null: the toolkit's own.
+    tcFileDialogRunner* file_dialogs = nullptr;
+    tcDragRunner* drags = nullptr;
+    // The program's one preset grabber and pusher, made at start-up; null: no preset can be read from or
+    // written to the processor.
+    tcPresetGrabber* grabber = nullptr;
+    tcPresetPusher* pusher = nullptr;
     // Emits the main window's sig_summary_changed.
     std::function<void()> summary_changed;
     // The main window's update_settings_info: a new summary record for a live slot, which it stores and

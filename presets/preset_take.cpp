@@ -43,16 +43,20 @@ void set_live_preset_record(const tsPresetContext& context, const PSET_SUM& reco
     if (tcApIface* iface = context.current_iface()) iface->tx_settings_info(slot, record);
 }
 
+int load_preset_file(const tsPresetContext& context, const QString& path, PSET_SUM& summary,
+                     tcSettings& settings, QWidget* parent) {
+    summary.init();
+    const int code = pset_file_load(summary, settings, path);
+    if (code == PSET_FILE_OK) return 0;
+    take_error_box(context, parent, code);
+    return -1;
+}
+
 int take_preset_file(const tsPresetContext& context, const QString& path, QWidget* parent) {
     PSET_SUM summary;
-    summary.init();
     SETTINGS settings;
     settings.init();
-    const int code = pset_file_load(summary, settings, path);
-    if (code != PSET_FILE_OK) {
-        take_error_box(context, parent, code);
-        return -1;
-    }
+    if (load_preset_file(context, path, summary, settings, parent) != 0) return -1;
     if (apply_to_live_preset(context.live_settings, &settings, take_mode(context)) != 0) return -1;
     set_live_preset_record(context, summary);
     return 0;

@@ -10,6 +10,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class tcSettings;
 struct PSET_SUM;
 
 // The text of the box that reports a preset file that did not load; "%s" is the reader's result text.
@@ -29,6 +30,11 @@ void take_error_box(const tsPresetContext& context, QWidget* parent, int code);
 // The record becomes the current live slot's: handed to the main window's update_settings_info and, when a
 // protocol object exists, sent as SETTINGS_INFO_MSG for the current live slot.
 void set_live_preset_record(const tsPresetContext& context, const PSET_SUM& record);
+
+// Loads a preset file into a fresh record and the values; a file that does not load is reported with the
+// take error box, and the values are then as the reader left them. 0 loaded, -1 not.
+int load_preset_file(const tsPresetContext& context, const QString& path, PSET_SUM& summary,
+                     tcSettings& settings, QWidget* parent);
 
 // Loads the preset file and applies it to the live preset (copy flags take_mode: each changed value goes
 // to the processor through the change road); then its summary becomes the live record. A file that does

@@ -5,13 +5,16 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstring>
 
 #include "core/base/text_printer.h"
 #include "core/model/globals.h"
+#include "core/model/live_settings.h"
 #include "core/model/param_dict.h"
 #include "core/model/settings.h"
 #include "ui/dialog_centring.h"
 #include "ui/dialog_form.h"
+#include "ui/dialog_runner.h"
 
 namespace {
 
@@ -141,4 +144,21 @@ int tcPresetsDiffDlg::print(bool /*checked*/) {
 void tcPresetsDiffDlg::print_row(tcTextPrinter& printer, const tsPresetDiffRow& row) {
     printer.set_body_colour(QColor::fromRgba(row.differs ? DIFF_MARK_BACKGROUND : DIFF_REPORT_BODY));
     printer.print_tabbed(preset_diff_report_line(row), REPORT_STOPS, 3);
+}
+
+PSET_DIFF_SIDE live_diff_side(const tsPresetContext& context) {
+    PSET_DIFF_SIDE side;
+    side.title = QStringLiteral("Current");
+    std::memset(static_cast<void*>(&side.summary), 0, sizeof side.summary);
+    side.summary.used = 1;
+    const SETTINGS* live = context.live_settings ? context.live_settings->current_settings() : nullptr;
+    side.settings = live;
+    if (live) live->store_checksums(side.summary);
+    return side;
+}
+
+void run_preset_diff(const tsPresetContext& context, QWidget* parent, const PSET_DIFF_SIDE& a,
+                     const PSET_DIFF_SIDE& b) {
+    tcPresetsDiffDlg dialog(context, a, b, parent);
+    dialog_runner_or_system(context.dialogs).exec(&dialog);
 }

@@ -70,3 +70,11 @@ class tcPresetsDiffDlg : public QDialog {
     QList<tsPresetDiffRow> m_rows;
     QTreeWidget* m_tree;
 };
+
+// Side A of the panes' comparisons: the current live slot's settings with a record made for them (every
+// field zero but used 1 and the three checksums with their counts), titled "Current". Without live slots the
+// side has no settings.
+PSET_DIFF_SIDE live_diff_side(const tsPresetContext& context);
+// Runs the difference dialog on the two sides, modally, through the context's dialog runner.
+void run_preset_diff(const tsPresetContext& context, QWidget* parent, const PSET_DIFF_SIDE& a,
+                     const PSET_DIFF_SIDE& b);

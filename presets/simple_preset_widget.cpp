@@ -3,19 +3,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "presets/preset_announcements.h"
 #include "presets/preset_take.h"
-
-namespace {
-
-// Connects the announcement when the sender has it; a sender without it simply never announces it.
-void follow(QObject* sender, const char* signal, QObject* receiver, const char* slot) {
-    if (!sender) return;
-    const QByteArray signature = QMetaObject::normalizedSignature(signal + 1);  // past the SIGNAL() code
-    if (sender->metaObject()->indexOfSignal(signature.constData()) < 0) return;
-    QObject::connect(sender, signal, receiver, slot, Qt::QueuedConnection);
-}
-
-}  // namespace
 
 tcSimplePresetWidget::tcSimplePresetWidget(const tsPresetContext& context, QWidget* parent, int x, int y,
                                            int width, int height)
@@ -31,8 +20,8 @@ tcSimplePresetWidget::tcSimplePresetWidget(const tsPresetContext& context, QWidg
     setGeometry(x, y, width, height);
 
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &tcSimplePresetWidget::slot_tree_double_clicked);
-    follow(m_context.announcer, SIGNAL(sig_summary_changed()), this, SLOT(slot_ptree_change()));
-    follow(m_context.announcer, SIGNAL(sig_ptree_change()), this, SLOT(slot_ptree_change()));
+    follow_announcement(m_context.announcer, SIGNAL(sig_summary_changed()), this, SLOT(slot_ptree_change()));
+    follow_announcement(m_context.announcer, SIGNAL(sig_ptree_change()), this, SLOT(slot_ptree_change()));
 
     slot_ptree_change();
 }

@@ -15,6 +15,7 @@
 #include "core/link/wire_codec.h"
 #include "core/model/param_dict.h"
 #include "core/model/settings.h"
+#include "presets/transfer_wait.h"
 #include "tests/support/ui_fakes.h"
 
 namespace preset_test {
@@ -59,6 +60,15 @@ class tcFakeIface : public tcApIface {
     mutable std::mutex m_lock;
     std::vector<Bytes> m_sent;
 };
+
+// Transfer waits short enough that no test waits long, long enough that a slow sanitiser build still
+// answers in time; the link is looked at every 20 ms.
+inline tsTransferTimings short_timings(int timeout_ms = 3000) {
+    tsTransferTimings t;
+    t.answer_timeout_ms = timeout_ms;
+    t.link_check_ms = 20;
+    return t;
+}
 
 // The PSET_MSG chunks a processor sends for a preset: all values, 148 to a chunk.
 inline std::vector<Bytes> pset_chunks(uint8_t preset, const tcSettings& values) {

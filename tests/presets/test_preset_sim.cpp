@@ -61,19 +61,12 @@ class PresetSimTest : public ::testing::Test {
         context.table = &table;
         context.boxes = &boxes;
         context.summary_changed = [this]() { ++summary_signals; };
-        grabber.reset(new tcPresetGrabber(context, timings(5000)));
-        pusher.reset(new tcPresetPusher(context, timings(5000)));
+        grabber.reset(new tcPresetGrabber(context, short_timings(5000)));
+        pusher.reset(new tcPresetPusher(context, short_timings(5000)));
     }
     ~PresetSimTest() override {
         iface.reset();  // the link thread ends before the objects it reports to
         if (sim) sim->stop();
-    }
-
-    static tsTransferTimings timings(int timeout_ms) {
-        tsTransferTimings t;
-        t.answer_timeout_ms = timeout_ms;
-        t.link_check_ms = 20;
-        return t;
     }
 
     // Starts the processor, lets the test arrange its presets, connects, logs in and waits until the
@@ -225,8 +218,8 @@ TEST_F(PresetSimTest, PushEndsOnItsOwnSlotsSummary) {
 TEST_F(PresetSimTest, SilentProcessorEndsTheWaitWithNothingStored) {
     start([](tcSimDevice& d) { put_preset(d, 30, "Thirty", PSET_UNLOCKED, 0); });
     sim->set_fault(tcSimFault::STALL_TRANSFERS, true);
-    grabber->set_timings(timings(150));
-    pusher->set_timings(timings(150));
+    grabber->set_timings(short_timings(150));
+    pusher->set_timings(short_timings(150));
     const PSET_SUM before = table.record(31);
 
     SETTINGS dest;

@@ -21,14 +21,6 @@ using namespace preset_test;
 
 namespace {
 
-// Short enough that no test waits long, long enough that a slow sanitiser build still answers in time.
-tsTransferTimings short_timings(int timeout_ms = 3000) {
-    tsTransferTimings t;
-    t.answer_timeout_ms = timeout_ms;
-    t.link_check_ms = 20;
-    return t;
-}
-
 class TransferTest : public ::testing::Test {
   protected:
     TransferTest() {

@@ -106,8 +106,11 @@ class tcProgramHooks : public tcApHooks {
         if (download_replies) download_replies->forward_download_reply(block, blocks, kind, text);
     }
     void summary_changed() override {
-        std::lock_guard<std::mutex> g(lock);
-        ++summary_changes;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            ++summary_changes;
+        }
+        if (summaries_to) summaries_to->summary_changed();
     }
 
     template <typename T>
@@ -132,6 +135,8 @@ class tcProgramHooks : public tcApHooks {
     tcApHooks* download_replies = nullptr;
     // Where version, MAC address and event reports go on to, likewise.
     tcApHooks* records_to = nullptr;
+    // Where announcements of a changed preset table go on to, likewise.
+    tcApHooks* summaries_to = nullptr;
 };
 
 class tcProgramTable : public tcApPresetTable {
@@ -239,9 +244,9 @@ class SimLinkTest : public ::testing::Test {
         ctx.globals = globals.get();
         ctx.meters = meters.get();
         ctx.hooks = &hooks;
-        ctx.preset_table = &table;
-        ctx.grabber = &grabber;
-        ctx.pusher = &pusher;
+        ctx.preset_table = table_in_use ? table_in_use : &table;
+        ctx.grabber = grabber_in_use ? grabber_in_use : &grabber;
+        ctx.pusher = pusher_in_use ? pusher_in_use : &pusher;
         ctx.tcp_meters = &tcp_meters;
         ctx.link_options.connect_timeout_ms = 2000;
         ctx.link_options.receive_wait_ms = 5000;
@@ -308,6 +313,11 @@ class SimLinkTest : public ::testing::Test {
     tcProgramTable table;
     tcProgramGrabber grabber;
     tcProgramPusher pusher;
+    // The program's own preset table, grabber and pusher in place of the stand-ins, when a test sets them
+    // before connecting.
+    tcApPresetTable* table_in_use = nullptr;
+    tcApGrabTarget* grabber_in_use = nullptr;
+    tcApPushTarget* pusher_in_use = nullptr;
     std::atomic<bool> tcp_meters{false};
     std::atomic<int> connects{0};
     std::atomic<int> disconnects{0};

@@ -1,0 +1,557 @@
+// The preset library window against the simulated processor, over a real link: the processor pane's rows,
+// enable rules and operations, presets moving between the processor and favourite folders by copy, paste
+// and drag and drop, and what the window says when transfers stall or the link drops.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <memory>
+#include <mutex>
+
+#include "core/base/tc_ini_file.h"
+#include "core/link/ap_signals.h"
+#include "presets/pdlg_arc_box.h"
+#include "presets/pdlg_fav_files_box.h"
+#include "presets/pdlg_fav_folders_box.h"
+#include "presets/preset_transfer.h"
+#include "presets/presets_dlg.h"
+#include "presets/pset_sum_table.h"
+#include "presets/simple_preset_widget.h"
+#include "tests/presets/library_fixture.h"
+#include "tests/presets/tree_dump.h"
+#include "tests/sim/sim_link_fixture.h"
+#include "tests/support/pdf_print_runner.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/test_files.h"
+#include "ui/tree_icons.h"
+
+using namespace preset_test;
+
+namespace {
+
+constexpr int SIM_HOST = 180;
+
+QString states(std::initializer_list<QAction*> actions) {
+    QString out;
+    for (QAction* a : actions) out += (a && a->isEnabled()) ? QLatin1Char('1') : QLatin1Char('0');
+    return out;
+}
+
+// The number in a "N preset(s) could not be ..." report.
+int reported_count(const QString& text) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d+) preset\\(s\\)")).match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+class LibrarySimTest : public sim_test::SimLinkTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        presets = temp.filePath(QStringLiteral("presets"));
+        root = presets + QStringLiteral("/favorites");
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Rock")));
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Talk")));
+        write_preset(root + QStringLiteral("/Rock/Drive.kr770x"), "Drive", 1);
+        write_preset(root + QStringLiteral("/Rock/Morning.kr770x"), "Morning", 2);
+        ini =
+            std::make_unique<tcIniFile>(temp.filePath(QStringLiteral("kr770xmavo.ini")), tcIniFile::KIND_XML);
+        icons = make_tree_icons();
+
+        context.iface = [this]() -> tcApIface* { return iface.get(); };
+        // On line from the login until the link next drops, as the main window's link state says.
+        context.online = [this] {
+            return iface && iface->is_connected() && disconnects.load() == login_drops;
+        };
+        context.table = &pset_table;
+        context.boxes = &boxes;
+        context.dialogs = &dialogs;
+        context.drags = &drags;
+        context.presets_dir = presets;
+        context.favorites_dir = root;
+        context.main_ini = ini.get();
+        context.icons = &icons;
+        context.announcer = &announcer;
+        context.summary_changed = [this] { announcer.summary_changed(); };
+        program_grabber = std::make_unique<tcPresetGrabber>(context, short_timings(10000));
+        program_pusher = std::make_unique<tcPresetPusher>(context, short_timings(10000));
+        context.grabber = program_grabber.get();
+        context.pusher = program_pusher.get();
+        table_in_use = &pset_table;
+        grabber_in_use = program_grabber.get();
+        pusher_in_use = program_pusher.get();
+        hooks.summaries_to = &announcer;
+    }
+
+    // The processor with its 80 presets, mirrored by the program.
+    void start(const std::function<void(tsSimConfig&)>& adjust = nullptr) {
+        start_and_login(SIM_HOST, [this, adjust](tsSimConfig& config) {
+            config.on_frame_received = [this](uint16_t id, int) {
+                std::lock_guard<std::mutex> g(received_lock);
+                received.push_back(id);
+                if (id == PSET_SUM_MSG && drop_at_next_sum.exchange(false)) sim->drop_link();
+            };
+            if (adjust) adjust(config);
+        });
+        if (HasFatalFailure()) return;
+        login_drops = disconnects.load();
+        context.live_settings = live.get();
+        context.globals = globals.get();
+        ASSERT_TRUE(pump_until([this] { return pset_table.occupied(60); }));
+    }
+
+    std::unique_ptr<CPresetsDlg> open(bool online = true) {
+        auto dlg = std::make_unique<CPresetsDlg>(context, online, nullptr);
+        pump();
+        return dlg;
+    }
+
+    static void pump() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    size_t received_count(uint16_t id) {
+        std::lock_guard<std::mutex> g(received_lock);
+        return static_cast<size_t>(std::count(received.begin(), received.end(), id));
+    }
+
+    void select_slots(CPresetsDlg& dlg, const std::vector<int>& which) {
+        tcPDlgArcBox* arc = dlg.processor_pane();
+        arc->clearSelection();
+        for (int slot : which) arc->topLevelItem(slot)->setSelected(true);
+    }
+
+    void choose(CPresetsDlg& dlg, const char* folder) {
+        QTreeWidgetItem* item = find_item(*dlg.folders_pane(), QString::fromLatin1(folder));
+        ASSERT_NE(item, nullptr) << folder;
+        dlg.folders_pane()->setCurrentItem(item);
+        pump();
+    }
+
+    void fill_buffer(CPresetsDlg& dlg, std::initializer_list<const char*> names) {
+        uint32_t salt = 40;
+        for (const char* name : names) {
+            SETTINGS values;
+            values.init();
+            make_distinct(values, ++salt);
+            dlg.copy_buffer().append(preset_sum(name), values);
+        }
+        dlg.update_all_actions();
+    }
+
+    int sim_differences(int slot, const tcSettings& values) {
+        int differ = -1;
+        sim->read_device(
+            [&](const tcSimDevice& d) { differ = count_differences(values, *d.preset_settings(slot)); });
+        return differ;
+    }
+
+    QTemporaryDir temp;
+    QString presets;
+    QString root;
+    std::unique_ptr<tcIniFile> ini;
+    PSET_SUM_TABLE pset_table;
+    tsTreeIcons icons;
+    tcApSignals announcer;
+    tcRecordingBoxes boxes;
+    tcScriptedDialogs dialogs;
+    tcScriptedDrags drags;
+    tsPresetContext context;
+    std::unique_ptr<tcPresetGrabber> program_grabber;
+    std::unique_ptr<tcPresetPusher> program_pusher;
+    int login_drops = 0;
+    std::mutex received_lock;
+    std::vector<uint16_t> received;
+    // The processor loses its network as the next preset summary reaches it.
+    std::atomic<bool> drop_at_next_sum{false};
+};
+
+}  // namespace
+
+TEST_F(LibrarySimTest, ProcessorRowsShowEverySlotWithTheLookOfItsLock) {
+    start();
+    auto dlg = open();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    ASSERT_EQ(arc->topLevelItemCount(), 80);
+    EXPECT_TRUE(arc->isEnabled());
+    EXPECT_EQ(arc->headerItem()->text(1), QStringLiteral("On KR770HD"));
+    struct tsCase {
+        int slot;
+        const char* number;
+        const char* name;
+        teTreeIcon icon;
+        unsigned rgb;
+    } cases[] = {
+        {0, "001", "Rock Dense", teTreeIcon::PACKAGE_DOC, 0xFFC00000},
+        {25, "026", "Factory Test Tone", teTreeIcon::HIDDEN_DOC, 0xFF808000},
+        {26, "027", "", teTreeIcon::DOC, 0xFF000000},
+        {30, "031", "WXKR Morning Drive", teTreeIcon::LOCKED_DOC, 0xFF0000C0},
+        {31, "032", "WXKR Afternoon", teTreeIcon::DOC, 0xFF000000},
+        {79, "080", "", teTreeIcon::DOC, 0xFF000000},
+    };
+    for (const tsCase& c : cases) {
+        QTreeWidgetItem* row = arc->topLevelItem(c.slot);
+        EXPECT_EQ(row->text(0), QString::fromLatin1(c.number));
+        EXPECT_EQ(row->text(1), QString::fromLatin1(c.name));
+        EXPECT_EQ(row->data(0, PTREE_ROLE_FLAGS).toInt(), c.slot);
+        EXPECT_EQ(row->icon(0).cacheKey(), icons.get(c.icon).cacheKey()) << c.slot;
+        for (int column = 0; column < 2; ++column)
+            EXPECT_EQ(row->foreground(column).color().rgba(), c.rgb) << c.slot;
+    }
+}
+
+TEST_F(LibrarySimTest, ProcessorPaneEnableRules) {
+    start();
+    auto dlg = open();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    // Save, Take, Copy, Paste, Delete, Rename, Lock, Un-Lock, Print, Settings, Diff, SG View.
+    struct tsCase {
+        std::vector<int> which;
+        bool buffer;
+        const char* expect;
+    } cases[] = {
+        {{}, true, "000000000000"},   {{31}, false, "111011111111"},    {{31}, true, "111111111111"},
+        {{26}, true, "110111110001"}, {{30, 31}, true, "001011111111"}, {{26, 31}, false, "000011110001"},
+    };
+    for (const tsCase& c : cases) {
+        dlg->copy_buffer().clear();
+        if (c.buffer) fill_buffer(*dlg, {"Copied"});
+        select_slots(*dlg, c.which);
+        EXPECT_EQ(states({arc->actions().save, arc->actions().take, arc->actions().copy, arc->actions().paste,
+                          arc->actions().remove, arc->actions().rename, arc->lock_action(),
+                          arc->unlock_action(), arc->actions().print, arc->actions().settings,
+                          arc->actions().diff, arc->actions().sg_view}),
+                  QString::fromLatin1(c.expect))
+            << c.which.size() << (c.buffer ? " buffer" : "");
+    }
+    // A change of the processor's table refills the rows: the selection is gone, and the actions follow.
+    select_slots(*dlg, {31});
+    sim->rename_preset(40, "Chief Reference");
+    ASSERT_TRUE(
+        pump_until([&] { return arc->topLevelItem(40)->text(1) == QStringLiteral("Chief Reference"); }));
+    EXPECT_TRUE(arc->selectedItems().isEmpty());
+    EXPECT_FALSE(arc->actions().save->isEnabled());
+}
+
+TEST_F(LibrarySimTest, CopiedProcessorPresetsPasteIntoAFolderAsFiles) {
+    start();
+    auto dlg = open();
+    select_slots(*dlg, {32, 26, 31});  // the empty slot carries nothing
+    dlg->processor_pane()->slot_copy();
+    ASSERT_EQ(dlg->copy_buffer().count(), 2);
+    choose(*dlg, "Talk");
+    dlg->folders_pane()->slot_paste();
+    pump();
+    EXPECT_TRUE(boxes.boxes.empty());
+    const QDir talk(root + QStringLiteral("/Talk"));
+    EXPECT_EQ(pset_order_read(talk), (QStringList{QStringLiteral("WXKR Afternoon.kr770x"),
+                                                  QStringLiteral("Evening Mellow.kr770x")}));
+    PSET_SUM record;
+    EXPECT_EQ(
+        sim_differences(31, *load_values(talk.filePath(QStringLiteral("WXKR Afternoon.kr770x")), &record)),
+        0);
+    EXPECT_EQ(record.map_version, PSET_MAPVER_GUI_PRO);
+    EXPECT_EQ(sim_differences(32, *load_values(talk.filePath(QStringLiteral("Evening Mellow.kr770x")))), 0);
+    EXPECT_EQ(dlg->files_pane()->topLevelItemCount(), 2);
+}
+
+TEST_F(LibrarySimTest, FilesDroppedOnAProcessorRowGoIntoTheSlotsFromThere) {
+    start();
+    auto dlg = open();
+    dlg->resize(700, 900);
+    dlg->show();
+    choose(*dlg, "Rock");
+    tcPDlgFavFilesBox* files = dlg->files_pane();
+    find_item(*files, QStringLiteral("Drive"))->setSelected(true);
+    find_item(*files, QStringLiteral("Morning"))->setSelected(true);
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    drags.play = [&](QDrag* drag) {
+        return play_drag_over(arc, row_point(arc, arc->topLevelItem(54)), drag->mimeData(), true);
+    };
+    // A press on a selected row keeps both selected.
+    const QPoint at = row_point(files, find_item(*files, QStringLiteral("Morning")));
+    press_and_move(files, at, at + QPoint(40, 0));
+    ASSERT_EQ(drags.started, 1);
+
+    EXPECT_EQ(sim_differences(54, *load_values(root + QStringLiteral("/Rock/Drive.kr770x"))), 0);
+    EXPECT_EQ(sim_differences(55, *load_values(root + QStringLiteral("/Rock/Morning.kr770x"))), 0);
+    EXPECT_EQ(sim->preset_record(54).name_text(), tcString("Drive"));
+    EXPECT_EQ(sim->preset_record(55).name_text(), tcString("Morning"));
+    ASSERT_TRUE(pump_until([&] { return arc->topLevelItem(55)->text(1) == QStringLiteral("Morning"); }));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(LibrarySimTest, PasteAtTheLastSlotSendsOnlyWhatFits) {
+    start();
+    auto dlg = open();
+    fill_buffer(*dlg, {"First", "Second", "Third"});
+    select_slots(*dlg, {79});
+    const size_t sums = received_count(PSET_SUM_MSG);
+    dlg->processor_pane()->slot_paste();
+    EXPECT_EQ(received_count(PSET_SUM_MSG), sums + 1);
+    EXPECT_EQ(sim->preset_record(79).name_text(), tcString("First"));
+    EXPECT_EQ(sim_differences(79, *dlg->copy_buffer().head()->settings), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(LibrarySimTest, ALockedDestinationRefusesThePasteAsAWhole) {
+    start();
+    auto dlg = open();
+    fill_buffer(*dlg, {"First", "Second"});
+    select_slots(*dlg, {29});  // 29 is empty, 30 locked
+    const size_t values = received_count(PSET_MSG);
+    boxes.answers = {QMessageBox::Ignore};
+    dlg->processor_pane()->slot_paste();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Paste"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("One or more of the destination presets is locked."));
+    EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::Ok | QMessageBox::Ignore);
+    pump();
+    EXPECT_EQ(received_count(PSET_MSG), values);
+    EXPECT_EQ(sim->preset_record(29).used, 0);
+}
+
+// A locked preset copied out of the processor comes back locked only from the technician.
+TEST_F(LibrarySimTest, PastedPresetsKeepTheirLockOnlyInTheTechnicianMode) {
+    start();
+    for (int tech : {0, 1}) {
+        ini->write_int("FACTORY", "TECH", tech);
+        auto dlg = open();
+        select_slots(*dlg, {30});
+        dlg->processor_pane()->slot_copy();
+        ASSERT_EQ(dlg->copy_buffer().count(), 1);
+        const int target = 50 + tech;
+        select_slots(*dlg, {target});
+        dlg->processor_pane()->slot_paste();
+        EXPECT_EQ(sim->preset_record(target).name_text(), tcString("WXKR Morning Drive"));
+        EXPECT_EQ(sim->preset_record(target).lock, tech ? PSET_LOCKED : PSET_UNLOCKED) << tech;
+    }
+}
+
+TEST_F(LibrarySimTest, StalledTransfersAreReportedOncePerSeries) {
+    start();
+    program_grabber->set_timings(short_timings(300));
+    program_pusher->set_timings(short_timings(300));
+    sim->set_fault(tcSimFault::STALL_TRANSFERS, true);
+    auto dlg = open();
+    select_slots(*dlg, {31, 32});
+    dlg->processor_pane()->slot_copy();
+    EXPECT_EQ(dlg->copy_buffer().count(), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Transfer"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("2 preset(s) could not be read from the processor."));
+
+    fill_buffer(*dlg, {"First", "Second"});
+    select_slots(*dlg, {50});
+    dlg->processor_pane()->slot_paste();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("2 preset(s) could not be written to the processor."));
+
+    // What could not be read is neither shown nor printed.
+    tcPdfRunner printer(temp.filePath(QStringLiteral("stalled.pdf")));
+    context.printers = &printer;
+    auto viewing = open();
+    select_slots(*viewing, {31});
+    viewing->processor_pane()->slot_view();
+    viewing->processor_pane()->slot_diff();
+    viewing->processor_pane()->slot_print();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(printer.asked, 0);
+    ASSERT_EQ(boxes.boxes.size(), 5u);
+    for (size_t i = 2; i < 5; ++i) EXPECT_EQ(reported_count(boxes.boxes[i].text), 1);
+}
+
+TEST_F(LibrarySimTest, ALinkDroppedInAPasteEndsItQuicklyAndIsReported) {
+    start();
+    auto dlg = open();
+    fill_buffer(*dlg, {"First", "Second", "Third"});
+    select_slots(*dlg, {50});
+    // The processor loses its network as the first preset's summary arrives.
+    drop_at_next_sum.store(true);
+    QElapsedTimer clock;
+    clock.start();
+    dlg->processor_pane()->slot_paste();
+    EXPECT_LT(clock.elapsed(), 5000);  // far below the 10 s a silent processor is given per preset
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_GE(reported_count(boxes.boxes[0].text), 2) << boxes.boxes[0].text;
+    EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral("could not be written to the processor.")));
+}
+
+// The processor's answers to rename, delete and lock refresh the list and the Presets page tree.
+TEST_F(LibrarySimTest, RenameDeleteAndLockAnswersRefreshTheListAndThePresetsPage) {
+    start();
+    auto dlg = open();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    tcSimplePresetWidget page(context, nullptr, 0, 0, 200, 300);
+    pump();
+    ASSERT_NE(find_item(*page.tree(), QStringLiteral("Evening Mellow")), nullptr);
+
+    // Two renames: the first is cancelled, the second sent.
+    select_slots(*dlg, {31, 32});
+    dialogs.steps = {cancel_dialog(), type_and_ok("editName", QStringLiteral("Late Show"))};
+    arc->slot_rename();
+    ASSERT_TRUE(pump_until([&] { return arc->topLevelItem(32)->text(1) == QStringLiteral("Late Show"); }));
+    EXPECT_EQ(arc->topLevelItem(31)->text(1), QStringLiteral("WXKR Afternoon"));
+    ASSERT_TRUE(pump_until([&] { return find_item(*page.tree(), QStringLiteral("Late Show")) != nullptr; }));
+
+    select_slots(*dlg, {31});
+    arc->slot_lock();
+    ASSERT_TRUE(pump_until([&] {
+        return arc->topLevelItem(31)->icon(0).cacheKey() == icons.get(teTreeIcon::LOCKED_DOC).cacheKey();
+    }));
+
+    // A selection holding a locked preset is not deleted; an empty slot is deleted like any other.
+    select_slots(*dlg, {31, 32});
+    const size_t deletes = received_count(PSET_DELETE_MSG);
+    arc->slot_delete();
+    EXPECT_EQ(boxes.boxes.back().title, QStringLiteral("Preset Delete"));
+    EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("One or more of the selected presets is locked."));
+    select_slots(*dlg, {32, 27});
+    arc->slot_delete();
+    EXPECT_EQ(boxes.boxes.back().text,
+              QStringLiteral("Are you sure you want to delete the selected presets?"));
+    ASSERT_TRUE(pump_until([&] { return received_count(PSET_DELETE_MSG) == deletes + 2; }));
+    ASSERT_TRUE(pump_until([&] { return arc->topLevelItem(32)->text(1).isEmpty(); }));
+    ASSERT_TRUE(pump_until([&] { return find_item(*page.tree(), QStringLiteral("Late Show")) == nullptr; }));
+}
+
+TEST_F(LibrarySimTest, FactoryLocksAreTheTechniciansOnly) {
+    start();
+    auto dlg = open();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    EXPECT_EQ(arc->factory_lock_action(), nullptr);
+    select_slots(*dlg, {0, 33});
+    arc->slot_lock();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Lock Error"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Presets 1 \"Rock Dense\" is factory locked."));
+    ASSERT_TRUE(pump_until([&] { return pset_table.record(33).lock == PSET_LOCKED; }));  // the other one is
+    arc->slot_unlock();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("Preset 1 \"Rock Dense\" is factory locked."));
+    ASSERT_TRUE(pump_until([&] { return pset_table.record(33).lock == PSET_UNLOCKED; }));
+    EXPECT_EQ(pset_table.record(0).lock, PSET_FACTORY_LOCKED);
+
+    ini->write_int("FACTORY", "TECH", 1);
+    auto tech = open();
+    ASSERT_NE(tech->processor_pane()->factory_lock_action(), nullptr);
+    select_slots(*tech, {33});
+    tech->processor_pane()->slot_factory_lock();
+    ASSERT_TRUE(pump_until([&] { return pset_table.record(33).lock == PSET_FACTORY_LOCKED; }));
+    select_slots(*tech, {33});
+    tech->processor_pane()->slot_unlock();
+    ASSERT_TRUE(pump_until([&] { return pset_table.record(33).lock == PSET_UNLOCKED; }));
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+}
+
+TEST_F(LibrarySimTest, SaveTakeAndTheViewsOfAProcessorPreset) {
+    start();
+    auto dlg = open();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+
+    // Save: the dialog proposes the row's slot; the live preset goes where the dialog says.
+    select_slots(*dlg, {33});
+    int proposed = 0;
+    dialogs.steps = {[&proposed](QDialog* d) {
+        proposed = d->findChild<QSpinBox*>(QStringLiteral("spinBox"))->value();
+        return type_and_ok("lineEdit", QStringLiteral("Saved Here"), "OkClicked")(d);
+    }};
+    arc->slot_save();
+    EXPECT_EQ(proposed, 34);
+    ASSERT_TRUE(pump_until([&] { return sim->preset_record(33).name_text() == tcString("Saved Here"); }));
+    EXPECT_EQ(sim_differences(33, *live->current_settings()), 0);
+
+    select_slots(*dlg, {31});
+    arc->slot_take();
+    ASSERT_TRUE(pump_until([&] { return sim->live_record(0).name_text() == tcString("WXKR Afternoon"); }));
+
+    QStringList seen;
+    dialogs.steps = {[&seen](QDialog* d) {
+                         seen << d->windowTitle();
+                         return int(QDialog::Accepted);
+                     },
+                     [&seen](QDialog* d) {
+                         QTreeWidget* tree = d->findChild<QTreeWidget*>(QStringLiteral("diff_tree"));
+                         seen << tree->headerItem()->text(1) + QLatin1Char('/') + tree->headerItem()->text(2);
+                         return int(QDialog::Accepted);
+                     },
+                     [&seen](QDialog* d) {
+                         QTreeWidget* tree = d->findChild<QTreeWidget*>();
+                         seen << tree->topLevelItem(0)->text(0);
+                         return int(QDialog::Accepted);
+                     }};
+    // The empty slot is left out. The rows are chosen anew each time: the processor's late echoes of the
+    // save refill the list, and a refill empties the selection.
+    select_slots(*dlg, {31, 26});
+    arc->slot_view();
+    select_slots(*dlg, {31, 26});
+    arc->slot_diff();
+    select_slots(*dlg, {31, 26});
+    arc->slot_sg_view();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Preset View"), QStringLiteral("Current/On KR770HD"),
+                                 QStringLiteral("032   WXKR Afternoon")}));
+
+    tcPdfRunner printer(temp.filePath(QStringLiteral("presets.pdf")));
+    context.printers = &printer;
+    auto printing = open();
+    select_slots(*printing, {31, 32});
+    printing->processor_pane()->slot_print();
+    EXPECT_EQ(printer.asked, 2);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(LibrarySimTest, OffLineTheProcessorPaneRefusesDropsAndTheMenuBar) {
+    start();
+    auto dlg = open(false);
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    EXPECT_FALSE(arc->isEnabled());
+    EXPECT_EQ(arc->topLevelItem(31)->text(1), QStringLiteral("WXKR Afternoon"));
+    QMimeData data;
+    data.setText(QStringLiteral("Pellmaston_MV2600_Presets"));
+    EXPECT_EQ(play_drag_over(arc, row_point(arc, arc->topLevelItem(3)), &data, true), Qt::IgnoreAction);
+    dlg->slot_take_my_menu(arc);
+    EXPECT_EQ(dlg->menu_pane(), dlg->files_pane());
+}
+
+// The window as the user sees it, against the processor's presets and the favourites: each row's icon sits
+// at its left in the picture of its lock, and the panes are where the layout puts them.
+TEST_F(LibrarySimTest, RenderedWindowShowsTheRowsWithTheirIcons) {
+    start();
+    auto dlg = open();
+    dlg->resize(640, 480);
+    dlg->show();
+    choose(*dlg, "Rock");
+    pump();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    // The window with the rows from the one at the top; written out when KR_RENDER_DIR names a folder.
+    const auto render = [&](int top, const char* file) {
+        arc->scrollToItem(arc->topLevelItem(top), QAbstractItemView::PositionAtTop);
+        pump();
+        const QImage image = dlg->grab().toImage();
+        const QByteArray out = qgetenv("KR_RENDER_DIR");
+        if (!out.isEmpty()) image.save(QString::fromLocal8Bit(out) + QLatin1Char('/') + QLatin1String(file));
+        return image;
+    };
+    const auto icon_colour_at = [&](const QImage& image, int slot, unsigned rgb) {
+        const QRect row = arc->visualItemRect(arc->topLevelItem(slot));
+        EXPECT_TRUE(arc->viewport()->rect().contains(row)) << slot;
+        const QPoint origin = arc->viewport()->mapTo(dlg.get(), row.topLeft());
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 0; x < 40; ++x)
+                if (image.pixel(origin + QPoint(x, y)) == rgb) return true;
+        return false;
+    };
+    const QImage first = render(0, "preset_library.png");
+    EXPECT_TRUE(icon_colour_at(first, 0, TREE_ICON_PACKAGE_RGB));  // factory locked
+    const QImage users = render(24, "preset_library_users.png");
+    EXPECT_TRUE(icon_colour_at(users, 25, TREE_ICON_HIDDEN_RGB));  // hidden
+    EXPECT_TRUE(icon_colour_at(users, 30, TREE_ICON_LOCK_RGB));    // locked
+    EXPECT_FALSE(icon_colour_at(users, 31, TREE_ICON_LOCK_RGB));
+    EXPECT_LT(arc->geometry().right(), dlg->folders_pane()->mapTo(dlg.get(), QPoint(0, 0)).x());
+    EXPECT_LT(dlg->folders_pane()->mapTo(dlg.get(), QPoint(0, 0)).y(),
+              dlg->files_pane()->mapTo(dlg.get(), QPoint(0, 0)).y());
+}
