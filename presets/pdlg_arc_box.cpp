@@ -255,7 +255,7 @@ void tcPDlgArcBox::slot_lock() {
     for (const tsRow& row : selected_rows()) {
         if (lock_of(row.slot) == PSET_FACTORY_LOCKED) {
             refuse(QStringLiteral("Preset Lock Error"),
-                   QStringLiteral("Presets %1 \"%2\" is factory locked.")
+                   QStringLiteral("Preset %1 \"%2\" is factory locked.")
                        .arg(row.slot + 1)
                        .arg(latin1(m_context.table->record(row.slot).name_text())));
         } else if (tcApIface* iface = m_context.current_iface()) {

@@ -428,7 +428,7 @@ TEST_F(LibrarySimTest, FactoryLocksAreTheTechniciansOnly) {
     arc->slot_lock();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Lock Error"));
-    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Presets 1 \"Rock Dense\" is factory locked."));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Preset 1 \"Rock Dense\" is factory locked."));
     ASSERT_TRUE(pump_until([&] { return pset_table.record(33).lock == PSET_LOCKED; }));  // the other one is
     arc->slot_unlock();
     ASSERT_EQ(boxes.boxes.size(), 2u);
