@@ -71,6 +71,8 @@ tcString globals_delay_text(uint32_t tenths_ms);
 // missing or 0 is off; so is a missing file object.
 bool factory_mavo_mode(const tcIniFile* ini);
 bool factory_tech_mode(const tcIniFile* ini);
+// Key STAY_VIRGIN keeps a tweaked factory preset unmarked by the settings map's version.
+bool factory_stay_virgin(const tcIniFile* ini);
 
 // Start-up and shut-down make and unmake the program's configuration files through these; destroying
 // writes a changed XML store back and leaves the pointer null.

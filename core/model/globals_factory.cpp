@@ -7,6 +7,10 @@ bool factory_mavo_mode(const tcIniFile* ini) { return ini && ini->read_int("FACT
 
 bool factory_tech_mode(const tcIniFile* ini) { return ini && ini->read_int("FACTORY", "TECH", 0) != 0; }
 
+bool factory_stay_virgin(const tcIniFile* ini) {
+    return ini && ini->read_int("FACTORY", "STAY_VIRGIN", 0) != 0;
+}
+
 tcIniFile* ini_file_create(const QString& path, int kind) { return new tcIniFile(path, kind); }
 
 void ini_file_destroy(tcIniFile*& ini) {

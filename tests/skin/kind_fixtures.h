@@ -78,11 +78,7 @@ class KindTest : public ::testing::Test {
     QImage render(QSize size = QSize(200, 200)) { return render_bench(*bench, size, BACKGROUND); }
     // A strip of flat sections in the skin folder, and its image element.
     QByteArray strip(const char* id, const std::vector<QRgb>& colours, int w, int h, bool vertical = false) {
-        const QString file = QString::fromLatin1(id) + QStringLiteral(".png");
-        save_strip(skin.file(file), colours, w, h, vertical);
-        return QByteArray("<image id=\"") + id + "\" file=\"" + file.toLatin1() + "\" sections=\"" +
-               QByteArray::number(static_cast<int>(colours.size())) + "\" direction=\"" +
-               (vertical ? "vert" : "horz") + "\"/>\n";
+        return strip_image(skin, id, colours, w, h, vertical);
     }
 
     static constexpr QRgb BACKGROUND = 0xFF202020u;

@@ -100,6 +100,16 @@ inline void save_strip(const QString& path, const std::vector<QRgb>& colours, in
     ASSERT_TRUE(make_strip(colours, w, h, vertical).save(path, "PNG")) << path.toStdString();
 }
 
+// A strip of flat sections saved as "<id>.png" in the skin folder, and the image element that names it.
+inline QByteArray strip_image(const tcSkinFolder& skin, const char* id, const std::vector<QRgb>& colours,
+                              int w, int h, bool vertical = false) {
+    const QString file = QString::fromLatin1(id) + QStringLiteral(".png");
+    save_strip(skin.file(file), colours, w, h, vertical);
+    return QByteArray("<image id=\"") + id + "\" file=\"" + file.toLatin1() + "\" sections=\"" +
+           QByteArray::number(static_cast<int>(colours.size())) + "\" direction=\"" +
+           (vertical ? "vert" : "horz") + "\"/>\n";
+}
+
 // Paints the bench over a flat background into an image of the given size (device pixels).
 inline QImage render_bench(tcBench& bench, QSize size, QRgb background = 0xFF202020u) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -138,12 +148,19 @@ class tcProbeObject : public tcGuiObject {
     }
     bool right_press(int x, int y) override { return record("right_press", x, y), m_takes_press; }
     void right_release(int x, int y) override { record("right_release", x, y); }
-    void drag(int x, int y, int) override { record("drag", x, y); }
+    void drag(int x, int y, int modifiers) override {
+        record("drag", x, y);
+        modifier_bits.push_back(modifiers);
+    }
     void hover(int x, int y, int modifiers) override {
         record("hover", x, y);
+        modifier_bits.push_back(modifiers);
         tcGuiObject::hover(x, y, modifiers);
     }
-    void wheel(int delta, int) override { record("wheel", delta, 0); }
+    void wheel(int delta, int modifiers) override {
+        record("wheel", delta, 0);
+        modifier_bits.push_back(modifiers);
+    }
     void double_click(int x, int y) override { record("double_click", x, y); }
     void tick() override { ++ticks; }
     bool wants_left_press() const override { return wants_left; }
@@ -161,6 +178,7 @@ class tcProbeObject : public tcGuiObject {
     QRgb colour = 0xFFFFFFFFu;
     int ticks = 0;
     std::vector<std::string> calls;  // "left_press 10 10", ...
+    std::vector<int> modifier_bits;  // of each drag, hover and wheel, in order
 
   private:
     void record(const char* what, int a, int b) {

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "core/base/log_hooks.h"
-#include "core/base/rc4.h"
-#include "core/files/cipher_key_defaults.h"
 #include "core/files/sg_maps.h"
 #include "core/model/param_dict.h"
+#include "tests/support/sg_map_file.h"
 
 #ifndef KR_SGMAP_BIN
 #error "KR_SGMAP_BIN names the settings-map file the build ships"
@@ -22,16 +21,6 @@ QByteArray read_bytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Enciphers a map as the build does: one RC4 stream over the whole file.
-void write_map(const QString& path, QByteArray xml) {
-    tsRc4State rc4;
-    ASSERT_EQ(rc4_init(&rc4, CIPHER_DEFAULT_SG_MAP_KEY, sizeof CIPHER_DEFAULT_SG_MAP_KEY), 0);
-    rc4_crypt(&rc4, xml.data(), static_cast<size_t>(xml.size()));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(xml), xml.size());
-}
-
 class SgMaps : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -39,7 +28,7 @@ class SgMaps : public ::testing::Test {
 
     // Reads a map document; the log goes to "map.log".
     std::unique_ptr<tcSgMaps> read(const QByteArray& xml, int want = 0) {
-        write_map(path("map.bin"), xml);
+        write_sg_map(path("map.bin"), xml);
         auto maps = std::make_unique<tcSgMaps>(path("map.bin"), path("map.log"));
         EXPECT_EQ(maps->read(), want) << read_bytes(path("map.log")).constData();
         return maps;
@@ -201,9 +190,9 @@ TEST_F(SgMaps, FailedReadForgetsVersionButKeepsTablesReadBeforeTheError) {
     for (int i = 1; i < SG_TABLE_COUNT; ++i) EXPECT_TRUE(maps->table(i)->adjustments.empty()) << i;
 
     // Reading again starts from an empty map: nothing is doubled.
-    write_map(path("again.bin"),
-              "<sgmap product=\"Brevoxa\"><sid name=\"A\" id=\"1\"/><map table=\"1\">"
-              "<adj sid=\"A\" val=\"1\"/></map></sgmap>");
+    write_sg_map(path("again.bin"),
+                 "<sgmap product=\"Brevoxa\"><sid name=\"A\" id=\"1\"/><map table=\"1\">"
+                 "<adj sid=\"A\" val=\"1\"/></map></sgmap>");
     tcSgMaps twice(path("again.bin"));
     ASSERT_EQ(twice.read(), 0);
     ASSERT_EQ(twice.read(), 0);

@@ -15,26 +15,31 @@ TEST(FactorySwitches, ReadFromTheFactorySection) {
         const char* value;
         bool mavo;
         bool tech;
+        bool virgin;
     };
     const Case cases[] = {
-        {"OPTIONS", "ONLINE", "1", false, false},  // no FACTORY section at all
-        {"FACTORY", "MAVO", "1", true, false},
-        {"FACTORY", "MAVO", "0", false, false},
-        {"FACTORY", "MAVO", "abc", false, false},
-        {"FACTORY", "TECH", "2", false, true},
-        {"FACTORY", "TECH", "-1", false, true},
-        {"factory", "MAVO", "1", false, false},  // sections are case-sensitive
+        {"OPTIONS", "ONLINE", "1", false, false, false},  // no FACTORY section at all
+        {"FACTORY", "MAVO", "1", true, false, false},
+        {"FACTORY", "MAVO", "0", false, false, false},
+        {"FACTORY", "MAVO", "abc", false, false, false},
+        {"FACTORY", "TECH", "2", false, true, false},
+        {"FACTORY", "TECH", "-1", false, true, false},
+        {"FACTORY", "STAY_VIRGIN", "1", false, false, true},
+        {"FACTORY", "STAY_VIRGIN", "0", false, false, false},
+        {"factory", "MAVO", "1", false, false, false},  // sections are case-sensitive
     };
     for (const Case& c : cases) {
         tcIniFile ini(dir.filePath("main.ini"), tcIniFile::KIND_XML);
         ini.write_string(c.section, c.key, c.value);
         EXPECT_EQ(factory_mavo_mode(&ini), c.mavo) << c.section << " " << c.key << " " << c.value;
         EXPECT_EQ(factory_tech_mode(&ini), c.tech) << c.section << " " << c.key << " " << c.value;
+        EXPECT_EQ(factory_stay_virgin(&ini), c.virgin) << c.section << " " << c.key << " " << c.value;
         EXPECT_TRUE(ini.flush());
         QFile::remove(dir.filePath("main.ini"));
     }
     EXPECT_FALSE(factory_mavo_mode(nullptr));
     EXPECT_FALSE(factory_tech_mode(nullptr));
+    EXPECT_FALSE(factory_stay_virgin(nullptr));
 }
 
 TEST(FactorySwitches, CreateAndDestroyAConfigurationFile) {
