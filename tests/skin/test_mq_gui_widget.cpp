@@ -201,19 +201,18 @@ TEST_F(HostWidget, MovesAreThinnedToTheFirstOfEachInterval) {
     for (int x = 41; x <= 45; ++x) move_to(QPoint(x, 60));
     EXPECT_EQ(lower->calls, (std::vector<std::string>{"hover 41 60"}));
 
-    // A new interval restarts the running one.
+    // A new interval restarts the running one: the ten-second wait is cut short.
     host->set_move_interval(20);
     lower->calls.clear();
-    QTest::qWait(30);
-    int x = 50;
-    move_to(QPoint(x++, 60));
-    move_to(QPoint(x++, 60));
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        move_to(QPoint(x++, 60));
-        return lower->calls.size() >= 2;
+        move_to(QPoint(50, 60));
+        return !lower->calls.empty();
     }));
-    EXPECT_EQ(lower->calls[0], "hover 50 60");
-    EXPECT_NE(lower->calls[1], "hover 51 60");
+    EXPECT_EQ(lower->calls, (std::vector<std::string>{"hover 50 60"}));
+    // Restarted long again, so the next move falls inside the running interval whatever the machine's load.
+    host->set_move_interval(10000);
+    move_to(QPoint(51, 60));
+    EXPECT_EQ(lower->calls, (std::vector<std::string>{"hover 50 60"}));
 }
 
 TEST_F(HostWidget, WindowDragKeepsThePressPointUnderThePointer) {
