@@ -70,10 +70,16 @@ QString escaped(const QString& text) {
 
 void XMLCALL ini_xml_start_element(void* user_data, const XML_Char* name, const XML_Char** attributes) {
     if (strcmp(name, "INI") == 0) return;
+    // A colon is the map's own separator: an element or attribute name with one in it (well-formed XML,
+    // never written by us) would come back from a write as other names, or as two attributes of one name
+    // that end the file there on the next read. Such entries are not taken.
+    if (strchr(name, ':')) return;
     auto* values = static_cast<QMap<QString, QString>*>(user_data);
     const QString section = QString::fromUtf8(name) + QLatin1Char(':');
-    for (int i = 0; attributes[i] && attributes[i + 1]; i += 2)
+    for (int i = 0; attributes[i] && attributes[i + 1]; i += 2) {
+        if (strchr(attributes[i], ':')) continue;
         values->insert(section + QString::fromUtf8(attributes[i]), QString::fromUtf8(attributes[i + 1]));
+    }
 }
 
 }  // namespace

@@ -108,6 +108,25 @@ TEST_F(IniFile, ReadsAnyWellFormedDocument) {
     EXPECT_EQ(ini.values().size(), 4);
 }
 
+// Colons in element and attribute names are well-formed XML, but a colon separates section and key in the
+// store: such entries are not read, so a store written back always reads back whole, entries after them too.
+TEST_F(IniFile, NamesWithColonsAreNotReadAndTheRestSurvivesAWriteBack) {
+    put_file(path(),
+             "<INI><Acce:s rcrc=\"1\" Devc=\"2\"/><:X a=\"0\"/><OPTIONS :ONTROL=\"3\" ONLINE=\"4\" a:b=\"5\" "
+             "a:c=\"6\" a=\"7\"/><Access ucrc=\"8\"/><Device IPAddr=\"10.0.0.1\"/></INI>");
+    QMap<QString, QString> expected{
+        {"OPTIONS:ONLINE", "4"}, {"OPTIONS:a", "7"}, {"Access:ucrc", "8"}, {"Device:IPAddr", "10.0.0.1"}};
+    {
+        tcIniFile ini(path(), tcIniFile::KIND_XML);
+        EXPECT_EQ(ini.values(), expected);
+        ini.write_string("OPTIONS", "NEW", "9");
+        ASSERT_TRUE(ini.flush());
+    }
+    expected.insert("OPTIONS:NEW", "9");
+    tcIniFile back(path(), tcIniFile::KIND_XML);
+    EXPECT_EQ(back.values(), expected);
+}
+
 TEST_F(IniFile, TypedReads) {
     put_file(
         path(),
