@@ -89,10 +89,14 @@ void METERIFACE::run_loop() {
         uint32_t from = 0;
         long n = sock_recv_from(m_socket, m_buffer, sizeof m_buffer, &from, nullptr);
         if (m_stop.load(std::memory_order_acquire)) break;
-        if (n != METER_DATAGRAM_SIZE) continue;
-        // While a link exists only its processor may draw the meters.
-        uint32_t expected = m_expected_sender.load(std::memory_order_acquire);
-        if (expected != 0 && from != expected) continue;
-        accept_datagram(m_buffer);
+        receive_datagram(m_buffer, n, from);
     }
+}
+
+bool METERIFACE::receive_datagram(const uint8_t* bytes, long count, uint32_t from) {
+    if (bytes == nullptr || count != METER_DATAGRAM_SIZE) return false;
+    // While a link exists only its processor may draw the meters.
+    const uint32_t expected = m_expected_sender.load(std::memory_order_acquire);
+    if (expected != 0 && from != expected) return false;
+    return accept_datagram(bytes);
 }

@@ -79,6 +79,9 @@ class METERIFACE {
     // Checks one record (tag, version, sequence) and keeps it as the newest. Called by the UDP thread and,
     // for meters carried on the link, by the link thread. Returns true when the record was kept.
     bool accept_datagram(const uint8_t* bytes);
+    // One datagram as the UDP thread received it: count bytes from the sender's address (network order).
+    // Anything but a whole record from the expected sender is dropped; the rest goes to accept_datagram.
+    bool receive_datagram(const uint8_t* bytes, long count, uint32_t from);
 
     // Copies the newest record out when one is waiting: 0, or -1 (destination untouched) when none is.
     int take_latest(uint8_t* destination);

@@ -1,0 +1,21 @@
+// Firmware images: the header check over whatever a "*.tbn" file holds, and the question text the user is
+// asked with the header's fields in it.
+#include <QString>
+
+#include "app/firmware_image.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz_start(argc, argv, tcFuzzToolkit::CORE);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes = fuzz_bytes(data, size);
+    tsFirmwareHeader header;
+    QString error;
+    const tcFirmwareCheck check = check_firmware_header(bytes, header, error);
+    FUZZ_CHECK((check == tcFirmwareCheck::OK) == error.isEmpty());
+    firmware_verify_text(header);
+    return 0;
+}

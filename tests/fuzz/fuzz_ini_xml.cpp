@@ -1,0 +1,47 @@
+// The configuration store's XML form: whatever a configuration file holds is loaded and read through every
+// typed reader, and what the store writes of it loads back to the very same entries.
+#include <QMap>
+#include <QString>
+
+#include "core/base/tc_ini_file.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+// Every typed read of one entry, with buffers small and large.
+void read_entry(const tcIniFile& ini, const QString& map_key) {
+    const qsizetype colon = map_key.indexOf(QLatin1Char(':'));
+    const QByteArray section = map_key.left(colon).toLatin1();
+    const QByteArray key = map_key.mid(colon + 1).toLatin1();
+    ini.read_qstring(section.constData(), key.constData(), QString());
+    ini.read_int(section.constData(), key.constData(), 7);
+    ini.read_bool(section.constData(), key.constData(), true);
+    ini.read_float(section.constData(), key.constData(), 0.5);
+    tcString text;
+    ini.read_string(section.constData(), key.constData(), "", text);
+    char small[4];
+    FUZZ_CHECK(ini.read_string_buf(section.constData(), key.constData(), "", small, sizeof small) <= 3);
+    char large[2048];
+    FUZZ_CHECK(ini.read_string_buf(section.constData(), key.constData(), "", large, sizeof large) <= 2047);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz_start(argc, argv, tcFuzzToolkit::CORE);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString path = fuzz_input_file("ini", "input.ini", data, size);
+
+    tcIniFile ini(path, tcIniFile::KIND_XML);
+    for (auto it = ini.values().constBegin(); it != ini.values().constEnd(); ++it) read_entry(ini, it.key());
+    FUZZ_CHECK(!ini.is_dirty());
+
+    const QString copy = path + QStringLiteral(".copy");
+    fuzz_put_file(copy, ini.xml_bytes());
+    tcIniFile again(copy, tcIniFile::KIND_XML);
+    FUZZ_CHECK(again.values() == ini.values());
+    return 0;
+}

@@ -1,0 +1,97 @@
+// Skin descriptions: whatever "skin.xml" holds is read by the skin document with every element kind it
+// knows, twice (a second load makes the same objects again), and the objects it makes are painted, ticked
+// and handed the user's presses, drags and wheel steps, as the host widget would. The skin folder holds a few
+// flat-colour pictures the description may name.
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "core/base/log_hooks.h"
+#include "skin/skin_document.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+QString g_skin_folder;
+
+class tcFuzzBench : public tcBenchMaster {
+  public:
+    using tcBenchMaster::tcBenchMaster;
+    void on_skin_loaded(int, int) override {}
+    int invalidate(const QRect&, const QRect*) override { return 0; }
+    void vreport(const char* format, va_list args) override {
+        std::string text;
+        std_string_vformat(text, format, args);
+    }
+};
+
+// A strip of sections, each one flat colour, as the skins' pictures are laid out.
+void write_strip(const QString& path, int width, int height, int sections, bool vertical) {
+    QImage image(vertical ? width : width * sections, vertical ? height * sections : height,
+                 QImage::Format_ARGB32);
+    for (int s = 0; s < sections; ++s) {
+        const QRect r = vertical ? QRect(0, s * height, width, height) : QRect(s * width, 0, width, height);
+        QPainter(&image).fillRect(r, QColor::fromHsv((s * 47) % 360, 200, 200));
+    }
+    if (!image.save(path)) fuzz_fail("cannot write a skin picture", __FILE__, __LINE__);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz_start(argc, argv, tcFuzzToolkit::GUI);
+    // <scratch>/fl_skins/fuzz is the skin; <scratch>/skin_images the shared picture folder two levels up.
+    g_skin_folder = QDir(fuzz_scratch()).filePath(QStringLiteral("fl_skins/fuzz"));
+    const QString shared = QDir(fuzz_scratch()).filePath(QStringLiteral("skin_images"));
+    QDir().mkpath(g_skin_folder);
+    QDir().mkpath(shared);
+    write_strip(g_skin_folder + QStringLiteral("/bkgrnd.png"), 64, 24, 1, false);
+    write_strip(g_skin_folder + QStringLiteral("/knob.png"), 16, 16, 9, true);
+    write_strip(g_skin_folder + QStringLiteral("/button.png"), 20, 10, 4, false);
+    write_strip(shared + QStringLiteral("/lamp.png"), 8, 8, 2, true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_put_file(g_skin_folder + QStringLiteral("/skin.xml"), fuzz_bytes(data, size));
+    tcFuzzBench bench(g_skin_folder);
+    const int first = bench.load_skin();
+    std::vector<int> kinds;
+    for (int i = 0; i < bench.objects().count(); ++i) kinds.push_back(bench.objects().at(i)->kind());
+    // Loading again starts from nothing: the same description makes the same objects, ids from the first.
+    FUZZ_CHECK(bench.load_skin() == first);
+    FUZZ_CHECK(bench.objects().count() == static_cast<int>(kinds.size()));
+    for (int i = 0; i < bench.objects().count(); ++i) {
+        FUZZ_CHECK(bench.objects().at(i)->kind() == kinds[static_cast<size_t>(i)]);
+        FUZZ_CHECK(bench.objects().at(i)->id() == SKIN_FIRST_OBJECT_ID + i);
+    }
+
+    QImage surface(400, 120, QImage::Format_ARGB32_Premultiplied);
+    surface.fill(Qt::black);
+    {
+        QPainter painter(&surface);
+        bench.paint(painter, surface.rect());
+    }
+    bench.tick_all();
+    // A press, a drag, a release, wheel steps and a double click at a few points of the surface.
+    const int points[][2] = {{5, 5}, {40, 12}, {200, 60}, {399, 119}};
+    for (const auto& p : points) {
+        bench.press_left(p[0], p[1]);
+        bench.mouse_move(p[0] + 7, p[1] - 9, 1);
+        bench.release_left(p[0] + 7, p[1] - 9);
+        bench.wheel(p[0], p[1], 1, 0);
+        bench.wheel(p[0], p[1], -1, 2);
+        bench.press_right(p[0], p[1]);
+        bench.release_right(p[0], p[1]);
+        bench.double_click(p[0], p[1]);
+    }
+    bench.set_scale(1.5f, 0.5f);
+    {
+        QPainter painter(&surface);
+        bench.paint(painter, surface.rect());
+    }
+    return 0;
+}
