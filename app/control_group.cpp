@@ -75,10 +75,7 @@ bool is_knob_or_slider(const tcGuiObject* object) {
     return object && (object->kind() == GUI_KIND_KNOB || object->kind() == GUI_KIND_SLIDER);
 }
 
-// A raw value as a skin position, and back; raw values beyond the int range stand at its edge.
-int position_of(uint32_t raw) {
-    return static_cast<int>(std::min<uint32_t>(raw, static_cast<uint32_t>(std::numeric_limits<int>::max())));
-}
+// A skin position as a raw value; negative positions are 0.
 uint32_t raw_of(int64_t position) {
     return static_cast<uint32_t>(std::clamp<int64_t>(position, 0, std::numeric_limits<uint32_t>::max()));
 }
@@ -107,6 +104,15 @@ double page_text_number(const char* text) {
     }
     const double value = c_locale_strtod(number.c_str());
     return std::isfinite(value) ? value : 0.0;
+}
+
+float page_text_float(const char* text) {
+    constexpr double LARGEST = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(page_text_number(text), -LARGEST, LARGEST));
+}
+
+int page_position_of(uint32_t raw) {
+    return static_cast<int>(std::min<uint32_t>(raw, static_cast<uint32_t>(std::numeric_limits<int>::max())));
 }
 
 tcControlGroup::tcControlGroup(tcRQ9Bench* bench, const tsRegionRow* regions)
@@ -365,8 +371,8 @@ void tcControlGroup::value_text(int key, const char* text) {
         if (row->key != key) continue;
         tcTypedValues* values = live_values();
         if (!values) return;
-        const float number = static_cast<float>(page_text_number(text));
-        values->set_raw(row->setting_id, values->float_to_raw(row->setting_id, number), NOTIFY_DEVICE);
+        values->set_raw(row->setting_id, values->float_to_raw(row->setting_id, page_text_float(text)),
+                        NOTIFY_DEVICE);
         refresh_value(*row);
         return;
     }
@@ -385,9 +391,9 @@ const tsKnobRow* tcControlGroup::knob_row(int key) const {
 void tcControlGroup::knob_setup(const tsKnobRow& row) {
     const tcTypedValues* values = values_of(row.setting_id);
     if (values) {
-        set_knob_range(row.knob_key, position_of(values->get_raw_min(row.setting_id)),
-                       position_of(values->get_raw_max(row.setting_id)));
-        knob_changed(row.knob_key, position_of(values->get_raw(row.setting_id)));
+        set_knob_range(row.knob_key, page_position_of(values->get_raw_min(row.setting_id)),
+                       page_position_of(values->get_raw_max(row.setting_id)));
+        knob_changed(row.knob_key, page_position_of(values->get_raw(row.setting_id)));
     }
     if (row.unit && row.display_key != 0) {
         set_display_editable(row.display_key, true);
@@ -396,7 +402,7 @@ void tcControlGroup::knob_setup(const tsKnobRow& row) {
 }
 
 void tcControlGroup::apply_knob(const tsKnobRow& row, uint32_t raw) {
-    set_knob_position(row.knob_key, position_of(raw));
+    set_knob_position(row.knob_key, page_position_of(raw));
     tcTypedValues* values = values_of(row.setting_id);
     if (!values) return;
     values->set_raw(row.setting_id, raw, NOTIFY_DEVICE);
@@ -425,8 +431,8 @@ void tcControlGroup::display_text(int key, const char* text) {
     if (!row) return;
     tcTypedValues* values = values_of(row->setting_id);
     if (!values) return;
-    const float number = static_cast<float>(page_text_number(text));
-    values->set_raw(row->setting_id, values->float_to_raw(row->setting_id, number), NOTIFY_DEVICE);
+    values->set_raw(row->setting_id, values->float_to_raw(row->setting_id, page_text_float(text)),
+                    NOTIFY_DEVICE);
     apply_knob(*row, values->get_raw(row->setting_id));
 }
 
@@ -534,6 +540,11 @@ bool tcControlGroup::knob_position(int key, int* position) const {
 void tcControlGroup::select_radio_item(int group_key, int item_key) {
     auto* group = static_cast<tcGuiRadioGroup*>(object(group_key, GUI_KIND_RADIOGROUP));
     if (group) group->select_item(static_cast<tcGuiRadioItem*>(object(item_key, GUI_KIND_RADIOITEM)));
+}
+
+void tcControlGroup::clear_radio(int group_key) {
+    if (auto* group = static_cast<tcGuiRadioGroup*>(object(group_key, GUI_KIND_RADIOGROUP)))
+        group->clear_selection();
 }
 
 void tcControlGroup::set_state(int key, int state) {

@@ -55,6 +55,11 @@ struct tsKnobRow {
 
 // The leading decimal number of a typed text ("12.5 dB" reads 12.5); 0 when it has none.
 double page_text_number(const char* text);
+// The same number as a float, held inside the float range before it is converted: a typed
+// "1e300" reads as the largest float, never as an undefined conversion.
+float page_text_float(const char* text);
+// A raw value as a skin position; raw values beyond the int range stand at its edge.
+int page_position_of(uint32_t raw);
 
 class tcControlGroup : public QObject, public tcBenchPage {
     Q_OBJECT
@@ -141,6 +146,8 @@ class tcControlGroup : public QObject, public tcBenchPage {
     void set_knob_position(int key, int position);           // knob or slider
     // The radio group under group_key selects the item bound under item_key.
     void select_radio_item(int group_key, int item_key);
+    // The radio group under group_key shows no item chosen (a value none of its items stands for).
+    void clear_radio(int group_key);
     void set_state(int key, int state);  // lamp or button
     void set_checked(int key, bool ticked);
     // Shows or hides the first object bound under key, of any kind.

@@ -1,6 +1,7 @@
 // What the model's bench and its control pages use of the program around them: the live slots, the
-// device-wide settings, the main configuration, the settings map, the message-box and dialog seams and
-// the main window's narrow interface. The main window fills one; tests build their own.
+// device-wide settings, the main configuration, the settings map, the message-box and dialog seams, the
+// quick-save pair and the preset library's context for the Presets page, and the main window's narrow
+// interface. The main window fills one; tests build their own.
 #pragma once
 
 class tcControlPageHost;
@@ -9,7 +10,9 @@ class tcGlobals;
 class tcIniFile;
 class tcLiveSettings;
 class tcMessageBoxRunner;
+class tcQSaveAB;
 class tcSgMaps;
+struct tsPresetContext;
 
 // Every member may be null: what it would serve is then treated as absent (a page reads and writes no
 // value there, shows no box of its own making through a runner it lacks but the toolkit's).
@@ -24,4 +27,9 @@ struct tsControlPageContext {
     tcMessageBoxRunner* boxes = nullptr;
     tcDialogRunner* dialogs = nullptr;
     tcControlPageHost* host = nullptr;
+    // The quick-save pair behind the Presets page's A, B and copy buttons; null: they do nothing.
+    tcQSaveAB* qsave_ab = nullptr;
+    // What the Presets page's preset tree lists and takes presets through (the tree keeps a copy, so
+    // the pointer is read only while the page is made); null: the page has no tree.
+    const tsPresetContext* presets = nullptr;
 };

@@ -1,6 +1,24 @@
 // The narrow interface through which the control pages reach the main window besides their signals: the
 // window itself as the parent of their boxes and child windows, the TCP-meters switch, and the two
 // announcements of the analysis selection. The main window implements it; tests give a fake.
+//
+// Everything else the pages ask of the main window goes through the signals of tcControlGroup, which the
+// main window connects queued to its slots after every skin load:
+//   Main page     sig_online()         the ONLINE box was clicked: toggle the on-line mode; the window
+//                                      sets the box back with toggle_changed (MAIN_KEY_ONLINE, mode)
+//                 sig_about()          SYS_ABOUT: the About splash
+//                 sig_device_dlg()     the device display was double-clicked: the Devices dialog
+//   Presets page  sig_pset_save()      PSET_SAVE: the preset save action (with its on-line check)
+//                 sig_pset_dlg()       PSET_LIBRARY: the preset library window; afterwards refill the
+//                                      page's preset_tree()
+//   System page   sig_password()       PASSWORDS: the login password action
+//                 sig_choose_skin()    SKIN: the skin chooser
+//                 sig_event_dlg()      EVENTSCHED: the event scheduler
+//                 sig_time_set()       TIME_SET: the time and date action
+//                 sig_show_analysis()  SYS_ANALYSIS: nothing in this model
+// The main window writes the Main page's status displays (tcControlGroupMain::show_status), gives every
+// page the model's notices and meter records through the bench, and calls the System page's
+// refresh_values after it stored a new analysis selection.
 #pragma once
 
 class QWidget;

@@ -70,6 +70,12 @@ void tcGuiRadioGroup::select_item(tcGuiRadioItem* item) {
     item->set_selected(true);
 }
 
+void tcGuiRadioGroup::clear_selection() {
+    if (!m_prepared) return;
+    for (tcGuiRadioItem* item : m_items) item->set_selected(false);
+    m_value = "";
+}
+
 void tcGuiRadioGroup::item_chosen(tcGuiRadioItem* item) {
     if (!m_prepared || !item || item->name() == m_value) return;
     if (tcGuiRadioItem* before = item_named(m_value)) before->set_selected(false);

@@ -26,6 +26,9 @@ class tcGuiRadioGroup : public tcGuiObject {
 
     // Program path: makes the item the only selected one, never calls back. Ignored before prepare.
     void select_item(tcGuiRadioItem* item);
+    // Program path: no item selected and an empty value (a value the items cannot show), never calls
+    // back; any item the user then chooses is reported. Ignored before prepare.
+    void clear_selection();
     // User path (an item's release): a choice other than the current one is selected and reported
     // with the item's key. Ignored before prepare.
     void item_chosen(tcGuiRadioItem* item);

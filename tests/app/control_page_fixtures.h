@@ -1,6 +1,7 @@
 // Stand-ins for the tests of the model's bench and its control pages: a main window that only records what
 // the pages ask of it, the model a page works on (live slots, device-wide settings, main configuration,
-// settings map, message boxes and dialogs), and a model bench that keeps its reports.
+// settings map, message boxes and dialogs, quick-save pair, preset table and the preset tree's context),
+// and a model bench that keeps its reports.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,8 +17,12 @@
 #include "core/base/log_hooks.h"
 #include "core/base/tc_ini_file.h"
 #include "core/files/sg_maps.h"
+#include "core/link/ap_signals.h"
 #include "core/model/globals.h"
 #include "core/model/live_settings.h"
+#include "presets/preset_context.h"
+#include "presets/pset_sum_table.h"
+#include "presets/qsave_ab.h"
 #include "skin/mq_gui_widget.h"
 #include "tests/support/sg_map_file.h"
 #include "tests/support/ui_fakes.h"
@@ -36,6 +41,17 @@ inline std::vector<tsLiveNotice>& live_notices() {
 inline void record_live_notice(uint16_t id, uint16_t slot, int kind) {
     live_notices().push_back({id, slot, kind});
 }
+
+// A notice of the device-wide settings' change callback, collected like the live settings' notices.
+struct tsGlobalNotice {
+    uint16_t id;
+    int kind;
+};
+inline std::vector<tsGlobalNotice>& global_notices() {
+    static std::vector<tsGlobalNotice> notices;
+    return notices;
+}
+inline void record_global_notice(uint16_t id, int kind) { global_notices().push_back({id, kind}); }
 
 // The main window as the pages see it: its answers are fields, its calls are recorded.
 class tcFakePageHost : public tcMQGuiWidget, public tcControlPageHost {
@@ -62,9 +78,22 @@ class tcFakePageHost : public tcMQGuiWidget, public tcControlPageHost {
 // What a page works on, made fresh for each test.
 class tcPageModel {
   public:
-    tcPageModel() : live(8, record_live_notice), ini(dir.filePath("kr770xmavo.ini"), tcIniFile::KIND_XML) {
+    tcPageModel()
+        : live(8, record_live_notice),
+          globals(record_global_notice),
+          ini(dir.filePath("kr770xmavo.ini"), tcIniFile::KIND_XML),
+          qsave(dir.filePath("presets")) {
         globals.init();
         live_notices().clear();
+        global_notices().clear();
+        presets.live_settings = &live;
+        presets.globals = &globals;
+        presets.table = &table;
+        presets.boxes = &boxes;
+        presets.dialogs = &dialogs;
+        presets.announcer = &announcer;
+        presets.presets_dir = dir.filePath("presets");
+        presets.favorites_dir = dir.filePath("presets/favorites");
     }
 
     tsControlPageContext context() {
@@ -76,6 +105,8 @@ class tcPageModel {
         c.boxes = &boxes;
         c.dialogs = &dialogs;
         c.host = &host;
+        c.qsave_ab = &qsave;
+        c.presets = &presets;
         return c;
     }
     // A settings map read from its document (without the outer element: mapver and product are added).
@@ -96,6 +127,11 @@ class tcPageModel {
     std::unique_ptr<tcSgMaps> maps;
     tcRecordingBoxes boxes;
     tcScriptedDialogs dialogs;
+    tcQSaveAB qsave;
+    PSET_SUM_TABLE table;
+    // Announces the preset table's changes as the main window does.
+    tcApSignals announcer;
+    tsPresetContext presets;
     tcFakePageHost host;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <limits>
 #include <memory>
 
 #include "app/control_group.h"
@@ -503,4 +504,18 @@ TEST(PageTextNumber, ReadsOnlyALeadingDecimalNumber) {
                  {"inf", 0.0},      {"nan", 0.0},   {"0x10", 0.0}, {"-.", 0.0},    {"1e999", 0.0}};
     for (const auto& c : cases) EXPECT_EQ(page_text_number(c.text), c.value) << c.text;
     EXPECT_EQ(page_text_number(nullptr), 0.0);
+}
+
+TEST(PageTextNumber, AFloatIsHeldInsideTheFloatRangeBeforeItIsConverted) {
+    const float largest = std::numeric_limits<float>::max();
+    const struct {
+        const char* text;
+        float value;
+    } cases[] = {
+        {"12.25", 12.25f}, {"1e300", largest}, {"-1e300", -largest}, {"99999999999", 99999999999.0f}};
+    for (const auto& c : cases) EXPECT_EQ(page_text_float(c.text), c.value) << c.text;
+    // A typed value far beyond a knob's range is its maximum step.
+    SETTINGS live;
+    live.init();
+    EXPECT_EQ(live.float_to_raw(FM_MPX_LIM_DRV, page_text_float("1e300")), live.get_raw_max(FM_MPX_LIM_DRV));
 }

@@ -1,6 +1,7 @@
 // Radio groups and their items: placement relative to the group, the first item chosen at prepare,
 // choices reported once with the item's key, presses dragged off, showing and hiding together, item
-// sections and captions, the group reopened by id, and the look-up that finds items by plain name.
+// sections and captions, a group cleared to no item, the group reopened by id, and the look-up that
+// finds items by plain name.
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
@@ -150,4 +151,23 @@ TEST(RadioItemLookup, PlainNamesFindItemsInTheirGroupsContainers) {
     ASSERT_EQ(g2->items().size(), 2u);
     EXPECT_STREQ(g2->items()[1]->name().text(), "anonymous_5::W");
     EXPECT_EQ(g2->items()[1]->group(), g2);
+}
+
+TEST_F(Radio, ClearingLeavesNoItemChosenAndAnyChoiceIsThenReported) {
+    group->clear_selection();
+    EXPECT_FALSE(ana->selected());
+    EXPECT_FALSE(dig->selected());
+    EXPECT_STREQ(group->value().text(), "");
+    EXPECT_EQ(section_of(render().pixel(30, 40)), 0) << "drawn as not chosen";
+    EXPECT_TRUE(log.take().empty());
+    // The item that was chosen before counts as a new choice now.
+    click(30, 40);
+    EXPECT_EQ(log.take(), Calls{"value 3 31"});
+    EXPECT_TRUE(ana->selected());
+    // Selecting by program after a clear works as ever.
+    group->clear_selection();
+    group->select_item(dig);
+    EXPECT_TRUE(dig->selected());
+    EXPECT_FALSE(ana->selected());
+    EXPECT_TRUE(log.take().empty());
 }

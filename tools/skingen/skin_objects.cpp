@@ -26,10 +26,14 @@ constexpr int BOX16 = 16;
 QRect knob_at(int centre_x, int y) { return QRect(centre_x - KNOB / 2, y, KNOB, KNOB); }
 QRect value_under_knob(int centre_x, int knob_y) { return QRect(centre_x - 34, knob_y + KNOB + 4, 68, 16); }
 
-// The Sound page: five columns in each of two rows.
-int tweak_x(int column) { return 212 + (576 * (2 * column + 1)) / 10; }
+// The Sound page: the FM knobs A to F in six columns of the upper well, the HD knobs G to J under the
+// middle four columns in the lower well.
+int tweak_x(int column) { return 212 + (576 * (2 * column + 1)) / 12; }
 constexpr int TWEAK_ROW_Y[2] = {47, 142};
-QRect tweak_label(int column, int row) { return QRect(tweak_x(column) - 56, TWEAK_ROW_Y[row], 112, 14); }
+constexpr int TWEAK_FM_KNOBS = 6;
+int tweak_column(int n) { return n < TWEAK_FM_KNOBS ? n : n - TWEAK_FM_KNOBS + 1; }
+int tweak_row(int n) { return n < TWEAK_FM_KNOBS ? 0 : 1; }
+QRect tweak_label(int column, int row) { return QRect(tweak_x(column) - 46, TWEAK_ROW_Y[row], 92, 14); }
 QRect tweak_knob(int column, int row) {
     return QRect(tweak_x(column) - RING / 2, TWEAK_ROW_Y[row] + 16, RING, RING);
 }
@@ -192,7 +196,7 @@ std::vector<tsSkinObject> build_objects() {
         {"STATUS_DIG", K::Lamp, P::System, {620, 118, BOX16, BOX16}, IMG_LAMP_INPUT, "Digital", L::Plain, nullptr, "2|Digital"},
         {"SYS_ANALYSIS", K::Button, P::System, {420, 192, 174, 24}, IMG_BUTTON_WIDE, "Analysis", L::Plain, nullptr, nullptr},
 
-        // ---- Sound page: two rows of five tweak knobs ------------------------------------------------------
+        // ---- Sound page: six FM tweak knobs over four HD ones ------------------------------------------------------
         {"TWEEK_BOX", K::Frame, P::Sound, {204, 38, 592, 196}, "BOX_TWEEK", nullptr, L::Plain, SOUND, nullptr},
         {"TWEEK_FM_WELL", K::Frame, P::Sound, {212, 44, 576, 92}, "WELL_TWEEK_FM", nullptr, L::Well, TWEEK_FM_CONTAINER, nullptr},
         {"TWEEK_HD_WELL", K::Frame, P::Sound, {212, 139, 576, 91}, "WELL_TWEEK_HD", nullptr, L::Well, TWEEK_HD_CONTAINER, nullptr},
@@ -219,16 +223,16 @@ std::vector<tsSkinObject> build_objects() {
                                                      "0.6", "0.4", "0.5", "0.9", "0.2"};
     static const char* const SAMPLE_VALUES[10] = {"0", "-5", "5", "2", "-2", "1", "-1", "5", "4", "-3"};
     for (int n = 0; n < 10; ++n) {
-        rows.push_back({KNOBS[n], K::Knob, P::Sound, tweak_knob(n % 5, n / 5), IMG_RING_KNOB, nullptr,
-                        L::Plain, nullptr, SAMPLE_POSITIONS[n]});
+        rows.push_back({KNOBS[n], K::Knob, P::Sound, tweak_knob(tweak_column(n), tweak_row(n)), IMG_RING_KNOB,
+                        nullptr, L::Plain, nullptr, SAMPLE_POSITIONS[n]});
     }
     for (int n = 0; n < 10; ++n) {
-        rows.push_back({DISPLAYS[n], K::Display, P::Sound, tweak_value(n % 5, n / 5), nullptr, nullptr,
-                        L::ValueDisplay, nullptr, SAMPLE_VALUES[n]});
+        rows.push_back({DISPLAYS[n], K::Display, P::Sound, tweak_value(tweak_column(n), tweak_row(n)),
+                        nullptr, nullptr, L::ValueDisplay, nullptr, SAMPLE_VALUES[n]});
     }
     for (int n = 0; n < 10; ++n) {
-        rows.push_back({LABELS[n], K::Label, P::Sound, tweak_label(n % 5, n / 5), nullptr, CAPTIONS[n],
-                        L::CenteredText, nullptr, SAMPLE_NAMES[n]});
+        rows.push_back({LABELS[n], K::Label, P::Sound, tweak_label(tweak_column(n), tweak_row(n)), nullptr,
+                        CAPTIONS[n], L::CenteredText, nullptr, SAMPLE_NAMES[n]});
     }
     return rows;
 }
