@@ -381,11 +381,31 @@ void tcControlGroup::value_text(int key, const char* text) {
 // ---------------------------------------------------------------------------------------------------------
 // Knobs
 
-const tsKnobRow* tcControlGroup::knob_row(int key) const {
-    for (const tsKnobRow* row = m_knobs; row->knob_key != -1; ++row) {
+const tsKnobRow* find_knob_row(const tsKnobRow* rows, int key) {
+    for (const tsKnobRow* row = rows; row && row->knob_key != -1; ++row) {
         if (row->knob_key == key || (row->display_key != 0 && row->display_key == key)) return row;
     }
     return nullptr;
+}
+
+int knob_of_display_in(const tsKnobRow* rows, int display_key) {
+    const tsKnobRow* row = find_knob_row(rows, display_key);
+    return row && row->display_key == display_key ? row->knob_key : -1;
+}
+
+const tsKnobRow* tcControlGroup::knob_row(int key) const { return find_knob_row(m_knobs, key); }
+
+void tcControlGroup::write_own_knob(const tsKnobRow& row, int position) {
+    tcTypedValues* values = live_values();
+    if (!values) return;
+    values->set_raw(row.setting_id, raw_of(position), NOTIFY_DEVICE);
+    if (row.display_key != 0) set_text(row.display_key, values->current_text(row.setting_id));
+}
+
+void tcControlGroup::type_own_knob(const tsKnobRow& row, const char* text) {
+    const tcTypedValues* values = live_values();
+    if (!values) return;
+    knob_moved(row.knob_key, page_position_of(values->float_to_raw(row.setting_id, page_text_float(text))));
 }
 
 void tcControlGroup::knob_setup(const tsKnobRow& row) {

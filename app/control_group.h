@@ -60,6 +60,10 @@ double page_text_number(const char* text);
 float page_text_float(const char* text);
 // A raw value as a skin position; raw values beyond the int range stand at its edge.
 int page_position_of(uint32_t raw);
+// The row of a knob table (ended by knob key -1) whose knob or display key is key; null when none.
+const tsKnobRow* find_knob_row(const tsKnobRow* rows, int key);
+// The knob key of the row whose display key is display_key; -1 when none.
+int knob_of_display_in(const tsKnobRow* rows, int display_key);
 
 class tcControlGroup : public QObject, public tcBenchPage {
     Q_OBJECT
@@ -208,6 +212,12 @@ class tcControlGroup : public QObject, public tcBenchPage {
     // The current live slot's settings, or null.
     tcTypedValues* live_values() const;
     bool is_current_slot(int slot) const;
+    // A knob row the page handles itself: the position goes to the row's parameter of the current live
+    // slot as a raw value (kind 2), and the display shows the parameter's text.
+    void write_own_knob(const tsKnobRow& row, int position);
+    // A number typed on a row's display moves its knob to the raw step nearest to it, held inside the
+    // knob's range.
+    void type_own_knob(const tsKnobRow& row, const char* text);
     // A line for the debug output (and the skin log), through the bench.
     void debug_line(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 

@@ -33,19 +33,13 @@ constexpr uint16_t INPUT_SOURCE = 0x3000;   // 0 analog, 1 digital
 constexpr uint16_t DIGITAL_INPUT = 0x3001;  // 0 AES, 1 TLIP
 constexpr uint16_t INPUT_FAILOVER = 0x3002;
 
-// The three gains; the page writes them itself, so these rows serve only the knob set-up.
+// The three gains; the page writes them itself, so these rows serve only the knob set-up and look-ups.
 const tsKnobRow GAIN_KNOBS[] = {
     {INPUT_KEY_ANA_GAIN_KNOB, INPUT_KEY_ANA_GAIN_DSPY, INP_ANALOG_GAIN, "dB"},
     {INPUT_KEY_DIG_GAIN_KNOB, INPUT_KEY_DIG_GAIN_DSPY, INP_DIGITAL_GAIN, "dB"},
     {INPUT_KEY_OFFSET_KNOB, INPUT_KEY_OFFSET_DSPY, INP_GAIN_OFFSET, "dB"},
+    {-1, 0, 0, nullptr},
 };
-
-const tsKnobRow* gain_row(int key) {
-    for (const tsKnobRow& row : GAIN_KNOBS) {
-        if (row.knob_key == key || row.display_key == key) return &row;
-    }
-    return nullptr;
-}
 
 // A radio group on a device-wide setting: the item of value 0 and of value 1.
 struct tsSourceGroup {
@@ -65,7 +59,7 @@ tcControlGroupInput::tcControlGroupInput(tcRQ9Bench* bench) : tcControlGroup(ben
 }
 
 void tcControlGroupInput::refresh_all() {
-    for (const tsKnobRow& row : GAIN_KNOBS) knob_setup(row);
+    for (const tsKnobRow* row = GAIN_KNOBS; row->knob_key != -1; ++row) knob_setup(*row);
     if (const tcGlobals* globals = context().globals)
         toggle_changed(INPUT_KEY_FAILOVER, globals->get_bool(INPUT_FAILOVER) != 0);
     refresh_radios();
@@ -85,12 +79,10 @@ void tcControlGroupInput::refresh_radios() {
 
 void tcControlGroupInput::setting_changed(uint16_t id, int slot) {
     if (!is_current_slot(slot)) return;
-    const tsKnobRow* row = nullptr;
-    for (const tsKnobRow& gain : GAIN_KNOBS) {
-        if (gain.setting_id == id) row = &gain;
-    }
     const tcTypedValues* values = live_values();
-    if (row && values) knob_changed(row->knob_key, page_position_of(values->get_raw(id)));
+    for (const tsKnobRow* row = GAIN_KNOBS; values && row->knob_key != -1; ++row) {
+        if (row->setting_id == id) knob_changed(row->knob_key, page_position_of(values->get_raw(id)));
+    }
 }
 
 void tcControlGroupInput::global_changed(uint16_t id) {
@@ -104,11 +96,8 @@ void tcControlGroupInput::global_changed(uint16_t id) {
 
 void tcControlGroupInput::knob_changed(int key, int position) {
     tcControlGroup::knob_changed(key, position);
-    const tsKnobRow* row = gain_row(key);
-    tcTypedValues* values = live_values();
-    if (!row || row->knob_key != key || !values) return;
-    values->set_raw(row->setting_id, position < 0 ? 0u : static_cast<uint32_t>(position), NOTIFY_DEVICE);
-    set_text(row->display_key, values->current_text(row->setting_id));
+    const tsKnobRow* row = find_knob_row(GAIN_KNOBS, key);
+    if (row && row->knob_key == key) write_own_knob(*row, position);
 }
 
 void tcControlGroupInput::toggle_changed(int key, bool state) {
@@ -133,16 +122,12 @@ void tcControlGroupInput::radio_selected(int key, int item_key) {
 }
 
 void tcControlGroupInput::display_text(int key, const char* text) {
-    const tsKnobRow* row = gain_row(key);
-    const tcTypedValues* values = live_values();
-    if (!row || row->display_key != key || !values) return;
-    knob_moved(knob_of_display(key),
-               page_position_of(values->float_to_raw(row->setting_id, page_text_float(text))));
+    const tsKnobRow* row = find_knob_row(GAIN_KNOBS, key);
+    if (row && row->display_key == key) type_own_knob(*row, text);
 }
 
 int tcControlGroupInput::knob_of_display(int display_key) {
-    const tsKnobRow* row = gain_row(display_key);
-    return row && row->display_key == display_key ? row->knob_key : -1;
+    return knob_of_display_in(GAIN_KNOBS, display_key);
 }
 
 void tcControlGroupInput::set_visible(bool visible) {
@@ -151,10 +136,8 @@ void tcControlGroupInput::set_visible(bool visible) {
 }
 
 void tcControlGroupInput::refresh_status() {
-    set_state(INPUT_KEY_ANA_FAIL, 2);
-    set_text(INPUT_KEY_ANA_FAIL, "Analog");
-    set_state(INPUT_KEY_DIG_FAIL, 2);
-    set_text(INPUT_KEY_DIG_FAIL, "Digital");
+    show_unknown_lamp(*this, INPUT_KEY_ANA_FAIL, "Analog");
+    show_unknown_lamp(*this, INPUT_KEY_DIG_FAIL, "Digital");
 }
 
 void tcControlGroupInput::status_frame(const METER_DATAGRAM& record) {

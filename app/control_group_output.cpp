@@ -48,14 +48,8 @@ const tsKnobRow LEVEL_KNOBS[] = {
     {OUTPUT_KEY_FM_ANA_KNOB, OUTPUT_KEY_FM_ANA_DSPY, FM_ANALOG_OUT, "dB"},
     {OUTPUT_KEY_FM_AES_KNOB, OUTPUT_KEY_FM_AES_DSPY, FM_AES_GAIN, "dB"},
     {OUTPUT_KEY_HD_AES_KNOB, OUTPUT_KEY_HD_AES_DSPY, HD_OUT_GAIN, "dB"},
+    {-1, 0, 0, nullptr},
 };
-
-const tsKnobRow* level_row(int key) {
-    for (const tsKnobRow& row : LEVEL_KNOBS) {
-        if (row.knob_key == key || row.display_key == key) return &row;
-    }
-    return nullptr;
-}
 
 // The four check boxes and their parameters.
 struct tsFlagBox {
@@ -98,7 +92,7 @@ uint32_t tcControlGroupOutput::live_int(uint16_t id) const {
 }
 
 void tcControlGroupOutput::refresh_all() {
-    for (const tsKnobRow& row : LEVEL_KNOBS) knob_setup(row);
+    for (const tsKnobRow* row = LEVEL_KNOBS; row->knob_key != -1; ++row) knob_setup(*row);
     m_coarse = static_cast<tcGuiSlider*>(object(OUTPUT_KEY_DELAY_COARSE, GUI_KIND_SLIDER));
     m_fine = static_cast<tcGuiSlider*>(object(OUTPUT_KEY_DELAY_FINE, GUI_KIND_SLIDER));
     set_knob_range(OUTPUT_KEY_DELAY_COARSE, 0, OUTPUT_DELAY_COARSE_MAX);
@@ -153,8 +147,8 @@ void tcControlGroupOutput::refresh_values() {
 
 void tcControlGroupOutput::setting_changed(uint16_t id, int slot) {
     if (!is_current_slot(slot)) return;
-    for (const tsKnobRow& row : LEVEL_KNOBS) {
-        if (row.setting_id == id) knob_changed(row.knob_key, page_position_of(live_int(id)));
+    for (const tsKnobRow* row = LEVEL_KNOBS; row->knob_key != -1; ++row) {
+        if (row->setting_id == id) knob_changed(row->knob_key, page_position_of(live_int(id)));
     }
     for (const tsFlagBox& box : FLAG_BOXES) {
         if (box.id == id) toggle_changed(box.key, live_int(id) != 0);
@@ -169,11 +163,8 @@ void tcControlGroupOutput::global_changed(uint16_t id) {
 
 void tcControlGroupOutput::knob_changed(int key, int position) {
     tcControlGroup::knob_changed(key, position);
-    const tsKnobRow* row = level_row(key);
-    tcTypedValues* values = live_values();
-    if (!row || row->knob_key != key || !values) return;
-    values->set_raw(row->setting_id, position < 0 ? 0u : static_cast<uint32_t>(position), NOTIFY_DEVICE);
-    set_text(row->display_key, values->current_text(row->setting_id));
+    const tsKnobRow* row = find_knob_row(LEVEL_KNOBS, key);
+    if (row && row->knob_key == key) write_own_knob(*row, position);
 }
 
 void tcControlGroupOutput::toggle_changed(int key, bool state) {
@@ -218,16 +209,12 @@ void tcControlGroupOutput::display_text(int key, const char* text) {
         write_delay(output_delay_of_text(text));
         return;
     }
-    const tsKnobRow* row = level_row(key);
-    const tcTypedValues* values = live_values();
-    if (!row || row->display_key != key || !values) return;
-    knob_moved(knob_of_display(key),
-               page_position_of(values->float_to_raw(row->setting_id, page_text_float(text))));
+    const tsKnobRow* row = find_knob_row(LEVEL_KNOBS, key);
+    if (row && row->display_key == key) type_own_knob(*row, text);
 }
 
 int tcControlGroupOutput::knob_of_display(int display_key) {
-    const tsKnobRow* row = level_row(display_key);
-    return row && row->display_key == display_key ? row->knob_key : -1;
+    return knob_of_display_in(LEVEL_KNOBS, display_key);
 }
 
 void tcControlGroupOutput::set_visible(bool visible) {

@@ -106,12 +106,9 @@ void tcControlGroupSystem::button_clicked(int key) {
 }
 
 void tcControlGroupSystem::refresh_status() {
-    set_state(SYSTEM_KEY_STATUS_TEMP, 2);
-    set_text(SYSTEM_KEY_STATUS_TEMP, "Temp. ????");
-    set_state(SYSTEM_KEY_STATUS_ANA, 2);
-    set_text(SYSTEM_KEY_STATUS_ANA, "Analog");
-    set_state(SYSTEM_KEY_STATUS_DIG, 2);
-    set_text(SYSTEM_KEY_STATUS_DIG, "Digital");
+    show_unknown_lamp(*this, SYSTEM_KEY_STATUS_TEMP, "Temp. ????");
+    show_unknown_lamp(*this, SYSTEM_KEY_STATUS_ANA, "Analog");
+    show_unknown_lamp(*this, SYSTEM_KEY_STATUS_DIG, "Digital");
 }
 
 void tcControlGroupSystem::status_frame(const METER_DATAGRAM& record) {

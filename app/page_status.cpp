@@ -43,6 +43,11 @@ float meter_temperature(const METER_DATAGRAM& record) {
     return celsius;
 }
 
+void show_unknown_lamp(tcControlGroup& page, int key, const char* caption) {
+    page.set_state(key, LAMP_UNKNOWN);
+    page.set_text(key, caption);
+}
+
 void show_input_lamp(tcControlGroup& page, int key, const char* caption, uint8_t status) {
     const tsInputLamp lamp = input_lamp(status);
     tcString text(caption);
@@ -53,8 +58,7 @@ void show_input_lamp(tcControlGroup& page, int key, const char* caption, uint8_t
 
 void show_temperature_lamp(tcControlGroup& page, int key, float celsius) {
     if (!std::isfinite(celsius)) {
-        page.set_text(key, "Temp. ????");
-        page.set_state(key, LAMP_UNKNOWN);
+        show_unknown_lamp(page, key, "Temp. ????");
         return;
     }
     tcString text;

@@ -39,6 +39,8 @@ tsInputLamp input_lamp(uint8_t status);
 uint8_t meter_status_byte(const METER_DATAGRAM& record, int offset);
 float meter_temperature(const METER_DATAGRAM& record);
 
+// The lamp under key shows caption in the unknown state (2), as before the first record.
+void show_unknown_lamp(tcControlGroup& page, int key, const char* caption);
 // The lamp under key shows caption ("Analog", "Digital"), with " (active)" where the status says so,
 // in the state of the status byte.
 void show_input_lamp(tcControlGroup& page, int key, const char* caption, uint8_t status);
