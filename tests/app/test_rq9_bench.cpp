@@ -1,13 +1,21 @@
 // The model's bench: no pages without a readable skin and its background picture; the pages made in their
 // order, the Main page and the saved page shown, every other page hidden; the shown page saved when the
-// bench goes; a second load replaces the pages; attach starts without pages.
+// bench goes; a second load replaces the pages; attach starts without pages; the program's pages work on a
+// skin that has none of their objects.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "app/control_group.h"
+#include "app/control_group_fmplex.h"
+#include "app/control_group_input.h"
+#include "app/control_group_main.h"
+#include "app/control_group_output.h"
+#include "app/control_group_presets.h"
+#include "app/control_group_system.h"
 #include "app/control_group_tweek.h"
 #include "control_page_fixtures.h"
+#include "core/link/meter_receiver.h"
 #include "tests/skin/kind_fixtures.h"
 
 namespace {
@@ -192,4 +200,50 @@ TEST_F(ModelBench, TheProgramsPageTableMakesTheSoundPage) {
     ASSERT_EQ(bench->load_skin(), 0);
     ASSERT_NE(bench->page(PAGE_SOUND), nullptr);
     EXPECT_NE(dynamic_cast<tcControlGroupTweek*>(bench->page(PAGE_SOUND)), nullptr);
+}
+
+TEST_F(ModelBench, TheProgramsPagesWorkOnASkinWithoutTheirObjects) {
+    write_skin();
+    make(skin.folder(), model_page_makers());
+    ASSERT_EQ(bench->load_skin(), 0);
+    EXPECT_NE(dynamic_cast<tcControlGroupMain*>(bench->page(PAGE_MAIN)), nullptr);
+    EXPECT_NE(dynamic_cast<tcControlGroupInput*>(bench->page(PAGE_INPUT)), nullptr);
+    EXPECT_NE(dynamic_cast<tcControlGroupFMPlex*>(bench->page(PAGE_FMPLEX)), nullptr);
+    EXPECT_NE(dynamic_cast<tcControlGroupSystem*>(bench->page(PAGE_SYSTEM)), nullptr);
+    auto* output = dynamic_cast<tcControlGroupOutput*>(bench->page(PAGE_OUTPUT));
+    auto* presets = dynamic_cast<tcControlGroupPresets*>(bench->page(PAGE_PRESETS));
+    ASSERT_NE(output, nullptr);
+    ASSERT_NE(presets, nullptr);
+
+    // Missing delay sliders stand at 0; the typed delay still counts.
+    EXPECT_EQ(output->coarse_slider(), nullptr);
+    model.globals.set_int(0x2001, 1234, NOTIFY_GUI);
+    output->knob_moved(OUTPUT_KEY_DELAY_FINE, 300);
+    EXPECT_EQ(model.globals.get_int(0x2001), 0u);
+    output->display_text(OUTPUT_KEY_DELAY_DSPY, "2.5");
+    EXPECT_EQ(model.globals.get_int(0x2001), 25u);
+    // A typed level without its knob still sets the parameter.
+    output->display_text(OUTPUT_KEY_HD_AES_DSPY, "-20");
+    EXPECT_EQ(model.current().get_raw(0x1801), model.current().float_to_raw(0x1801, -20.0f));
+
+    // Without the tree region the Presets page has no tree, and its buttons work.
+    EXPECT_EQ(presets->preset_tree(), nullptr);
+    presets->button_clicked(PRESETS_KEY_QSAVE_B);
+    EXPECT_EQ(model.qsave.current(), 1);
+
+    // Every page takes every notice, record and page change without its objects.
+    METER_DATAGRAM record{};
+    for (int i = 0; i < 12; ++i) bench->status_frame(record);
+    for (uint16_t id : {0x1001, 0x1008, 0x160B, 0x1613, 0x1619, 0x1940}) bench->setting_changed(id, 0);
+    for (uint16_t id : {0x2000, 0x2001, 0x2002, 0x2003, 0x3000, 0x3001, 0x3002}) bench->global_changed(id);
+    for (int kind = 0; kind < PAGE_KIND_COUNT; ++kind) bench->show_group(kind);
+    bench->refresh_status();
+    EXPECT_TRUE(model.host.calls.empty());
+
+    // The processor's analysis selection is announced to the main window as a report (kind 3).
+    model.globals.set_int(0x200C, 3, NOTIFY_GUI);
+    bench->global_changed(0x200C);
+    model.globals.set_int(0x200D, 1, NOTIFY_GUI);
+    bench->global_changed(0x200D);
+    EXPECT_EQ(model.host.calls, (Lines{"analysis 3 3", "analysis_chain 1 3"}));
 }
