@@ -48,6 +48,8 @@ void tcApIface::on_link_data(const uint8_t* bytes, long count) { feed(bytes, cou
 void tcApIface::on_link_state(int code) {
     // A frame cut by a lost or new connection must not be completed by the bytes of the next one.
     if (code == TCP_STATE_CONNECTED || code == TCP_STATE_DISCONNECTED || code == TCP_STATE_DESTROYED) reset();
+    // A new connection is logged in afresh; the processor takes nothing on it before that.
+    m_logged_in.store(false, std::memory_order_release);
     tcQTcpClient::on_link_state(code);
 }
 
@@ -58,7 +60,7 @@ long tcApIface::send_built(const uint8_t* frame, int length) {
     return length > 0 ? send_frame(frame, length) : -1;
 }
 
-bool tcApIface::link_up() const { return is_connected(); }
+bool tcApIface::link_up() const { return is_connected() && logged_in(); }
 
 void tcApIface::debug_text(const char* format, ...) {
     if (!m_context.hooks) return;
@@ -130,7 +132,8 @@ long tcApIface::tx_settings(uint16_t slot) {
     tcSettings* settings = m_context.live_settings ? m_context.live_settings->settings(slot) : nullptr;
     SETTINGS_FLAGS* flags = m_context.send_flags ? m_context.send_flags->flags(slot) : nullptr;
     if (!settings || !flags) return 0;
-    // Flags cleared while the link is down would lose the user's changes: keep them for the next send.
+    // Flags cleared while the link is down, or before the processor accepted the login (it drops values
+    // until then), would lose the user's changes: keep them for the next send.
     if (!link_up()) return -1;
 
     VALUE_ITEM items[WIRE_MAX_ITEMS];
@@ -319,7 +322,10 @@ void tcApIface::on_frame(const uint8_t* frame, int length) {
 
 void tcApIface::rx_connect_reply(const uint8_t* frame, int length) {
     uint16_t verdict = 0;
-    if (!m_context.hooks || !wire_read_connect_reply(frame, length, verdict)) return;
+    if (!wire_read_connect_reply(frame, length, verdict)) return;
+    // Set before the hook runs, so a send made on the accepted notice is taken.
+    if (verdict == 2 || verdict == 3) m_logged_in.store(verdict == 2, std::memory_order_release);
+    if (!m_context.hooks) return;
     if (verdict == 2)
         m_context.hooks->connect_accepted();
     else if (verdict == 3)
@@ -336,7 +342,14 @@ void tcApIface::rx_globals(const uint8_t* frame, int length) {
     // No trace: the items may be the password checksums 0x2008 to 0x200A.
     tsWireGlobals msg;
     if (!m_context.globals || !wire_read_globals(frame, length, msg)) return;
-    for (const VALUE_ITEM& item : msg.items) value_item_apply(*m_context.globals, item, NOTIFY_GUI);
+    const GLOBALS_FLAGS* pending = m_context.globals_send_flags;
+    {
+        // Under the globals lock, as the change that sets a flag is made: no change slips between the
+        // test and the write.
+        tcMutexLocker hold(g_globals_lock);
+        for (const VALUE_ITEM& item : msg.items)
+            if (!pending || !pending->test(item.id)) value_item_apply(*m_context.globals, item, NOTIFY_GUI);
+    }
     if (!msg.items.empty()) wipe(msg.items.data(), msg.items.size() * sizeof(VALUE_ITEM));
 }
 
@@ -346,7 +359,12 @@ void tcApIface::rx_settings(const uint8_t* frame, int length) {
     if (!m_context.live_settings || !wire_read_settings(frame, length, msg)) return;
     SETTINGS* settings = m_context.live_settings->settings(msg.slot);
     if (!settings) return;
-    for (const VALUE_ITEM& item : msg.items) value_item_apply(*settings, item, NOTIFY_GUI);
+    const SETTINGS_FLAGS* pending = m_context.send_flags ? m_context.send_flags->flags(msg.slot) : nullptr;
+    // Under the settings lock, as the change that sets a flag is made: no change slips between the test
+    // and the write.
+    tcMutexLocker hold(g_settings_lock);
+    for (const VALUE_ITEM& item : msg.items)
+        if (!pending || !pending->test(item.id)) value_item_apply(*settings, item, NOTIFY_GUI);
 }
 
 void tcApIface::rx_settings_info(const uint8_t* frame, int length) {

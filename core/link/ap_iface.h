@@ -25,11 +25,14 @@ struct tsApIfaceContext {
     tcLiveSettings* live_settings = nullptr;    // received settings, summaries and map versions
     tcLiveSettingsDirty* send_flags = nullptr;  // the flags of live values to be sent (tx_settings)
     tcGlobals* globals = nullptr;               // received device-wide settings, tx_globals
-    METERIFACE* meters = nullptr;               // meter records carried on the link; request sequence, port
-    tcApHooks* hooks = nullptr;                 // the main window's records and signals
-    tcApPresetTable* preset_table = nullptr;    // processor preset summaries
-    tcApGrabTarget* grabber = nullptr;          // preset fetch waiting for PSET_MSG
-    tcApPushTarget* pusher = nullptr;           // preset send waiting for PSET_SUM_MSG
+    // The flags of device-wide settings to be sent (what tx_globals is given): a received value does not
+    // overwrite one whose change still waits to be sent.
+    GLOBALS_FLAGS* globals_send_flags = nullptr;
+    METERIFACE* meters = nullptr;             // meter records carried on the link; request sequence, port
+    tcApHooks* hooks = nullptr;               // the main window's records and signals
+    tcApPresetTable* preset_table = nullptr;  // processor preset summaries
+    tcApGrabTarget* grabber = nullptr;        // preset fetch waiting for PSET_MSG
+    tcApPushTarget* pusher = nullptr;         // preset send waiting for PSET_SUM_MSG
     const std::atomic<bool>* tcp_meters = nullptr;  // OPTIONS TCPMETERS: meters on the link instead of UDP
     tsTcpOptions link_options;                      // waits of the link; tests pass short ones
     int log_context = 0;                            // handed to log_printf with every trace
@@ -45,6 +48,12 @@ struct tsApIfaceContext {
 // Builders run on the GUI thread (the meter acknowledgement excepted) and return the bytes sent, 0 when
 // there was nothing to send, or -1 when nothing could be sent (link down, arguments refused).
 // Receive handlers run on the link thread.
+//
+// Changed values are taken by the processor only after it accepted the login of the connection: until
+// then tx_settings and tx_globals (with flags) keep their flags. A received value of a parameter or
+// device-wide setting whose send flag is set is not applied: the user's change is newer than what the
+// processor knew (the state it tells after a login, or a report that crossed the change on the wire) and
+// goes out with the next send.
 class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
   public:
     tcApIface(const char* address, uint16_t port, const TCP_CALLBACKS& callbacks,
@@ -68,7 +77,8 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     long tx_events(uint16_t page, uint16_t pages, const uint8_t* records, int count);
 
     // The flagged parameters of a live slot, flags cleared, in frames of at most 148 items. While the
-    // link is down the flags stay set, and the items of a frame that could not be sent are flagged again.
+    // link is down or not logged in the flags stay set, and the items of a frame that could not be sent
+    // are flagged again.
     long tx_settings(uint16_t slot);
     // The device-wide settings whose flag is set (flags cleared), or all of them without a flag set.
     long tx_globals(GLOBALS_FLAGS* flags);
@@ -106,10 +116,13 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     virtual void rx_macaddr(const uint8_t* frame, int length);
 
     const tsApIfaceContext& context() const { return m_context; }
+    // The processor accepted the login on the connection that is up now.
+    bool logged_in() const { return m_logged_in.load(std::memory_order_acquire); }
 
   protected:
     // For tests that check the bytes without a peer: a derived class that overrides both sees every frame
-    // and decides whether the link is up. start_link false builds the object without its link thread.
+    // and decides whether the link takes values. start_link false builds the object without its link
+    // thread. By default the link takes values while it is connected and logged in.
     tcApIface(const char* address, uint16_t port, const TCP_CALLBACKS& callbacks,
               const tsApIfaceContext& context, bool start_link);
     virtual long send_frame(const uint8_t* frame, int length);
@@ -123,4 +136,5 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     void debug_text(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     tsApIfaceContext m_context;
+    std::atomic<bool> m_logged_in{false};  // set by the login's verdict, cleared by every link state report
 };

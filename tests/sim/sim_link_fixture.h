@@ -242,6 +242,7 @@ class SimLinkTest : public ::testing::Test {
         ctx.live_settings = live.get();
         ctx.send_flags = send_flags.get();
         ctx.globals = globals.get();
+        ctx.globals_send_flags = &globals_send_flags;
         ctx.meters = meters.get();
         ctx.hooks = &hooks;
         ctx.preset_table = table_in_use ? table_in_use : &table;
@@ -308,6 +309,8 @@ class SimLinkTest : public ::testing::Test {
     std::unique_ptr<tcLiveSettings> live;
     std::unique_ptr<tcLiveSettingsDirty> send_flags;
     std::unique_ptr<GLOBALS> globals;
+    GLOBALS_FLAGS
+        globals_send_flags;  // the device-wide settings waiting to be sent, as tx_globals takes them
     std::unique_ptr<METERIFACE> meters;
     tcProgramHooks hooks;
     tcProgramTable table;

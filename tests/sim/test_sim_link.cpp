@@ -127,6 +127,37 @@ TEST_F(SimLinkTest, ChangesMadeOnEitherSideReachTheOther) {
     expect_live_slot_mirrored(0);
 }
 
+TEST_F(SimLinkTest, ChangesMadeBeforeTheLoginWaitForItAndOutliveTheProcessorsState) {
+    start_sim(232);
+    ASSERT_FALSE(HasFatalFailure());
+    connect_program();
+    ASSERT_TRUE(wait_for([&] { return iface->is_connected(); }));
+    // Connected, not yet logged in: the processor would drop the values, so they stay flagged.
+    SETTINGS* mine = live->settings(0);
+    const uint16_t id = 0x130E;
+    const uint32_t target =
+        sim->live_raw(0, id) == mine->get_raw_min(id) ? mine->get_raw_max(id) : mine->get_raw_min(id);
+    mine->set_raw(id, target, NOTIFY_NONE);
+    send_flags->set(0, id);
+    globals->set_int(0x2003, 66, NOTIFY_NONE);
+    globals_send_flags.set(0x2003);
+    EXPECT_EQ(iface->tx_settings(0), -1);
+    EXPECT_EQ(iface->tx_globals(&globals_send_flags), -1);
+    EXPECT_TRUE(send_flags->test(0, id));
+    EXPECT_TRUE(globals_send_flags.test(0x2003));
+
+    // The processor tells its whole state after the login; the waiting changes are newer and stay.
+    login(0xFFFFFFFFu);
+    wait_mirrored();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(mine->get_raw(id), target);
+    EXPECT_EQ(globals->get_int(0x2003), 66u);
+    ASSERT_GT(iface->tx_settings(0), 0);
+    ASSERT_GT(iface->tx_globals(&globals_send_flags), 0);
+    EXPECT_TRUE(wait_for([&] { return sim->live_raw(0, id) == target; }));
+    EXPECT_TRUE(wait_for([&] { return sim->global_raw(0x2003) == 66; }));
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Presets
 

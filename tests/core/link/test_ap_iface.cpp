@@ -199,6 +199,7 @@ class ApIfaceTest : public ::testing::Test {
         context.live_settings = &live;
         context.send_flags = &send_flags;
         context.globals = &globals;
+        context.globals_send_flags = &globals_send;
         context.meters = meters.get();
         context.hooks = &hooks;
         context.preset_table = &table;
@@ -220,6 +221,7 @@ class ApIfaceTest : public ::testing::Test {
     tcLiveSettings live;
     tcLiveSettingsDirty send_flags;
     GLOBALS globals;
+    GLOBALS_FLAGS globals_send;
     std::unique_ptr<METERIFACE> meters;
     tcRecordingHooks hooks;
     tcRecordingTable table;
@@ -564,6 +566,47 @@ TEST_F(ApIfaceTest, ReceivedDeviceWideSettingsAreStoredAndChecksumsNeverLogged) 
             EXPECT_EQ(line.find("3735928559"), std::string::npos) << line;
         }
     for (const std::string& call : hooks.take()) EXPECT_EQ(call.find("deadbeef"), std::string::npos) << call;
+}
+
+TEST_F(ApIfaceTest, AReceivedValueNeverOverwritesAChangeWaitingToBeSent) {
+    // The user changed 0x1300 and 0x2003 while the processor's older values were on their way (or while
+    // off line, before the processor told its state after the login): the changes stay and go out next.
+    SETTINGS* s = live.settings(0);
+    s->set_int(0x1300, 1, NOTIFY_NONE);
+    s->set_int(0x1300, 0, NOTIFY_NONE);
+    send_flags.set(0, 0x1300);
+    globals.set_int(0x2003, 12, NOTIFY_NONE);
+    globals_send.set(0x2003);
+
+    // python3: pack('<HHI',0x1300,0,1)+pack('<HHB3x',0x1005,0,1)
+    receive(frame_of(SETTINGS_MSG, from_hex("0002"
+                                            "0013000001000000"
+                                            "0510000001000000")));
+    // python3: pack('<HHI',0x2003,0,77)+pack('<HHB3x',0x3002,0,1)
+    receive(frame_of(GLOBALS_MSG, from_hex("0200"
+                                           "032000004d000000"
+                                           "0230000001000000")));
+    EXPECT_EQ(s->get_int(0x1300), 0u);
+    EXPECT_EQ(s->get_bool(0x1005), 1);  // not changed here: the processor's value is taken
+    EXPECT_EQ(globals.get_int(0x2003), 12u);
+    EXPECT_EQ(globals.get_bool(0x3002), 1);
+
+    ASSERT_EQ(iface->tx_settings(0), SETTINGS_LENGTH);
+    ASSERT_EQ(iface->tx_globals(&globals_send), 16);
+    EXPECT_EQ(to_hex(iface->frames[0], 16),
+              "a5a5a8040040000100130000"
+              "00000000");
+    EXPECT_EQ(to_hex(iface->frames[1], 16),
+              "a5a510000130010003200000"
+              "0c000000");
+
+    // Sent: the flags are clear, and the processor's next report is taken again.
+    receive(frame_of(SETTINGS_MSG, from_hex("0001"
+                                            "0013000001000000")));
+    receive(frame_of(GLOBALS_MSG, from_hex("0100"
+                                           "032000004d000000")));
+    EXPECT_EQ(s->get_int(0x1300), 1u);
+    EXPECT_EQ(globals.get_int(0x2003), 77u);
 }
 
 Bytes pset_frame(uint8_t preset, uint8_t chunk, uint8_t chunks, const Bytes& items) {
