@@ -120,8 +120,9 @@ std::vector<tsPhase> phases() {
 // What the soak did, for the report.
 struct tsSoakFigures {
     int rounds = 0;
-    long changes = 0;         // values changed on our side
-    long verified = 0;        // changed values found on the processor at a check
+    long changes = 0;   // values changed on our side
+    long verified = 0;  // changed values found on the processor, summed over the checks
+    int checks = 0;
     long lost_in_flight = 0;  // changes whose frame the closing link took with it, made again
     long frames_sent = 0;     // value frames the link took
     long logins = 0;          // accepted
@@ -470,6 +471,7 @@ class LinkSoakTest : public SimLinkTest {
         for (uint16_t id : global_ids)
             look(global_records[globals_index(id)], device_globals[globals_index(id)], true, id);
         figures.verified += verified;
+        ++figures.checks;
         const long never_arrived = figures.frames_sent - sim_value_frames.load();
         EXPECT_LE(static_cast<long>(lost_frames.size()), never_arrived)
             << phase << ": " << missing.size() << " changes missing on the processor, but only "
@@ -591,19 +593,18 @@ TEST_F(LinkSoakTest, EveryFaultInTurnThenMixedLosesNoChangeAndKeepsMemoryFlat) {
     figures.disconnects = disconnects.load();
 
     std::printf(
-        "link soak (seed %u): %d rounds of %zu phases of %d ms; %ld changes, %ld found on the processor at "
-        "the "
-        "checks, %ld lost in flight with their frame and made again; %ld value frames sent, %ld reached the "
-        "processor; %ld logins (%ld refused), %ld links lost; preset fetches %ld answered, %ld not; %ld "
-        "meter "
-        "records taken; %ld firmware error answers; %ld lines of the processor's log\n"
-        "memory: live heap %ld KiB after the first round, %ld KiB after the last; resident %ld KiB, %ld "
-        "KiB\n",
-        seed, figures.rounds, all.size(), phase_ms, figures.changes, figures.verified, figures.lost_in_flight,
-        figures.frames_sent, sim_value_frames.load(), figures.logins, figures.rejected_logins,
-        figures.disconnects, figures.grabs_answered, figures.grabs_unanswered, figures.meter_records,
-        figures.firmware_errors, sim_log_lines.load(), figures.heap_first / 1024, figures.heap_last / 1024,
-        figures.rss_first / 1024, figures.rss_last / 1024);
+        "link soak (seed %u): %d rounds of %zu phases of %d ms\n"
+        "  %ld changes; over %d checks %ld changed values found on the processor, %ld changes lost in "
+        "flight with their frame and made again\n"
+        "  %ld value frames sent, %ld reached the processor; %ld logins (%ld refused), %ld links lost\n"
+        "  preset fetches %ld answered, %ld given up; %ld meter records taken; %ld firmware error answers; "
+        "%ld lines of the processor's log\n"
+        "  live heap %ld KiB after the first round, %ld KiB after the last; resident %ld KiB, %ld KiB\n",
+        seed, figures.rounds, all.size(), phase_ms, figures.changes, figures.checks, figures.verified,
+        figures.lost_in_flight, figures.frames_sent, sim_value_frames.load(), figures.logins,
+        figures.rejected_logins, figures.disconnects, figures.grabs_answered, figures.grabs_unanswered,
+        figures.meter_records, figures.firmware_errors, sim_log_lines.load(), figures.heap_first / 1024,
+        figures.heap_last / 1024, figures.rss_first / 1024, figures.rss_last / 1024);
     EXPECT_GT(figures.verified, 0);
     EXPECT_GT(figures.rejected_logins, 0);
     EXPECT_GT(figures.disconnects, 0);
