@@ -453,6 +453,9 @@ class LinkSoakTest : public SimLinkTest {
             for (uint16_t id : global_ids) device_globals[globals_index(id)] = d.globals().get_raw(id);
         });
         std::vector<std::pair<bool, uint16_t>> missing;  // (device-wide, id)
+        // The frames that must have been lost to explain the differences. A frame is counted at one check
+        // only: the changes it carried are made again and go out in new frames.
+        std::set<long> lost_frames;
         long verified = 0;
         auto look = [&](tsChangeRecord& r, uint32_t device, bool global, uint16_t id) {
             if (!r.changed) return;
@@ -473,7 +476,8 @@ class LinkSoakTest : public SimLinkTest {
         figures.verified += verified;
         ++figures.checks;
         const long never_arrived = figures.frames_sent - sim_value_frames.load();
-        EXPECT_LE(static_cast<long>(lost_frames.size()), never_arrived)
+        lost_frame_count += static_cast<long>(lost_frames.size());
+        EXPECT_LE(lost_frame_count, never_arrived)
             << phase << ": " << missing.size() << " changes missing on the processor, but only "
             << never_arrived << " value frames never reached it";
         // Made again, as the user would on seeing the old value: it must arrive now.
@@ -543,7 +547,7 @@ class LinkSoakTest : public SimLinkTest {
     std::vector<uint16_t> params, global_ids;
     tsChangeRecord param_records[PARAM_DICT_COUNT];
     tsChangeRecord global_records[GLOBAL_DICT_COUNT];
-    std::set<long> lost_frames;  // frames that must have been lost to explain the differences found
+    long lost_frame_count = 0;  // frames that must have been lost to explain the differences found
     std::atomic<long> sim_value_frames{0};
     std::atomic<long> sim_log_lines{0};
     tsSoakFigures figures;
