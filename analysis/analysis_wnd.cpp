@@ -180,6 +180,13 @@ void tcAnalysisWnd::save_geometry() {
         ini->write_string(SECTION, "geometry", saveGeometry().toHex().constData());
 }
 
+void tcAnalysisWnd::forget_program_objects() {
+    m_context.main_ini = nullptr;
+    m_context.analysis_ini = nullptr;
+    m_context.cfg_ini = nullptr;
+    m_context.globals = nullptr;
+}
+
 int tcAnalysisWnd::restore_geometry() {
     if (!m_context.main_ini) return -1;
     const QString text = m_context.main_ini->read_qstring(SECTION, "geometry", QString());

@@ -55,6 +55,9 @@ class tcAnalysisWnd : public QWidget {
     // At least the VU meters show; shows the panes by the flags, ticks "View" and writes the flags.
     void apply_visibility();
     void save_geometry();
+    // The program's configuration files and settings are about to go: nothing of them is read or written
+    // through this window from now on (its geometry and pane flags stay where they are).
+    void forget_program_objects();
     // 0 when the stored geometry was taken, -1 when there was none or it was refused.
     int restore_geometry();
 

@@ -4,11 +4,27 @@
 
 #include "app/event_texts.h"
 #include "core/link/ap_iface.h"
+#include "core/link/meter_receiver.h"
 #include "ui/dialog_runner.h"
 
 bool tsDeviceClock::same_time(const tsDeviceClock& o) const {
     return year == o.year && month == o.month && day == o.day && hour == o.hour && minute == o.minute &&
            second == o.second;
+}
+
+tsDeviceClock device_clock_of(const METER_DATAGRAM& record) {
+    tsDeviceClock c;
+    c.year = record.year;
+    c.month = record.month;
+    c.day = record.day;
+    c.weekday = record.weekday;
+    c.hour = record.hour;
+    c.minute = record.minute;
+    c.second = record.second;
+    c.sntp = record.clock_mode != 0;
+    for (size_t i = 0; i < c.server.size(); ++i) c.server[i] = record.sntp_address[i];
+    c.tz_offset = meter_tz_offset(record);
+    return c;
 }
 
 QString device_clock_line(const tsDeviceClock& c, bool hour24) {

@@ -10,6 +10,7 @@
 
 class QWidget;
 class tcApIface;
+struct METER_DATAGRAM;
 class tcDialogRunner;
 
 struct tsDeviceClock {
@@ -27,6 +28,10 @@ struct tsDeviceClock {
     // Date and time are equal; the weekday and the SNTP fields are not compared.
     bool same_time(const tsDeviceClock& other) const;
 };
+
+// The clock fields of a meter record: bytes 20 to 26 (year - 2000, month, day, weekday, hour, minute,
+// second), the SNTP switch at 30, the server at 32 and the time-zone offset at 36.
+tsDeviceClock device_clock_of(const METER_DATAGRAM& record);
 
 // "KR770HD Time:  Tue, Mar 3, 2026  -  14:05:09"; with hour24 off hours 13 to 23 read 1 to 11 and " pm",
 // 12 reads 12 " pm", 0 to 11 stay as they are with " am". Month and weekday outside their tables are

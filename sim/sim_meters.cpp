@@ -240,7 +240,7 @@ void sim_fill_meter_record(METER_DATAGRAM& record, uint8_t sequence, const tsSim
     record.year = static_cast<uint8_t>(in.clock.year - 2000);
     record.month = in.clock.month;
     record.day = in.clock.day;
-    record.unused_23 = in.clock.weekday;
+    record.weekday = in.clock.weekday;
     record.hour = in.clock.hour;
     record.minute = in.clock.minute;
     record.second = in.clock.second;

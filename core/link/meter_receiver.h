@@ -25,7 +25,7 @@ struct METER_DATAGRAM {
     uint8_t year;  // year - 2000
     uint8_t month;
     uint8_t day;
-    uint8_t unused_23;
+    uint8_t weekday;  // Sunday 0
     uint8_t hour;
     uint8_t minute;
     uint8_t second;

@@ -1,0 +1,66 @@
+// The main window's change road: the model's notices become change flags and queued signals; on the GUI
+// thread the flagged values go to the processor, and the processor's changes go to the front panel (in
+// RQ9Widget). Summary records of the live slots and the settings-map mark of a tweaked preset travel the
+// same road.
+#include "app/ap_widget.h"
+#include "app/sgmap_version.h"
+#include "core/link/ap_iface.h"
+#include "core/model/change_flags.h"
+#include "core/model/live_settings.h"
+#include "core/model/settings.h"
+
+void tcApWidget::settings_changed(uint16_t id, uint16_t slot, int kind) {
+    tcLiveSettingsDirty* to_device = m_objects.map_settings_dirty.get();
+    tcLiveSettingsDirty* to_gui = m_objects.gui_settings_dirty.get();
+    const bool send = kind == NOTIFY_DEVICE || kind == NOTIFY_BOTH;
+    const bool show = kind == NOTIFY_GUI || kind == NOTIFY_BOTH;
+    if (send && to_device) to_device->set(slot, id);
+    if (show && to_gui) to_gui->set(slot, id);
+    if (send) emit sig_map_settings_dirty(slot);
+    if (show) emit sig_gui_settings_dirty(slot);
+}
+
+void tcApWidget::globals_changed(uint16_t id, int kind) {
+    if (kind == NOTIFY_DEVICE) {
+        if (GLOBALS_FLAGS* flags = m_objects.map_globals_dirty.get()) flags->set(id);
+        emit sig_map_globals_dirty();
+    } else if (kind == NOTIFY_GUI) {
+        if (GLOBALS_FLAGS* flags = m_objects.gui_globals_dirty.get()) flags->set(id);
+        emit sig_gui_globals_dirty();
+    }
+}
+
+// Flags stay set while there is no link and until the processor has taken the login (values sent before it
+// are dropped): they go out with the first send after that, with the values the model holds by then.
+void tcApWidget::slot_map_settings_dirty(int slot) {
+    if (m_shut_down || !m_iface || m_link_state != LINK_ONLINE || slot < 0) return;
+    m_iface->tx_settings(static_cast<uint16_t>(slot));
+}
+
+void tcApWidget::slot_map_globals_dirty() {
+    if (m_shut_down || !m_iface || m_link_state != LINK_ONLINE) return;
+    if (GLOBALS_FLAGS* flags = m_objects.map_globals_dirty.get()) m_iface->tx_globals(flags);
+}
+
+void tcApWidget::slot_sgmap_version_update(int slot, int version) {
+    tcLiveSettings* live = m_objects.live_settings.get();
+    if (m_shut_down || !live || slot < 0 || slot >= live->slot_count() || version < 0 || version > 0xFFFF)
+        return;
+    // The message names no slot: the processor applies it to the live preset, so only that one is told.
+    tcApIface* iface = slot == live->current_slot() ? m_iface.get() : nullptr;
+    mark_tweaked_preset(live, static_cast<uint16_t>(slot), static_cast<uint16_t>(version), iface);
+}
+
+void tcApWidget::update_settings_info(uint16_t slot, const PSET_SUM& record) {
+    tcLiveSettings* live = m_objects.live_settings.get();
+    if (m_shut_down || !live || live->store_info(slot, record) != 0) return;
+    emit sig_crc_check();
+    emit sig_sgmap_version_update(slot, record.map_version);
+}
+
+void tcApWidget::slot_settings_info(int slot, const PSET_SUM& record) {
+    // The hooks stored the record on the link thread already.
+    if (m_shut_down) return;
+    emit sig_crc_check();
+    emit sig_sgmap_version_update(slot, record.map_version);
+}

@@ -1,0 +1,187 @@
+// The main window's connection handling: the protocol object made and deleted with the on-line mode, the
+// link's state reports turned into the link state and the connection display, the login with its password
+// dialog, what is cleared when the link drops, and the on-line guard of the actions.
+#include <QAction>
+#include <QDebug>
+#include <QMessageBox>
+
+#include "app/ap_widget.h"
+#include "app/pswd_entry_dlg.h"
+#include "app/rq9_bench.h"
+#include "core/base/tc_ini_file.h"
+#include "core/files/device_list.h"
+#include "core/link/ap_iface.h"
+#include "core/link/meter_receiver.h"
+#include "core/model/globals.h"
+#include "presets/preset_transfer.h"
+#include "presets/pset_sum_table.h"
+#include "skin/gui_display.h"
+#include "ui/dialog_runner.h"
+#include "ui/message_box_runner.h"
+
+namespace {
+
+constexpr uint32_t NO_DEVICE_LOGIN = 0xFFFFFFFFu;
+
+}  // namespace
+
+bool tcApWidget::is_online() const {
+    return m_link_state == LINK_ONLINE && m_online_mode && m_iface && m_iface->is_connected();
+}
+
+void tcApWidget::set_link_state(int state) {
+    m_link_state = state;
+    if (tcRQ9Bench* b = rq9_bench()) b->set_link_state(state);
+}
+
+void tcApWidget::show_connection_status(const QString& text, int state) {
+    m_connection_text = text;
+    m_connection_state = state;
+    show_on_main_page(MAINWND_KEY_STAT_ONLINE, text, state);
+    qInfo().noquote() << "Connection:" << text;
+}
+
+void tcApWidget::delete_iface() {
+    // Cleared before the object goes, so nothing reaches a protocol object being deleted; its last report
+    // (destroyed) arrives queued.
+    std::unique_ptr<tcApIface> old = std::move(m_iface);
+    old.reset();
+    if (METERIFACE* meters = m_objects.meter_iface.get()) meters->clear_expected_sender();
+}
+
+void tcApWidget::set_online(bool on) {
+    if (m_shut_down) return;
+    m_online_mode = on;
+    m_login_cancelled = false;
+    if (m_actions.online) m_actions.online->setChecked(on);
+    set_online_box(on);
+    if (tcIniFile* ini = main_ini()) {
+        ini->write_int("OPTIONS", "ONLINE", on ? 1 : 0);
+        ini->flush();
+    }
+    delete_iface();
+
+    tcDeviceEntry* device = m_objects.device_list ? m_objects.device_list->current() : nullptr;
+    if (!on || !device || !bench()) return;
+    set_link_state(LINK_CONNECTING);
+    tsApIfaceContext c;
+    c.live_settings = m_objects.live_settings.get();
+    c.send_flags = m_objects.map_settings_dirty.get();
+    c.globals = m_objects.globals.get();
+    c.meters = m_objects.meter_iface.get();
+    c.hooks = &m_link_hooks;
+    c.preset_table = m_objects.pset_sum_table.get();
+    c.grabber = m_objects.grabber.get();
+    c.pusher = m_objects.pusher.get();
+    c.tcp_meters = &m_tcp_meters;
+    c.link_options = m_context.timings.link;
+    const TCP_CALLBACKS callbacks{&m_link_hooks, nullptr, &tcMainLinkHooks::link_state_callback};
+    const QByteArray address(device->address().text(), device->address().length());
+    // Meter datagrams are taken from the processor's own address only.
+    if (METERIFACE* meters = m_objects.meter_iface.get()) meters->set_expected_sender(address.constData());
+    ++m_iface_serial;
+    m_iface = std::make_unique<tcApIface>(address.constData(), m_context.timings.device_port, callbacks, c);
+}
+
+void tcApWidget::slot_startup_connect() { set_online(m_online_mode); }
+
+void tcApWidget::slot_menu_on_line() { set_online(!m_online_mode); }
+
+void tcApWidget::slot_link_report(int code) {
+    // The version and MAC address belong to the link that reported them.
+    m_records.clear_link_records();
+    switch (code) {
+        case TCP_STATE_CONNECTED:
+            emit sig_connect();
+            break;
+        case TCP_STATE_CONNECTING:
+            emit sig_connecting();
+            break;
+        case TCP_STATE_DISCONNECTED:
+        case TCP_STATE_DESTROYED:
+            emit sig_disconnect();
+            break;
+        default:
+            break;
+    }
+}
+
+void tcApWidget::slot_connecting() {
+    if (m_shut_down) return;
+    set_link_state(LINK_CONNECTING);
+    show_connection_status(QStringLiteral("Trying.."), DISPLAY_WARNING);
+}
+
+uint32_t tcApWidget::remembered_login_checksum() const {
+    const tcDeviceEntry* device = m_objects.device_list ? m_objects.device_list->current() : nullptr;
+    return device ? device->rcrc() : NO_DEVICE_LOGIN;
+}
+
+void tcApWidget::send_login(uint32_t checksum) {
+    if (m_iface) m_iface->tx_connect(checksum);
+}
+
+void tcApWidget::slot_connect() {
+    if (m_shut_down || !bench()) return;
+    set_link_state(LINK_LOGGING_IN);
+    show_connection_status(QStringLiteral("Pending"), DISPLAY_NORMAL);
+    send_login(remembered_login_checksum());
+}
+
+void tcApWidget::slot_connect_accepted() {
+    // A verdict that outlived its protocol object belongs to no link.
+    if (m_shut_down || !bench() || !m_iface) return;
+    set_link_state(LINK_ONLINE);
+    show_connection_status(QStringLiteral("Online"), DISPLAY_NORMAL);
+    emit sig_request_meters();
+}
+
+void tcApWidget::slot_connect_rejected() {
+    if (m_shut_down || !bench() || !m_iface) return;
+    // The dialog already open answers for every rejection that arrives meanwhile.
+    if (m_login_dialog_open) return;
+    const unsigned serial = m_iface_serial;
+    tsPswdEntryContext pc;
+    pc.main_ini = main_ini();
+    pc.boxes = m_context.seams.boxes;
+    tcPswdEntryDlg dialog(this, PSWD_MODE_LOGIN, pc);
+    m_login_dialog_open = true;
+    const int result = dialog_runner_or_system(m_context.seams.dialogs).exec(&dialog);
+    m_login_dialog_open = false;
+    if (m_shut_down) return;
+
+    if (result != QDialog::Accepted) {
+        set_online(false);
+        m_login_cancelled = true;
+        show_connection_status(QStringLiteral("Rejected"), DISPLAY_ERROR);
+        return;
+    }
+    tcDeviceEntry* device = m_objects.device_list ? m_objects.device_list->current() : nullptr;
+    if (dialog.remember() && device) device->set_login_crc(dialog.checksum());
+    // Only on the link the password was asked for, and only while it is up; else the next connection
+    // logs in by itself.
+    if (!m_iface || serial != m_iface_serial || !m_iface->is_connected()) return;
+    set_link_state(LINK_LOGGING_IN);
+    show_connection_status(QStringLiteral("Pending"), DISPLAY_NORMAL);
+    send_login(dialog.checksum());
+}
+
+void tcApWidget::slot_disconnect() {
+    if (m_shut_down || !bench()) return;
+    set_link_state(LINK_OFFLINE);
+    // After a cancelled login the display keeps saying why the program went off line.
+    if (!m_login_cancelled)
+        show_connection_status(QStringLiteral("Offline"), m_online_mode ? DISPLAY_ERROR : DISPLAY_NORMAL);
+    if (PSET_SUM_TABLE* table = m_objects.pset_sum_table.get()) table->clear_all();
+    emit sig_summary_changed();
+    if (m_objects.grabber) m_objects.grabber->abort();
+    if (m_objects.pusher) m_objects.pusher->abort();
+}
+
+int tcApWidget::require_online(const QString& action_name) {
+    if (m_online_mode && m_link_state == LINK_ONLINE) return 0;
+    message_box_runner_or_system(m_context.seams.boxes)
+        .show(this, QMessageBox::Information, action_name,
+              QStringLiteral("You must be online to perform this action."), QMessageBox::Ok, QMessageBox::Ok);
+    return -1;
+}

@@ -1,0 +1,11 @@
+// The main window's device records: the version, the MAC address and the event table the processor reports,
+// written on the GUI thread by the records' queued slots and announced through the window's signals.
+#include "app/ap_widget.h"
+
+void tcApWidget::connect_records() {
+    m_records.listen_to(&m_link_hooks);
+    connect(&m_records, &tcDeviceRecords::sig_recv_version, this, &tcApWidget::sig_recv_version);
+    connect(&m_records, &tcDeviceRecords::sig_recv_macaddr, this, &tcApWidget::sig_recv_macaddr);
+    connect(&m_records, &tcDeviceRecords::sig_new_events, this, &tcApWidget::sig_new_events);
+    connect(&m_records, &tcDeviceRecords::sig_ap_clock, this, &tcApWidget::sig_ap_clock);
+}

@@ -1,0 +1,75 @@
+// The main window's four timers and what they drive: the newest meter record to the device clock and the
+// front panel (the meters and the analysis pane in RQ9Widget), the skin's animations, the keep-alive ping
+// and the comparison of the live preset with its recorded checksums; and the meter request.
+#include "app/ap_widget.h"
+#include "app/device_clock.h"
+#include "app/rq9_bench.h"
+#include "core/base/tc_ini_file.h"
+#include "core/link/ap_iface.h"
+#include "core/link/meter_receiver.h"
+#include "core/model/globals.h"
+#include "core/model/live_settings.h"
+#include "skin/gui_display.h"
+
+void tcApWidget::slot_meter_timer() {
+    METERIFACE* meters = m_objects.meter_iface.get();
+    if (m_shut_down || !meters || m_link_state != LINK_ONLINE) return;
+    METER_DATAGRAM record;
+    if (meters->take_latest(reinterpret_cast<uint8_t*>(&record)) == 0) meter_record(record);
+}
+
+void tcApWidget::meter_record(const METER_DATAGRAM& record) {
+    tcRQ9Bench* b = rq9_bench();
+    if (!b) return;
+    m_records.store_clock(device_clock_of(record));
+    b->status_frame(record);
+}
+
+void tcApWidget::slot_animate_timer() {
+    if (tcBench* b = bench()) b->tick_all();
+}
+
+void tcApWidget::slot_ping_timer() {
+    if (m_iface) m_iface->tx_ping();
+}
+
+void tcApWidget::slot_request_meters() {
+    METERIFACE* meters = m_objects.meter_iface.get();
+    if (m_shut_down || !meters || !m_iface) return;
+    // A request for datagrams names the receiver's port: without one bound there is nowhere to send them.
+    if (!m_tcp_meters.load() && !meters->is_receiving()) return;
+    m_iface->tx_meters_request();
+}
+
+void tcApWidget::set_tcp_meters(bool on) {
+    if (m_shut_down) return;
+    m_tcp_meters.store(on);
+    if (tcIniFile* ini = main_ini()) ini->write_int("OPTIONS", "TCPMETERS", on ? 1 : 0);
+    emit sig_request_meters();
+}
+
+void tcApWidget::slot_crc_check() {
+    tcLiveSettings* live = m_objects.live_settings.get();
+    if (m_shut_down || m_link_state != LINK_ONLINE || !live || !bench()) return;
+    const SETTINGS* settings = live->current_settings();
+    if (!settings) return;
+    PSET_SUM record;
+    record.init();
+    if (live->get_info(live->current_slot(), record) != 0) return;
+
+    uint32_t other = 0, follow_io = 0, count = 0;
+    settings->crc_other(other, count);
+    settings->crc_follow_io(follow_io, count);
+    // The Follow I/O parameters count only while taking a preset brings them along; Secret ones never.
+    const bool follow = m_objects.globals && m_objects.globals->get_raw(GLOBAL_FOLLOW_IO) != 0;
+    const bool unchanged = record.crc_other == other && (!follow || record.crc_follow_io == follow_io);
+    const tcString name = record.name_text();
+    show_preset_status(QString::fromLatin1(name.text(), name.length()),
+                       unchanged ? DISPLAY_NORMAL : DISPLAY_ERROR);
+}
+
+void tcApWidget::show_preset_status(const QString& text, int state) {
+    m_preset_text = text;
+    m_preset_state = state;
+    show_on_main_page(MAINWND_KEY_STAT_PRESET, text, state);
+}

@@ -1,0 +1,206 @@
+// The program's link to the processor end to end: from start-up to on line, the login with its password
+// dialog (wrong, right and remembered, cancelled), a processor that drops the link, and going off and on
+// line quickly.
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include "app/control_group_tweek.h"
+#include "core/link/wire_codec.h"
+#include "core/model/live_settings.h"
+#include "presets/pset_sum_table.h"
+#include "skin/gui_display.h"
+#include "tests/app/main_window_fixture.h"
+
+using namespace main_window_test;
+
+namespace {
+
+// CRC-32 of "secret", computed apart from the program (zlib).
+constexpr uint32_t CRC_SECRET = 0x5CA2E8E5u;
+
+// A step of the dialog runner that types a password into the login dialog and accepts it.
+tcScriptedDialogs::tsStep type_password(const char* text, bool remember) {
+    return [text, remember](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("edit_pswd"))->setText(QString::fromLatin1(text));
+        dialog->findChild<QCheckBox*>(QStringLiteral("check_remember"))->setChecked(remember);
+        dialog->accept();
+        return dialog->result();
+    };
+}
+
+bool table_empty(const PSET_SUM_TABLE& table) {
+    for (int s = 0; s < PSET_TABLE_SIZE; ++s)
+        if (table.occupied(static_cast<uint16_t>(s)) || table.record(static_cast<uint16_t>(s)).name[0])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, StartsAndGoesOnLineWithOneLoginAndAMeterRequest) {
+    start_sim(200);
+    seed_online_device(200);
+    tcDebugRecorder debug;
+    start_program();
+    ASSERT_NE(main(), nullptr);
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("OffLine "));
+    EXPECT_EQ(main()->link_state(), LINK_NEVER);
+    EXPECT_EQ(main()->device_text(), QStringLiteral("Simulator"));
+    QSignalSpy clock(main(), &tcApWidget::sig_ap_clock);
+
+    ASSERT_TRUE(wait_online());
+    ASSERT_TRUE(pump_until([&] { return clock.count() > 0; }));
+    settle();
+    EXPECT_EQ(debug.lines_starting(QStringLiteral("Connection: ")),
+              (std::vector<QString>{QStringLiteral("Trying.."), QStringLiteral("Pending"),
+                                    QStringLiteral("Online")}));
+    EXPECT_EQ(main()->connection_state(), DISPLAY_NORMAL);
+    const tsSimStats stats = sim->stats();
+    EXPECT_EQ(stats.logins_accepted, 1);
+    EXPECT_EQ(stats.logins_rejected, 0);
+    EXPECT_EQ(received(CONNECT_MSG), 1);
+    EXPECT_EQ(received(METERS_UDP_REQ_MSG), 1) << "one meter request for one login";
+    EXPECT_EQ(received(METERS_TCP_REQ_MSG), 0);
+    EXPECT_GT(stats.meters_udp_sent, 0);
+
+    // The processor is mirrored: its presets, its live values on the Sound page, its records.
+    EXPECT_TRUE(main()->objects().pset_sum_table->occupied(0));
+    auto* sound = bench()->page(PAGE_SOUND);
+    ASSERT_NE(sound, nullptr);
+    int position = -1;
+    ASSERT_TRUE(sound->knob_position(TWEEK_KEY_KNOB_A, &position));
+    EXPECT_EQ(uint32_t(position), sim->live_raw(0, TWEEKER_FIRST_ID));
+    EXPECT_NE(main()->records().device_clock().month, 0);
+}
+
+TEST_F(MainWindowTest, ARejectedLoginAsksForThePasswordUntilItIsRightAndRemembersIt) {
+    start_sim(201, [](tsSimConfig& c) {
+        c.require_password = true;
+        c.login_checksum = CRC_SECRET;
+    });
+    seed_online_device(201);
+    dialogs.steps.push_back(type_password("wrong", false));
+    dialogs.steps.push_back(type_password("secret", true));
+    start_program();
+    ASSERT_TRUE(wait_online());
+    settle();
+
+    EXPECT_EQ(dialogs.shown.size(), 2u) << "one dialog for each rejection";
+    EXPECT_EQ(sim->stats().logins_rejected, 2) << "the stored checksum, then the wrong password";
+    EXPECT_EQ(sim->stats().logins_accepted, 1);
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Online"));
+
+    // The device file remembers the checksum, readable by its owner only; the skin log never holds it.
+    const QString device_file = data_path("maps/Simulator.cfg");
+    EXPECT_EQ(uint32_t(tcIniFile(device_file, tcIniFile::KIND_XML).read_int("Access", "rcrc", 0)),
+              CRC_SECRET);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(device_file).permissions() & others, QFileDevice::Permissions());
+    const QByteArray log = file_bytes(working_path("skin.log"));
+    EXPECT_FALSE(log.isEmpty()) << "the protocol's traces reach the skin log";
+    for (const QByteArray& form :
+         {QByteArray::number(CRC_SECRET, 16), QByteArray::number(CRC_SECRET, 16).toUpper(),
+          QByteArray::number(CRC_SECRET), QByteArray::number(int32_t(CRC_SECRET))})
+        EXPECT_FALSE(log.contains(form)) << form.constData();
+
+    // The next connection logs in with the remembered checksum, without a dialog.
+    sim->drop_link();
+    ASSERT_TRUE(pump_until([&] { return sim->stats().logins_accepted == 2; }));
+    ASSERT_TRUE(wait_online());
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+}
+
+TEST_F(MainWindowTest, ACancelledLoginGoesOffLineAndSavesTheMode) {
+    start_sim(202, [](tsSimConfig& c) {
+        c.require_password = true;
+        c.login_checksum = CRC_SECRET;
+    });
+    seed_online_device(202);
+    start_program();  // the dialog runner has no step: the dialog is cancelled
+    ASSERT_TRUE(pump_until([&] { return !dialogs.shown.empty() && !main()->online_mode(); }));
+    settle();
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(main()->iface(), nullptr);
+    EXPECT_EQ(main()->link_state(), LINK_OFFLINE);
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Rejected"));
+    EXPECT_EQ(main()->connection_state(), DISPLAY_ERROR);
+    EXPECT_EQ(tcIniFile(data_path("kr770xmavo.ini"), tcIniFile::KIND_XML).read_int("OPTIONS", "ONLINE", -1),
+              0)
+        << "the mode is on disk at once";
+    EXPECT_EQ(sim->stats().logins_rejected, 1);
+    EXPECT_EQ(sim->stats().logins_accepted, 0);
+}
+
+TEST_F(MainWindowTest, ADroppedLinkGoesOffLineEmptiesThePresetTableAndLogsInAgain) {
+    start_sim(203);
+    seed_online_device(203);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    ASSERT_FALSE(table_empty(*main()->objects().pset_sum_table));
+
+    // What the window shows when it announces the emptied table.
+    struct tsSeen {
+        QString text;
+        int state;
+        bool empty;
+    };
+    std::vector<tsSeen> seen;
+    QObject::connect(main(), &tcApWidget::sig_summary_changed, main(), [&] {
+        seen.push_back({main()->connection_text(), main()->connection_state(),
+                        table_empty(*main()->objects().pset_sum_table)});
+    });
+    sim->drop_link();
+    ASSERT_TRUE(pump_until([&] { return sim->stats().logins_accepted == 2; }));
+    ASSERT_TRUE(wait_online());
+
+    bool saw_offline = false;
+    for (const tsSeen& s : seen) {
+        if (s.text != QStringLiteral("Offline")) continue;
+        saw_offline = true;
+        EXPECT_EQ(s.state, DISPLAY_ERROR) << "off line while the on-line mode is on is an error";
+        EXPECT_TRUE(s.empty);
+    }
+    EXPECT_TRUE(saw_offline);
+    EXPECT_EQ(sim->stats().connections, 2);
+    EXPECT_TRUE(pump_until([&] { return !table_empty(*main()->objects().pset_sum_table); }));
+}
+
+TEST_F(MainWindowTest, GoingOffAndOnLineQuicklyHandlesTheOldLinksEndFirst) {
+    start_sim(204);
+    seed_online_device(204);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    tcDebugRecorder debug;
+    main()->set_online(false);
+    main()->set_online(true);
+    ASSERT_TRUE(wait_online());
+    const std::vector<QString> lines = debug.lines_starting(QStringLiteral("Connection: "));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], QStringLiteral("Offline"));
+    EXPECT_EQ(lines[1], QStringLiteral("Trying.."));
+    EXPECT_EQ(lines.back(), QStringLiteral("Online"));
+    EXPECT_EQ(sim->stats().logins_accepted, 2);
+}
+
+TEST_F(MainWindowTest, WithoutADeviceGoingOnLineOnlyStoresTheMode) {
+    seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "ONLINE", 1); });
+    start_program();
+    settle();
+    EXPECT_TRUE(main()->online_mode());
+    EXPECT_EQ(main()->iface(), nullptr);
+    EXPECT_EQ(main()->link_state(), LINK_NEVER);
+    EXPECT_EQ(main()->device_text(), QStringLiteral("????????"));
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("OffLine "));
+
+    // Every action that needs the processor refuses, with its own title.
+    for (const char* action : {"Password Update", "Preset Save", "KR770HD Version", "Set Time"}) {
+        EXPECT_EQ(main()->require_online(QString::fromLatin1(action)), -1);
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes.back().title, QString::fromLatin1(action));
+        EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("You must be online to perform this action."));
+    }
+}
