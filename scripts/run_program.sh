@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts the program set from a build's bin folder: the simulated processor on 127.0.0.1 and, once it is
-# built, the GUI connected to it with a data folder of its own. Without the GUI the simulator runs in
-# the foreground, logging the frames it receives, until Ctrl+C.
+# Starts the program set from a build's bin folder: the simulated processor on 127.0.0.1 and the GUI
+# connected to it with a data folder of its own. Without a display the GUI runs on a virtual one, its
+# connection states printed and its screen saved every few seconds, until Ctrl+C.
 set -euo pipefail
 bin="$(cd "$1" && pwd)"
 shift
@@ -38,4 +38,30 @@ done
 cp -f "$bin/kr770hd_sgmap.bin" "$run_dir/" 2>/dev/null || true
 cd "$run_dir"
 # A home of its own keeps the user's real documents folder and data untouched.
-HOME="$run_dir/home" XDG_CONFIG_HOME="$run_dir/home/.config" "$bin/kr770xmavo" -data KR770HD_sim "$@"
+export HOME="$run_dir/home" XDG_CONFIG_HOME="$run_dir/home/.config"
+data_name="KR770HD_sim"
+# A new user sees the program go on line with the simulated processor: the device, its selection and the
+# on-line mode are added where absent; what was changed in the program since stays.
+"$bin/kr770seed" "$HOME/Documents/Pellmaston/$data_name" Simulator 127.0.0.1
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    "$bin/kr770xmavo" -data "$data_name" "$@"
+    exit $?
+fi
+
+echo "No display here (neither DISPLAY nor WAYLAND_DISPLAY is set): running the program on a virtual display."
+echo "Connection states follow; a screenshot of the screen is saved every few seconds as"
+echo "  $run_dir/screenshots/ (the newest also as $run_dir/screen.png). Ctrl+C ends it."
+# The virtual display runs in a session of its own, so Ctrl+C reaches only this script, which asks the
+# program to close (it writes its configuration back) before the display goes.
+setsid xvfb-run -a -s "-screen 0 1280x1024x24" "$here/scripts/run_headless.sh" "$bin" "$run_dir" \
+    -data "$data_name" "$@" &
+display_run=$!
+close_program() {
+    [ -f "$run_dir/kr770xmavo.pid" ] && kill -TERM "$(cat "$run_dir/kr770xmavo.pid")" 2>/dev/null
+}
+trap close_program INT TERM
+# wait returns early when a signal arrives; the program's end ends the display run.
+while kill -0 "$display_run" 2>/dev/null; do
+    wait "$display_run" || true
+done

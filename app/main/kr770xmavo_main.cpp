@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "app/rack_top_window.h"
 #include "app/splash.h"
+#include "termination_signals.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
         program.show();
         splash->finish(program.top_window());
         splash.reset();
+        tcTerminationSignals termination(program.top_window());
         // The start signals queued by the start-up run first.
         result = QApplication::exec();
     }
