@@ -13,13 +13,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <clocale>
 #include <memory>
 #include <string>
 
 #include "app/program.h"
 #include "app/rack_top_window.h"
 #include "app/rq9_widget.h"
+#include "bench/analysis/bench_common.h"
 #include "core/base/tc_ini_file.h"
 #include "core/files/device_list.h"
 #include "sim/sim_server.h"
@@ -177,12 +177,4 @@ BENCHMARK(BM_GuiThreadCpuOnLine)->Arg(30)->Iterations(1)->Unit(benchmark::kSecon
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_main(argc, argv); }

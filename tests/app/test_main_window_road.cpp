@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QWheelEvent>
 
+#include "app/control_group_main.h"
 #include "app/control_group_tweek.h"
 #include "core/link/wire_codec.h"
 #include "sim/sim_device.h"
@@ -58,6 +59,22 @@ TEST_F(MainWindowRoadTest, AKnobTurnedOnThePanelReachesTheProcessorsLiveSlot) {
         << sim->live_raw(0, TWEEKER_FIRST_ID);
     settle();
     EXPECT_EQ(sim->live_raw(0, TWEEKER_FIRST_ID), before + 1) << "nothing sent back moves it again";
+}
+
+// The headphone knob of the Main page writes a device-wide setting, not one of the live slot.
+TEST_F(MainWindowRoadTest, TheHeadphoneKnobReachesItsDeviceWideSetting) {
+    constexpr uint16_t HEADPHONE_LEVEL_ID = 0x2003;
+    start_on_sound_page(214);
+    tcControlGroup* main_page = bench()->page(PAGE_MAIN);
+    ASSERT_NE(main_page, nullptr);
+    auto* knob = main_page->object(MAIN_KEY_HDPN_KNOB, GUI_KIND_KNOB);
+    ASSERT_NE(knob, nullptr);
+    const uint32_t before = sim->global_raw(HEADPHONE_LEVEL_ID);
+    const uint32_t live_before = sim->live_raw(0, TWEEKER_FIRST_ID);
+    wheel_up(*main(), knob->object_rect());
+    EXPECT_TRUE(pump_until([&] { return sim->global_raw(HEADPHONE_LEVEL_ID) != before; }))
+        << sim->global_raw(HEADPHONE_LEVEL_ID);
+    EXPECT_EQ(sim->live_raw(0, TWEEKER_FIRST_ID), live_before);
 }
 
 TEST_F(MainWindowRoadTest, AChangeOnTheProcessorMovesTheKnobOnlyForTheLiveSlotShown) {
