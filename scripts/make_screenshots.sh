@@ -35,5 +35,6 @@ shoot() {  # page kind, picture name
         kill -TERM "$program"; wait "$program"' _ "$work" "$bin" "$out/$2.png" || true
     if [ -s "$out/$2.png" ]; then echo "Saved $out/$2.png"; else echo "No picture for $2" >&2; exit 1; fi
 }
-rm -f "$out/sound_page.png"
+rm -f "$out"/*_page.png
+shoot 0 input_page
 shoot 5 sound_page
