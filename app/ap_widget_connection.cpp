@@ -134,9 +134,6 @@ void tcApWidget::slot_connect_accepted() {
     set_link_state(LINK_ONLINE);
     show_connection_status(QStringLiteral("Online"), DISPLAY_NORMAL);
     emit sig_request_meters();
-    // Changes flagged while there was no link go out now, with the values the model holds by then.
-    emit sig_map_settings_dirty(0);
-    emit sig_map_globals_dirty();
 }
 
 void tcApWidget::slot_connect_rejected() {

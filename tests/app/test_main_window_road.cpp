@@ -92,14 +92,14 @@ TEST_F(MainWindowRoadTest, AChangeOnTheProcessorMovesTheKnobOnlyForTheLiveSlotSh
     EXPECT_EQ(received(SETTINGS_MSG), sent) << "a reported value is not sent back";
 }
 
-// A change made off line stays flagged and goes out once the link is back, with the value the model holds by
-// then: the processor's own report at the login has the last word, and panel and processor agree.
-TEST_F(MainWindowRoadTest, ChangesMadeOffLineAreSentAfterTheNextLogin) {
+// A change made off line stays flagged and goes out with the first send once the link is back, with the
+// value the model holds by then: the processor's own report at the login has the last word, so panel and
+// processor agree (sent at the login itself it would cross that report and leave them apart).
+TEST_F(MainWindowRoadTest, ChangesMadeOffLineGoOutWithTheFirstSendAfterTheLogin) {
     start_on_sound_page(212);
     const uint32_t before = sim->live_raw(0, TWEEKER_FIRST_ID);
     main()->set_online(false);
     ASSERT_FALSE(main()->is_online());
-    const int sent = received(SETTINGS_MSG);
     wheel_up(*main(), knob_a()->object_rect());
     EXPECT_EQ(knob_a_position(), int(before) + 1);
     settle();
@@ -107,9 +107,16 @@ TEST_F(MainWindowRoadTest, ChangesMadeOffLineAreSentAfterTheNextLogin) {
 
     main()->set_online(true);
     ASSERT_TRUE(wait_online());
-    ASSERT_TRUE(pump_until([&] { return received(SETTINGS_MSG) > sent; })) << "the flagged change goes out";
     settle();
-    EXPECT_EQ(uint32_t(knob_a_position()), sim->live_raw(0, TWEEKER_FIRST_ID));
+    const int sent = received(SETTINGS_MSG);
+    auto* knob_b = sound()->object(TWEEK_KEY_KNOB_A + 1, GUI_KIND_KNOB);
+    ASSERT_NE(knob_b, nullptr);
+    const uint32_t b_before = sim->live_raw(0, TWEEKER_FIRST_ID + 1);
+    wheel_up(*main(), knob_b->object_rect());
+    ASSERT_TRUE(pump_until([&] { return sim->live_raw(0, TWEEKER_FIRST_ID + 1) == b_before + 1; }));
+    EXPECT_GT(received(SETTINGS_MSG), sent);
+    settle();
+    EXPECT_EQ(uint32_t(knob_a_position()), sim->live_raw(0, TWEEKER_FIRST_ID)) << "panel and processor agree";
 }
 
 // Shut-down writes the configuration back with every value changed while the program ran, leaves no
