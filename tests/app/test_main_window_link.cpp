@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+#include "app/control_group_system.h"
 #include "app/control_group_tweek.h"
 #include "core/link/wire_codec.h"
 #include "core/model/live_settings.h"
 #include "presets/pset_sum_table.h"
+#include "skin/gui_button.h"
 #include "skin/gui_display.h"
 #include "tests/app/main_window_fixture.h"
 
@@ -73,6 +75,13 @@ TEST_F(MainWindowTest, StartsAndGoesOnLineWithOneLoginAndAMeterRequest) {
     ASSERT_TRUE(sound->knob_position(TWEEK_KEY_KNOB_A, &position));
     EXPECT_EQ(uint32_t(position), sim->live_raw(0, TWEEKER_FIRST_ID));
     EXPECT_NE(main()->records().device_clock().month, 0);
+
+    // The meter records reach the pages: the System page's temperature lamp leaves its unknown state.
+    const auto* temperature = static_cast<const tcGuiLamp*>(
+        bench()->page(PAGE_SYSTEM)->object(SYSTEM_KEY_STATUS_TEMP, GUI_KIND_LAMP));
+    ASSERT_NE(temperature, nullptr);
+    EXPECT_TRUE(pump_until([&] { return temperature->state() != 2; })) << temperature->text().text();
+    EXPECT_FALSE(QString::fromLatin1(temperature->text().text()).contains(QStringLiteral("????")));
 }
 
 TEST_F(MainWindowTest, ARejectedLoginAsksForThePasswordUntilItIsRightAndRemembersIt) {
