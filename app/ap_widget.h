@@ -313,6 +313,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     int m_preset_state = 0;
 
     QMenu* m_context_menu = nullptr;
+    // The front-panel loader found beside the executable at start-up; empty when there was none.
+    QString m_front_panel_loader;
     QTimer* m_meter_timer = nullptr;
     QTimer* m_animate_timer = nullptr;
     QTimer* m_ping_timer = nullptr;

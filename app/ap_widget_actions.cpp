@@ -3,10 +3,64 @@
 // talk to the processor first pass require_online.
 #include <QApplication>
 #include <QMenu>
+#include <QPixmap>
 
 #include "app/ap_widget.h"
+#include "app/app_pictures.h"
+#include "app/device_clock.h"
+#include "app/device_version_dlg.h"
+#include "app/devices_dlg.h"
+#include "app/event_scheduler.h"
+#include "app/firmware_update.h"
+#include "app/front_panel_loader.h"
+#include "app/main_menu.h"
+#include "app/package_autoload.h"
+#include "app/preset_save_slot.h"
+#include "app/pswd_entry_dlg.h"
+#include "app/splash.h"
+#include "core/base/tc_ini_file.h"
+#include "core/files/device_list.h"
+#include "core/link/ap_iface.h"
+#include "core/model/globals.h"
+#include "core/model/settings.h"
+#include "presets/preset_context.h"
+#include "presets/preset_take_dlg.h"
+#include "presets/presets_dlg.h"
+#include "skin/gui_display.h"
+#include "ui/dialog_runner.h"
 
-void tcApWidget::build_context_menu() { m_context_menu = new QMenu(this); }
+namespace {
+
+// The login password's checksum among the device-wide settings.
+constexpr uint16_t GLOBAL_LOGIN_CHECKSUM = 0x2008;
+
+}  // namespace
+
+void tcApWidget::build_context_menu() {
+    // The loader's entry follows what was there at start-up.
+    m_front_panel_loader = find_front_panel_loader(m_context.folders.program);
+    m_context_menu = new QMenu(this);
+
+    tsMainMenuSpec spec;
+    spec.menu_is_view = menu_is_view();
+    spec.add_view_items = [this](QMenu* view) { add_view_menu_items(view); };
+    spec.skin_choice_allowed = skin_choice_allowed();
+    spec.front_panel_loader = !m_front_panel_loader.isEmpty();
+    spec.online_mode = m_online_mode;
+    spec.about = [this] { slot_about(); };
+    spec.choose_skin = [this] { slot_choose_skin(); };
+    spec.devices = [this] { slot_device_dlg(); };
+    spec.online = [this] { slot_menu_on_line(); };
+    spec.event_scheduler = [this] { slot_event_dlg(); };
+    spec.login_password = [this] { slot_password_dlg(); };
+    spec.version = [this] { slot_version_dlg(); };
+    spec.update = [this] { slot_swup_dlg(); };
+    spec.update_front_panel = [this] { slot_qdx_dlg(); };
+    spec.take = [this] { slot_pset_take(); };
+    spec.save = [this] { slot_pset_save(); };
+    spec.library = [this] { slot_preset_dlg(); };
+    build_main_menu(m_context_menu, spec, m_actions);
+}
 
 void tcApWidget::context_menu(const QPoint& global_point) {
     if (m_context_menu && !m_context_menu->isEmpty()) m_context_menu->popup(global_point);
@@ -16,16 +70,150 @@ void tcApWidget::slot_exitMenu() { QApplication::closeAllWindows(); }
 
 void tcApWidget::slot_minimize() { showMinimized(); }
 
-// The entries and their actions follow; until then the pages' buttons that lead here do nothing.
-void tcApWidget::slot_about() {}
-void tcApWidget::slot_password_dlg() {}
-void tcApWidget::slot_version_dlg() {}
-void tcApWidget::slot_swup_dlg() {}
-void tcApWidget::slot_qdx_dlg() {}
-void tcApWidget::slot_pset_take() {}
-void tcApWidget::slot_pset_save() {}
-void tcApWidget::slot_preset_dlg() {}
-void tcApWidget::slot_device_dlg() {}
-void tcApWidget::slot_time_set() {}
-void tcApWidget::slot_event_dlg() {}
-void tcApWidget::slot_preset_pkg_install() {}
+void tcApWidget::slot_about() {
+    if (m_shut_down) return;
+    delete m_about_splash.data();
+    m_about_splash = new tcSplash(QPixmap::fromImage(splash_picture()));
+    m_about_splash->show();
+    m_about_splash->repaint();
+}
+
+void tcApWidget::slot_device_dlg() {
+    tcDeviceList* devices = m_objects.device_list.get();
+    if (m_shut_down || !devices) return;
+    tsDevicesDlgContext dc;
+    dc.dialogs = m_context.seams.dialogs;
+    dc.boxes = m_context.seams.boxes;
+    tcDevicesDlg dialog(devices, dc, this);
+    if (dialog_runner_or_system(m_context.seams.dialogs).exec(&dialog) != QDialog::Accepted) return;
+    const int row = dialog.selected_row();
+    if (m_shut_down || row < 0 || row >= devices->count()) return;
+
+    const tcString name = devices->name_at(row);
+    // A new device on line means a new link: the old one is closed first.
+    if (m_online_mode) {
+        set_online(false);
+        devices->select(name.text());
+        set_online(true);
+    } else {
+        devices->select(name.text());
+    }
+    if (tcIniFile* ini = main_ini()) ini->write_string("DEVICE", "name", name.text());
+    m_device_text = QString::fromLatin1(name.text(), name.length());
+    m_device_state = 0;
+    show_on_main_page(MAINWND_KEY_STAT_DEVICE, m_device_text, m_device_state);
+}
+
+void tcApWidget::slot_event_dlg() {
+    if (m_shut_down || require_online(QStringLiteral("Event Scheduler")) != 0) return;
+    if (!m_objects.device_list || !m_objects.device_list->current()) return;
+    QPointer<tcApWidget> self(this);
+    tsEventSchedulerContext ec;
+    ec.records = &m_records;
+    ec.presets = m_objects.pset_sum_table.get();
+    ec.main_ini = main_ini();
+    ec.iface = [self]() { return self ? self->iface() : nullptr; };
+    ec.online = [self]() { return self && self->is_online(); };
+    ec.boxes = m_context.seams.boxes;
+    ec.dialogs = m_context.seams.dialogs;
+    ec.now = m_context.seams.now;
+    run_event_scheduler(this, ec);
+}
+
+void tcApWidget::slot_password_dlg() {
+    if (m_shut_down || require_online(QStringLiteral("Password Update")) != 0) return;
+    GLOBALS* globals = m_objects.globals.get();
+    if (!globals) return;
+    tsPswdEntryContext pc;
+    pc.main_ini = main_ini();
+    pc.boxes = m_context.seams.boxes;
+    tcPswdEntryDlg dialog(this, PSWD_MODE_CHANGE, pc, globals->get_raw(GLOBAL_LOGIN_CHECKSUM));
+    if (dialog_runner_or_system(m_context.seams.dialogs).exec(&dialog) != QDialog::Accepted) return;
+    if (m_shut_down || !m_objects.globals) return;
+    tcDeviceEntry* device = m_objects.device_list ? m_objects.device_list->current() : nullptr;
+    if (dialog.remember() && device) device->set_login_crc(dialog.checksum());
+    // Goes to the processor as a device-wide setting, through the change road.
+    m_objects.globals->set_raw(GLOBAL_LOGIN_CHECKSUM, dialog.checksum(), NOTIFY_DEVICE);
+}
+
+void tcApWidget::slot_version_dlg() {
+    if (m_shut_down || require_online(QStringLiteral("KR770HD Version")) != 0) return;
+    QPointer<tcApWidget> self(this);
+    tsDeviceVersionContext vc;
+    vc.parent = this;
+    vc.records = &m_records;
+    vc.iface = [self]() { return self ? self->iface() : nullptr; };
+    vc.dialogs = m_context.seams.dialogs;
+    run_device_version(vc);
+}
+
+void tcApWidget::slot_time_set() {
+    if (m_shut_down || require_online(QStringLiteral("Set Time")) != 0) return;
+    const tcIniFile* ini = main_ini();
+    const bool hour24 = ini && ini->read_int("OPTIONS", "TIME24HOUR", 0) != 0;
+    tsTimeSetContext tc;
+    tc.parent = this;
+    tc.dialogs = m_context.seams.dialogs;
+    tc.dialog.now = m_context.seams.now;
+    tc.dialog.boxes = m_context.seams.boxes;
+    const tsDeviceClock clock = m_records.device_clock();
+    QPointer<tcApWidget> self(this);
+    run_time_set(
+        clock, hour24, [self]() { return self ? self->iface() : nullptr; }, tc);
+}
+
+void tcApWidget::slot_swup_dlg() {
+    if (m_shut_down || require_online(QStringLiteral("Update")) != 0) return;
+    QPointer<tcApWidget> self(this);
+    tsFirmwareUpdateContext fc;
+    fc.parent = this;
+    fc.files = m_context.seams.file_dialogs;
+    fc.boxes = m_context.seams.boxes;
+    fc.dialogs = m_context.seams.dialogs;
+    fc.replies = &m_link_hooks;
+    // The link may change while the download runs: each block goes on the link there is then.
+    fc.send = [self](uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes) {
+        if (tcApIface* iface = self ? self->iface() : nullptr)
+            iface->tx_download_data(block, blocks, length, bytes);
+    };
+    run_firmware_update(fc);
+}
+
+void tcApWidget::slot_qdx_dlg() {
+    if (m_shut_down) return;
+    start_front_panel_loader(m_front_panel_loader, m_context.seams.processes);
+}
+
+void tcApWidget::slot_pset_take() {
+    if (m_shut_down) return;
+    delete m_pset_take_dlg.data();
+    const tcDeviceEntry* device = m_objects.device_list ? m_objects.device_list->current() : nullptr;
+    const QString name = device ? QString::fromLatin1(device->name()) : QString();
+    auto* dialog = new tcPresetTakeDlg(preset_context(), m_link_state == LINK_ONLINE, name, this);
+    m_pset_take_dlg = dialog;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void tcApWidget::slot_pset_save() {
+    if (m_shut_down || require_online(QStringLiteral("Preset Save")) != 0) return;
+    run_preset_save(preset_context(), this);
+}
+
+void tcApWidget::slot_preset_dlg() {
+    if (m_shut_down) return;
+    {
+        CPresetsDlg dialog(preset_context(), m_link_state == LINK_ONLINE, this);
+        const QMetaObject::Connection c = connect(&dialog, &CPresetsDlg::sig_ptree_change, this,
+                                                  &tcApWidget::slot_ptree_change, Qt::DirectConnection);
+        dialog_runner_or_system(m_context.seams.dialogs).exec(&dialog);
+        disconnect(c);
+    }
+    if (!m_shut_down) slot_ptree_change();
+}
+
+void tcApWidget::slot_preset_pkg_install() {
+    if (m_shut_down) return;
+    autoload_preset_packages(preset_context(), this);
+}

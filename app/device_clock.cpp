@@ -56,10 +56,12 @@ tsTimeDateValues time_date_values(const tsDeviceClock& c, bool hour24) {
     return v;
 }
 
-int run_time_set(const tsDeviceClock& clock, bool hour24, tcApIface* iface, const tsTimeSetContext& context) {
+int run_time_set(const tsDeviceClock& clock, bool hour24, const std::function<tcApIface*()>& iface,
+                 const tsTimeSetContext& context) {
     auto dialog =
         std::make_unique<tcTimeDateSetDlg>(context.parent, time_date_values(clock, hour24), context.dialog);
     const int result = dialog_runner_or_system(context.dialogs).exec(dialog.get());
-    if (result == QDialog::Accepted && iface) iface->tx_time_set(time_set_message(dialog->values()));
+    if (result != QDialog::Accepted) return result;
+    if (tcApIface* link = iface ? iface() : nullptr) link->tx_time_set(time_set_message(dialog->values()));
     return result;
 }

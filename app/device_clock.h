@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "app/address_text.h"
 #include "app/time_date_set_dlg.h"
@@ -48,5 +49,7 @@ struct tsTimeSetContext {
 };
 
 // Runs the time and date dialog on the device clock; once it is accepted, sends the processor its new
-// clock through iface when there is one. Answers the dialog's result.
-int run_time_set(const tsDeviceClock& clock, bool hour24, tcApIface* iface, const tsTimeSetContext& context);
+// clock through the protocol object iface answers then (the link may have changed while the dialog was
+// open), when there is one. Answers the dialog's result.
+int run_time_set(const tsDeviceClock& clock, bool hour24, const std::function<tcApIface*()>& iface,
+                 const tsTimeSetContext& context);

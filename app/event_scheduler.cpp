@@ -393,7 +393,8 @@ void tcEventScheduler::on_btnTimeSet_clicked() {
     time.dialog.now = m_context.now;
     time.dialog.boxes = m_context.boxes;
     const tsDeviceClock clock = m_context.records ? m_context.records->device_clock() : tsDeviceClock();
-    run_time_set(clock, m_hour24, current_iface(), time);
+    run_time_set(
+        clock, m_hour24, [this] { return current_iface(); }, time);
 }
 
 // ---------------------------------------------------------------------------------------------------------

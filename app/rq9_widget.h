@@ -24,6 +24,8 @@ class RQ9Widget : public tcApWidget {
     // Main configuration [SKIN] menu.
     bool skin_choice_allowed() const override;
     bool menu_is_view() const override { return true; }
+    // The page entries of the "View" menu (rq9_widget_menu.cpp).
+    void add_view_menu_items(QMenu* view) override;
 
     // Takes the top-level window's panes (asked afresh at every use: a closed pane is gone) and follows
     // the analysis pane's choices of kind and chain.
@@ -37,8 +39,17 @@ class RQ9Widget : public tcApWidget {
     void slot_gui_globals_dirty() override;
     void slot_set_analysis(int kind, int change_kind) override;
     void slot_set_analysis_chain(int chain, int change_kind) override;
+    // The "View" menu's pages and the Presets page's tree (rq9_widget_menu.cpp).
+    void slot_show_cg_input();
+    void slot_show_cg_output();
+    void slot_show_cg_fm_plex();
+    void slot_show_cg_presets();
+    void slot_show_cg_system();
+    void slot_show_cg_tweek();
+    void slot_ptree_change() override;
 
   private:
+    void show_page(int kind);
     void read_style_sheet();
     void read_settings_map();
 

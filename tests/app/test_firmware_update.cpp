@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 #include "app/firmware_image.h"
@@ -11,6 +12,7 @@
 #include "core/link/ap_signals.h"
 #include "tests/sim/sim_link_fixture.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/test_files.h"
 #include "tests/support/ui_fakes.h"
 
 namespace {
@@ -121,6 +123,30 @@ TEST_F(FirmwareUpdateTest, AnImageIsSentInBlocksAndWrittenToFlash) {
     EXPECT_EQ(sim->stats().firmware_blocks, 3);
     EXPECT_EQ(firmware_writes(), 1);
     EXPECT_EQ(flashed(), image) << "the whole file, header included, is the image";
+}
+
+// The file is read once: a file replaced while the user reads the "Verify Download" question does not
+// change what is sent.
+TEST_F(FirmwareUpdateTest, TheBytesCheckedAreTheBytesSent) {
+    start_and_login(162);
+    class tcReplacingBoxes : public tcRecordingBoxes {
+      public:
+        QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                         const QString& text, QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton default_button) override {
+            if (icon == QMessageBox::Question && replace) replace();
+            return tcRecordingBoxes::show(parent, icon, title, text, buttons, default_button);
+        }
+        std::function<void()> replace;
+    } asking;
+    asking.answers.push_back(QMessageBox::Yes);
+    asking.replace = [this] { write_file(path, QByteArray(5000, 'X')); };
+    context.boxes = &asking;
+    const QByteArray image = firmware_file(2500);
+    EXPECT_EQ(update(image), QDialog::Accepted);
+    EXPECT_EQ(file_bytes(path), QByteArray(5000, 'X')) << "the file was replaced during the question";
+    EXPECT_EQ(lengths, (std::vector<uint16_t>{1024, 1024, 452}));
+    EXPECT_EQ(flashed(), image);
 }
 
 TEST_F(FirmwareUpdateTest, TheProcessorsFirmwareErrorEndsTheDownload) {

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "ui/dialog_runner.h"
 #include "ui/file_dialog_runner.h"
 #include "ui/message_box_runner.h"
+#include "ui/process_runner.h"
 
 // Keeps every box; answers from the queue of answers, then with the box's default button, then Ok.
 class tcRecordingBoxes : public tcMessageBoxRunner {
@@ -114,4 +116,30 @@ class tcScriptedFileDialogs : public tcFileDialogRunner {
         answers.pop_front();
         return a;
     }
+};
+
+// Keeps every program start instead of starting anything; a detached start answers start_ok, a run answers
+// "not started".
+class tcRecordingProcesses : public tcProcessRunner {
+  public:
+    struct tsStart {
+        QString program;
+        QStringList arguments;
+        QString folder;  // working folder of a detached start; standard output file of a run
+    };
+    tsProcessResult run(const QString& program, const QStringList& arguments, const QString& stdout_file, int,
+                        int) override {
+        runs.push_back({program, arguments, stdout_file});
+        tsProcessResult result;
+        result.error_text = QStringLiteral("not started");
+        return result;
+    }
+    bool start_detached(const QString& program, const QStringList& arguments,
+                        const QString& working_folder) override {
+        detached.push_back({program, arguments, working_folder});
+        return start_ok;
+    }
+    std::vector<tsStart> runs;
+    std::vector<tsStart> detached;
+    bool start_ok = true;
 };

@@ -1,0 +1,301 @@
+// The context menu of the real program: built once at start-up with the entries this installation offers,
+// every entry reachable, the guarded ones refusing while off line, and on line the actions reaching the
+// simulated processor with the dialog runner answering.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSpinBox>
+
+#include "app/control_group.h"
+#include "app/preset_save_slot.h"
+#include "app/splash.h"
+#include "app/time_date_set_dlg.h"
+#include "core/link/wire_codec.h"
+#include "presets/preset_save_dlg.h"
+#include "presets/preset_take_dlg.h"
+#include "presets/pset_sum_table.h"
+#include "tests/app/main_window_fixture.h"
+
+using namespace main_window_test;
+
+namespace {
+
+// CRC-32 of "secret", computed apart from the program (zlib).
+constexpr uint32_t CRC_SECRET = 0x5CA2E8E5u;
+
+QStringList menu_lines(const QMenu* menu) {
+    QStringList lines;
+    for (QAction* top : menu->actions()) {
+        QStringList entries;
+        for (QAction* a : top->menu()->actions()) {
+            QString text = a->isSeparator() ? QStringLiteral("-") : a->text();
+            if (a->isCheckable()) text += a->isChecked() ? QStringLiteral("[x]") : QStringLiteral("[ ]");
+            if (!a->isEnabled()) text += QStringLiteral("(disabled)");
+            entries << text;
+        }
+        lines << top->text() + QStringLiteral(": ") + entries.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+QAction* view_entry(const QMenu* menu, const char* text) {
+    for (QAction* a : menu->actions().first()->menu()->actions())
+        if (a->text() == QLatin1String(text)) return a;
+    return nullptr;
+}
+
+class MainMenuWindowTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        adjust_context = [this](tsProgramContext& c) {
+            c.seams.processes = &processes;
+            c.seams.now = [] { return QDateTime(QDate(2026, 2, 1), QTime(13, 14, 15)); };
+        };
+    }
+    const tsMainMenuActions& actions() const { return main()->menu_actions(); }
+    std::vector<QString> box_titles() const {
+        std::vector<QString> titles;
+        for (const auto& b : boxes.boxes) titles.push_back(b.title);
+        return titles;
+    }
+
+    tcRecordingProcesses processes;
+};
+
+TEST_F(MainMenuWindowTest, TheMenuHoldsEveryEntryInOrderAndOffersOnlyWhatThisInstallationHas) {
+    const QString pages = QStringLiteral("View: Input|Output|ST Encoder|Presets|System|Sound|-|-|About...");
+    const QString hardware = QStringLiteral(
+        "Hardware: Devices...|-|On-Line Mode...[ ]|Event Scheduler...|Login "
+        "Password...|-|Version...|-|Update...");
+    const QString presets = QStringLiteral("Presets: Take...|Save...|Library...");
+    const struct {
+        bool skin_menu, loader;
+        QStringList expected;
+    } cases[] = {
+        {false, false, {pages, hardware, presets}},
+        {true,
+         true,
+         {pages + QStringLiteral("|-|Choose Skin..."), hardware + QStringLiteral("|Update Front Panel..."),
+          presets}},
+    };
+    const QString loader = root.filePath(QStringLiteral("program/qdx_loader"));
+    for (const auto& c : cases) {
+        program.reset();
+        QFile::remove(loader);
+        if (c.loader) put_file(loader, "#!/bin/sh\n");
+        seed_main_ini([&](tcIniFile& ini) { ini.write_bool("SKIN", "menu", c.skin_menu); });
+        start_program();
+        ASSERT_NE(main()->menu(), nullptr);
+        EXPECT_EQ(main()->menu()->parent(), main());
+        EXPECT_EQ(menu_lines(main()->menu()), c.expected);
+        settle(50);
+        EXPECT_TRUE(boxes.boxes.empty()) << "nothing to report at start-up";
+    }
+    // The loader is looked for at start-up only; once gone, its entry starts nothing.
+    ASSERT_TRUE(QFile::remove(loader));
+    actions().update_front_panel->trigger();
+    EXPECT_TRUE(processes.detached.empty());
+}
+
+TEST_F(MainMenuWindowTest, OffLineTheGuardedEntriesRefuseAndTheOthersOpen) {
+    seed_device("Simulator", "127.0.0.240");
+    seed_device("Other", "127.0.0.241");
+    seed_main_ini([](tcIniFile& ini) { ini.write_string("DEVICE", "name", "Simulator"); });
+    put_file(root.filePath(QStringLiteral("program/qdx_loader")), "#!/bin/sh\n");
+    start_program();
+    settle(50);
+    ASSERT_NE(bench(), nullptr);
+
+    const struct {
+        std::function<void()> run;
+        const char* title;
+    } guarded[] = {
+        {[&] { actions().event_scheduler->trigger(); }, "Event Scheduler"},
+        {[&] { actions().login_password->trigger(); }, "Password Update"},
+        {[&] { actions().version->trigger(); }, "KR770HD Version"},
+        {[&] { actions().update->trigger(); }, "Update"},
+        {[&] { actions().save->trigger(); }, "Preset Save"},
+        {[&] { main()->slot_time_set(); }, "Set Time"},
+    };
+    for (const auto& g : guarded) {
+        boxes.boxes.clear();
+        g.run();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << g.title;
+        EXPECT_EQ(boxes.boxes[0].title, QString::fromLatin1(g.title));
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("You must be online to perform this action."));
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(files.captions.empty());
+    boxes.boxes.clear();
+
+    // Library and devices run through the dialog runner; off line another device is only selected.
+    actions().library->trigger();
+    dialogs.steps.push_back([](QDialog* d) {
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("listWidget"));
+        list->setCurrentItem(list->findItems(QStringLiteral("Other"), Qt::MatchExactly).value(0));
+        d->accept();
+        return d->result();
+    });
+    actions().devices->trigger();
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<QString>{QStringLiteral("Preset Library"), QStringLiteral("Devices")}));
+    EXPECT_EQ(main()->device_text(), QStringLiteral("Other"));
+    EXPECT_EQ(QString::fromLatin1(main()->objects().device_list->current()->name()), QStringLiteral("Other"));
+    EXPECT_EQ(main()->link_state(), LINK_NEVER);
+    EXPECT_EQ(main()->iface(), nullptr);
+    char saved[64] = {0};
+    main()->objects().main_ini->read_string_buf("DEVICE", "name", "", saved, sizeof saved);
+    EXPECT_STREQ(saved, "Other");
+
+    // Take: one non-modal window at a time, off line without the processor's presets.
+    actions().take->trigger();
+    auto first = QPointer<tcPresetTakeDlg>(main()->findChild<tcPresetTakeDlg*>());
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->online());
+    EXPECT_EQ(first->device_name(), QStringLiteral("Other"));
+    actions().take->trigger();
+    EXPECT_TRUE(first.isNull()) << "the first take window is gone when the second opens";
+    const auto takes = main()->findChildren<tcPresetTakeDlg*>();
+    ASSERT_EQ(takes.size(), 1);
+    EXPECT_TRUE(takes[0]->isVisible());
+    EXPECT_FALSE(takes[0]->isModal());
+
+    // About, twice: one splash.
+    actions().about->trigger();
+    actions().about->trigger();
+    settle(20);
+    int splashes = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<tcSplash*>(w) && w->isVisible()) ++splashes;
+    EXPECT_EQ(splashes, 1);
+
+    actions().update_front_panel->trigger();
+    ASSERT_EQ(processes.detached.size(), 1u);
+    EXPECT_EQ(processes.detached[0].program, root.filePath(QStringLiteral("program/qdx_loader")));
+    EXPECT_TRUE(processes.detached[0].arguments.isEmpty());
+    EXPECT_EQ(processes.detached[0].folder, root.filePath(QStringLiteral("program")));
+
+    // The View menu's pages: Sound shows the Sound page, Input (no page in this build) hides it.
+    tcControlGroup* sound = bench()->page(PAGE_SOUND);
+    ASSERT_NE(sound, nullptr);
+    view_entry(main()->menu(), "Input")->trigger();
+    EXPECT_FALSE(sound->visible());
+    view_entry(main()->menu(), "Sound")->trigger();
+    EXPECT_TRUE(sound->visible());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainMenuWindowTest, OnLineTheActionsReachTheProcessor) {
+    start_sim(242);
+    seed_online_device(242);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    EXPECT_TRUE(actions().online->isChecked());
+
+    // Version: asked for, shown.
+    const int version_requests = received(VERSION_REQ_MSG);
+    actions().version->trigger();
+    EXPECT_EQ(dialogs.shown.back(), QStringLiteral("Processor Version"));
+    ASSERT_TRUE(pump_until([&] { return received(VERSION_REQ_MSG) == version_requests + 1; }));
+
+    // Login password: the new checksum is remembered and goes to the processor as a device-wide setting.
+    dialogs.steps.push_back([](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("edit_new"))->setText(QStringLiteral("secret"));
+        d->findChild<QLineEdit*>(QStringLiteral("edit_verify"))->setText(QStringLiteral("secret"));
+        d->findChild<QCheckBox*>(QStringLiteral("check_remember"))->setChecked(true);
+        d->accept();
+        return d->result();
+    });
+    actions().login_password->trigger();
+    EXPECT_EQ(dialogs.shown.back(), QStringLiteral("Login Password"));
+    EXPECT_EQ(main()->objects().device_list->current()->rcrc(), CRC_SECRET);
+    EXPECT_TRUE(pump_until([&] { return sim->global_raw(0x2008) == CRC_SECRET; }));
+
+    // Set Time with this PC's clock.
+    dialogs.steps.push_back([](QDialog* d) {
+        static_cast<tcTimeDateSetDlg*>(d)->slot_timer();
+        d->accept();
+        return d->result();
+    });
+    main()->slot_time_set();
+    EXPECT_EQ(dialogs.shown.back(), QStringLiteral("Time Date Set"));
+    ASSERT_TRUE(pump_until([&] {
+        const tsDeviceClock& c = main()->records().device_clock();
+        return c.year == 26 && c.month == 2 && c.day == 1 && c.hour == 13;
+    }));
+
+    // Save: the slot proposed is the free one, and the processor keeps the preset there.
+    const int slot = preset_save_slot(*main()->objects().pset_sum_table);
+    ASSERT_GE(slot, 0);
+    int offered = -1;
+    dialogs.steps.push_back([&](QDialog* d) {
+        offered = d->findChild<QSpinBox*>()->value();
+        d->findChild<QLineEdit*>()->setText(QStringLiteral("Menu Save"));
+        static_cast<tcPresetSaveDlg*>(d)->OkClicked();
+        return d->result();
+    });
+    actions().save->trigger();
+    EXPECT_EQ(offered, slot + 1);
+    EXPECT_TRUE(pump_until([&] {
+        const PSET_SUM r = sim->preset_record(slot);
+        return QString::fromLatin1(r.name, int(qstrnlen(r.name, sizeof r.name))) ==
+               QLatin1String("Menu Save");
+    }));
+
+    // The scheduler, and the firmware update up to its (cancelled) file question.
+    actions().event_scheduler->trigger();
+    EXPECT_EQ(dialogs.shown.back(), QStringLiteral("Event Scheduler"));
+    actions().update->trigger();
+    EXPECT_EQ(files.captions, (std::vector<QString>{QStringLiteral("Choose a file to download")}));
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // On line, the take window lists the processor's presets.
+    actions().take->trigger();
+    auto* take = main()->findChild<tcPresetTakeDlg*>();
+    ASSERT_NE(take, nullptr);
+    EXPECT_TRUE(take->online());
+}
+
+TEST_F(MainMenuWindowTest, ChoosingAnotherDeviceOnLineReconnectsToIt) {
+    start_sim(243);
+    seed_online_device(243);
+    // The second processor listens on the first one's port, on its own address.
+    tsSimConfig config;
+    config.listen_address = "127.0.0.244";
+    config.port = sim->port();
+    config.timings.meter_interval_ms = 20;
+    tcSimServer second(config);
+    std::string error;
+    ASSERT_TRUE(second.start(error)) << error;
+    seed_device("Second", "127.0.0.244");
+    tcDebugRecorder debug;
+    start_program();
+    ASSERT_TRUE(wait_online());
+    const size_t before = debug.lines_starting(QStringLiteral("Connection: ")).size();
+
+    dialogs.steps.push_back([](QDialog* d) {
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("listWidget"));
+        list->setCurrentItem(list->findItems(QStringLiteral("Second"), Qt::MatchExactly).value(0));
+        d->accept();
+        return d->result();
+    });
+    actions().devices->trigger();
+    EXPECT_EQ(main()->device_text(), QStringLiteral("Second"));
+    ASSERT_TRUE(pump_until([&] { return main()->is_online() && second.stats().logins_accepted == 1; }));
+    const std::vector<QString> lines = debug.lines_starting(QStringLiteral("Connection: "));
+    const std::vector<QString> after(lines.begin() + static_cast<long>(before), lines.end());
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[0], QStringLiteral("Offline"));
+    EXPECT_EQ(after[1], QStringLiteral("Trying.."));
+    EXPECT_EQ(after.back(), QStringLiteral("Online"));
+    EXPECT_EQ(sim->stats().logins_accepted, 1);
+    EXPECT_TRUE(actions().online->isChecked());
+    program.reset();
+    second.stop();
+}
+
+}  // namespace
