@@ -41,25 +41,25 @@ void tcApWidget::build_context_menu() {
     m_front_panel_loader = find_front_panel_loader(m_context.folders.program);
     m_context_menu = new QMenu(this);
 
-    tsMainMenuSpec spec;
-    spec.menu_is_view = menu_is_view();
-    spec.add_view_items = [this](QMenu* view) { add_view_menu_items(view); };
-    spec.skin_choice_allowed = skin_choice_allowed();
-    spec.front_panel_loader = !m_front_panel_loader.isEmpty();
-    spec.online_mode = m_online_mode;
-    spec.about = [this] { slot_about(); };
-    spec.choose_skin = [this] { slot_choose_skin(); };
-    spec.devices = [this] { slot_device_dlg(); };
-    spec.online = [this] { slot_menu_on_line(); };
-    spec.event_scheduler = [this] { slot_event_dlg(); };
-    spec.login_password = [this] { slot_password_dlg(); };
-    spec.version = [this] { slot_version_dlg(); };
-    spec.update = [this] { slot_swup_dlg(); };
-    spec.update_front_panel = [this] { slot_qdx_dlg(); };
-    spec.take = [this] { slot_pset_take(); };
-    spec.save = [this] { slot_pset_save(); };
-    spec.library = [this] { slot_preset_dlg(); };
-    build_main_menu(m_context_menu, spec, m_actions);
+    tsMainMenuPlan plan;
+    plan.menu_is_view = menu_is_view();
+    plan.add_view_items = [this](QMenu* view) { add_view_menu_items(view); };
+    plan.skin_choice_allowed = skin_choice_allowed();
+    plan.front_panel_loader = !m_front_panel_loader.isEmpty();
+    plan.online_mode = m_online_mode;
+    plan.about = [this] { slot_about(); };
+    plan.choose_skin = [this] { slot_choose_skin(); };
+    plan.devices = [this] { slot_device_dlg(); };
+    plan.online = [this] { slot_menu_on_line(); };
+    plan.event_scheduler = [this] { slot_event_dlg(); };
+    plan.login_password = [this] { slot_password_dlg(); };
+    plan.version = [this] { slot_version_dlg(); };
+    plan.update = [this] { slot_swup_dlg(); };
+    plan.update_front_panel = [this] { slot_qdx_dlg(); };
+    plan.take = [this] { slot_pset_take(); };
+    plan.save = [this] { slot_pset_save(); };
+    plan.library = [this] { slot_preset_dlg(); };
+    build_main_menu(m_context_menu, plan, m_actions);
 }
 
 void tcApWidget::context_menu(const QPoint& global_point) {

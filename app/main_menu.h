@@ -10,7 +10,7 @@ class QMenu;
 struct tsMainMenuActions;
 
 // What the menu is made of and what each entry does; an empty function leaves its entry doing nothing.
-struct tsMainMenuSpec {
+struct tsMainMenuPlan {
     // true: the first menu is "View" and starts with the page entries add_view_items makes, then a
     // separator; false: it is "File" and starts with the separator.
     bool menu_is_view = false;
@@ -37,9 +37,9 @@ struct tsMainMenuSpec {
 };
 
 // Fills the empty menu with "View"/"File", "Hardware" and "Presets" and records the entries the window
-// follows in actions (null for an entry not offered). The entries' triggers are connected to the spec's
+// follows in actions (null for an entry not offered). The entries' triggers are connected to the plan's
 // functions in the menu's own context, so they end with the menu.
-void build_main_menu(QMenu* menu, const tsMainMenuSpec& spec, tsMainMenuActions& actions);
+void build_main_menu(QMenu* menu, const tsMainMenuPlan& plan, tsMainMenuActions& actions);
 
 // The page entries of the model's "View" menu: "Input", "Output", "ST Encoder", "Presets", "System",
 // "Sound", each showing the page of its kind 0 to 5.

@@ -8,20 +8,11 @@
 
 #include "app/ap_widget.h"
 #include "app/main_menu.h"
+#include "tests/app/main_menu_lines.h"
+
+using namespace main_menu_test;
 
 namespace {
-
-// A menu as text: "Menu: entry|entry|-|entry"; "-" a separator.
-QStringList menu_lines(const QMenu& menu) {
-    QStringList lines;
-    for (QAction* top : menu.actions()) {
-        QStringList entries;
-        for (QAction* a : top->menu()->actions())
-            entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        lines << top->text() + QStringLiteral(": ") + entries.join(QLatin1Char('|'));
-    }
-    return lines;
-}
 
 QAction* entry(const QMenu& menu, const QString& top, const QString& text) {
     for (QAction* t : menu.actions())
@@ -34,11 +25,9 @@ QAction* entry(const QMenu& menu, const QString& top, const QString& text) {
 }  // namespace
 
 TEST(MainMenu, EntriesFollowTheKindOfWindowTheSkinChoiceAndTheLoader) {
-    const QString pages = QStringLiteral("Input|Output|ST Encoder|Presets|System|Sound|-|");
-    const QString hardware = QStringLiteral(
-        "Hardware: Devices...|-|On-Line Mode...|Event Scheduler...|Login Password...|-|Version...|-|"
-        "Update...");
-    const QString presets = QStringLiteral("Presets: Take...|Save...|Library...");
+    const QString pages = PAGE_LINES;
+    const QString hardware = HARDWARE_LINE;
+    const QString presets = PRESETS_LINE;
     const struct {
         bool view, skin, loader;
         QStringList expected;
@@ -56,13 +45,13 @@ TEST(MainMenu, EntriesFollowTheKindOfWindowTheSkinChoiceAndTheLoader) {
     };
     for (const auto& c : cases) {
         QMenu menu;
-        tsMainMenuSpec spec;
-        spec.menu_is_view = c.view;
-        spec.add_view_items = [](QMenu* view) { add_page_menu_items(view, nullptr); };
-        spec.skin_choice_allowed = c.skin;
-        spec.front_panel_loader = c.loader;
+        tsMainMenuPlan plan;
+        plan.menu_is_view = c.view;
+        plan.add_view_items = [](QMenu* view) { add_page_menu_items(view, nullptr); };
+        plan.skin_choice_allowed = c.skin;
+        plan.front_panel_loader = c.loader;
         tsMainMenuActions actions;
-        build_main_menu(&menu, spec, actions);
+        build_main_menu(&menu, plan, actions);
         EXPECT_EQ(menu_lines(menu), c.expected) << c.view << c.skin << c.loader;
         EXPECT_EQ(actions.choose_skin != nullptr, c.skin);
         EXPECT_EQ(actions.update_front_panel != nullptr, c.loader);
@@ -79,53 +68,48 @@ TEST(MainMenu, EachEntryRunsItsOwnActionAndTheOnLineEntryShowsTheMode) {
     std::map<QString, int> runs;
     auto counter = [&runs](const char* name) { return [&runs, name] { ++runs[QString::fromLatin1(name)]; }; };
     std::vector<int> pages_shown;
-    tsMainMenuSpec spec;
-    spec.menu_is_view = true;
-    spec.add_view_items = [&](QMenu* view) {
+    tsMainMenuPlan plan;
+    plan.menu_is_view = true;
+    plan.add_view_items = [&](QMenu* view) {
         add_page_menu_items(view, [&](int kind) { pages_shown.push_back(kind); });
     };
-    spec.front_panel_loader = true;
-    spec.online_mode = true;
-    spec.about = counter("About...");
-    spec.choose_skin = counter("Choose Skin...");
-    spec.devices = counter("Devices...");
-    spec.online = counter("On-Line Mode...");
-    spec.event_scheduler = counter("Event Scheduler...");
-    spec.login_password = counter("Login Password...");
-    spec.version = counter("Version...");
-    spec.update = counter("Update...");
-    spec.update_front_panel = counter("Update Front Panel...");
-    spec.take = counter("Take...");
-    spec.save = counter("Save...");
-    spec.library = counter("Library...");
-    QMenu menu;
-    tsMainMenuActions actions;
-    build_main_menu(&menu, spec, actions);
-    EXPECT_TRUE(actions.online->isChecked());
-
+    plan.front_panel_loader = true;
+    plan.online_mode = true;
+    using tdRun = std::function<void()> tsMainMenuPlan::*;
+    using tdRecorded = QAction* tsMainMenuActions::*;
     const struct {
         const char* top;
         const char* text;
-        QAction* recorded;
+        tdRun run;
+        tdRecorded recorded;
     } rows[] = {
-        {"View", "About...", actions.about},
-        {"View", "Choose Skin...", actions.choose_skin},
-        {"Hardware", "Devices...", actions.devices},
-        {"Hardware", "On-Line Mode...", actions.online},
-        {"Hardware", "Event Scheduler...", actions.event_scheduler},
-        {"Hardware", "Login Password...", actions.login_password},
-        {"Hardware", "Version...", actions.version},
-        {"Hardware", "Update...", actions.update},
-        {"Hardware", "Update Front Panel...", actions.update_front_panel},
-        {"Presets", "Take...", actions.take},
-        {"Presets", "Save...", actions.save},
-        {"Presets", "Library...", actions.library},
+        {"View", "About...", &tsMainMenuPlan::about, &tsMainMenuActions::about},
+        {"View", "Choose Skin...", &tsMainMenuPlan::choose_skin, &tsMainMenuActions::choose_skin},
+        {"Hardware", "Devices...", &tsMainMenuPlan::devices, &tsMainMenuActions::devices},
+        {"Hardware", "On-Line Mode...", &tsMainMenuPlan::online, &tsMainMenuActions::online},
+        {"Hardware", "Event Scheduler...", &tsMainMenuPlan::event_scheduler,
+         &tsMainMenuActions::event_scheduler},
+        {"Hardware", "Login Password...", &tsMainMenuPlan::login_password,
+         &tsMainMenuActions::login_password},
+        {"Hardware", "Version...", &tsMainMenuPlan::version, &tsMainMenuActions::version},
+        {"Hardware", "Update...", &tsMainMenuPlan::update, &tsMainMenuActions::update},
+        {"Hardware", "Update Front Panel...", &tsMainMenuPlan::update_front_panel,
+         &tsMainMenuActions::update_front_panel},
+        {"Presets", "Take...", &tsMainMenuPlan::take, &tsMainMenuActions::take},
+        {"Presets", "Save...", &tsMainMenuPlan::save, &tsMainMenuActions::save},
+        {"Presets", "Library...", &tsMainMenuPlan::library, &tsMainMenuActions::library},
     };
+    for (const auto& r : rows) plan.*(r.run) = counter(r.text);
+    QMenu menu;
+    tsMainMenuActions actions;
+    build_main_menu(&menu, plan, actions);
+    EXPECT_TRUE(actions.online->isChecked());
+
     for (const auto& r : rows) {
         const QString text = QString::fromLatin1(r.text);
         QAction* a = entry(menu, QString::fromLatin1(r.top), text);
         ASSERT_NE(a, nullptr) << r.text;
-        EXPECT_EQ(a, r.recorded) << r.text;
+        EXPECT_EQ(a, actions.*(r.recorded)) << r.text;
         const std::map<QString, int> before = runs;
         a->trigger();
         std::map<QString, int> expected = before;

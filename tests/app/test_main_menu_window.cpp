@@ -17,8 +17,10 @@
 #include "presets/preset_save_dlg.h"
 #include "presets/preset_take_dlg.h"
 #include "presets/pset_sum_table.h"
+#include "tests/app/main_menu_lines.h"
 #include "tests/app/main_window_fixture.h"
 
+using namespace main_menu_test;
 using namespace main_window_test;
 
 namespace {
@@ -26,19 +28,14 @@ namespace {
 // CRC-32 of "secret", computed apart from the program (zlib).
 constexpr uint32_t CRC_SECRET = 0x5CA2E8E5u;
 
-QStringList menu_lines(const QMenu* menu) {
-    QStringList lines;
-    for (QAction* top : menu->actions()) {
-        QStringList entries;
-        for (QAction* a : top->menu()->actions()) {
-            QString text = a->isSeparator() ? QStringLiteral("-") : a->text();
-            if (a->isCheckable()) text += a->isChecked() ? QStringLiteral("[x]") : QStringLiteral("[ ]");
-            if (!a->isEnabled()) text += QStringLiteral("(disabled)");
-            entries << text;
-        }
-        lines << top->text() + QStringLiteral(": ") + entries.join(QLatin1Char('|'));
-    }
-    return lines;
+// A step of the dialog runner that picks the device of that name in the devices dialog and selects it.
+tcScriptedDialogs::tsStep choose_device(const char* name) {
+    return [name](QDialog* d) {
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("listWidget"));
+        list->setCurrentItem(list->findItems(QString::fromLatin1(name), Qt::MatchExactly).value(0));
+        d->accept();
+        return d->result();
+    };
 }
 
 QAction* view_entry(const QMenu* menu, const char* text) {
@@ -57,21 +54,13 @@ class MainMenuWindowTest : public MainWindowTest {
         };
     }
     const tsMainMenuActions& actions() const { return main()->menu_actions(); }
-    std::vector<QString> box_titles() const {
-        std::vector<QString> titles;
-        for (const auto& b : boxes.boxes) titles.push_back(b.title);
-        return titles;
-    }
-
     tcRecordingProcesses processes;
 };
 
 TEST_F(MainMenuWindowTest, TheMenuHoldsEveryEntryInOrderAndOffersOnlyWhatThisInstallationHas) {
-    const QString pages = QStringLiteral("View: Input|Output|ST Encoder|Presets|System|Sound|-|-|About...");
-    const QString hardware = QStringLiteral(
-        "Hardware: Devices...|-|On-Line Mode...[ ]|Event Scheduler...|Login "
-        "Password...|-|Version...|-|Update...");
-    const QString presets = QStringLiteral("Presets: Take...|Save...|Library...");
+    const QString pages = QStringLiteral("View: ") + PAGE_LINES + QStringLiteral("-|About...");
+    const QString hardware = HARDWARE_LINE;
+    const QString presets = PRESETS_LINE;
     const struct {
         bool skin_menu, loader;
         QStringList expected;
@@ -91,7 +80,7 @@ TEST_F(MainMenuWindowTest, TheMenuHoldsEveryEntryInOrderAndOffersOnlyWhatThisIns
         start_program();
         ASSERT_NE(main()->menu(), nullptr);
         EXPECT_EQ(main()->menu()->parent(), main());
-        EXPECT_EQ(menu_lines(main()->menu()), c.expected);
+        EXPECT_EQ(menu_lines(*main()->menu()), c.expected);
         settle(50);
         EXPECT_TRUE(boxes.boxes.empty()) << "nothing to report at start-up";
     }
@@ -99,6 +88,26 @@ TEST_F(MainMenuWindowTest, TheMenuHoldsEveryEntryInOrderAndOffersOnlyWhatThisIns
     ASSERT_TRUE(QFile::remove(loader));
     actions().update_front_panel->trigger();
     EXPECT_TRUE(processes.detached.empty());
+}
+
+TEST_F(MainMenuWindowTest, PackagesInAutoloadAreInstalledOnceTheStartUpHasRun) {
+    const QString autoload = data_path("presets/autoload");
+    ASSERT_TRUE(QDir().mkpath(autoload));
+    // Magic BB BB AA AA, 12 zero bytes, one entry "x.kr770x" of the two bytes "ab" complemented.
+    const QByteArray good =
+        QByteArray::fromHex("bbbbaaaa000000000000000000000000cdab080002000000782e6b72373730789e9d");
+    put_file(QDir(autoload).filePath(QStringLiteral("Live.pkg")), good);
+    put_file(QDir(autoload).filePath(QStringLiteral("Broken.pkg")), QByteArray(20, 'x'));
+    start_program();
+    EXPECT_TRUE(QFileInfo::exists(QDir(autoload).filePath(QStringLiteral("Live.pkg"))))
+        << "nothing before the first event loop";
+    ASSERT_TRUE(
+        pump_until([&] { return !QFileInfo::exists(QDir(autoload).filePath(QStringLiteral("Live.pkg"))); }));
+    EXPECT_EQ(file_bytes(data_path("presets/favorites/Live/x.kr770x")), QByteArray("ab"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(autoload).filePath(QStringLiteral("Broken.pkg.failed"))));
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().title, QStringLiteral("Error"));
+    EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Unable to install preset package"));
 }
 
 TEST_F(MainMenuWindowTest, OffLineTheGuardedEntriesRefuseAndTheOthersOpen) {
@@ -134,12 +143,7 @@ TEST_F(MainMenuWindowTest, OffLineTheGuardedEntriesRefuseAndTheOthersOpen) {
 
     // Library and devices run through the dialog runner; off line another device is only selected.
     actions().library->trigger();
-    dialogs.steps.push_back([](QDialog* d) {
-        auto* list = d->findChild<QListWidget*>(QStringLiteral("listWidget"));
-        list->setCurrentItem(list->findItems(QStringLiteral("Other"), Qt::MatchExactly).value(0));
-        d->accept();
-        return d->result();
-    });
+    dialogs.steps.push_back(choose_device("Other"));
     actions().devices->trigger();
     EXPECT_EQ(dialogs.shown,
               (std::vector<QString>{QStringLiteral("Preset Library"), QStringLiteral("Devices")}));
@@ -277,12 +281,7 @@ TEST_F(MainMenuWindowTest, ChoosingAnotherDeviceOnLineReconnectsToIt) {
     ASSERT_TRUE(wait_online());
     const size_t before = debug.lines_starting(QStringLiteral("Connection: ")).size();
 
-    dialogs.steps.push_back([](QDialog* d) {
-        auto* list = d->findChild<QListWidget*>(QStringLiteral("listWidget"));
-        list->setCurrentItem(list->findItems(QStringLiteral("Second"), Qt::MatchExactly).value(0));
-        d->accept();
-        return d->result();
-    });
+    dialogs.steps.push_back(choose_device("Second"));
     actions().devices->trigger();
     EXPECT_EQ(main()->device_text(), QStringLiteral("Second"));
     ASSERT_TRUE(pump_until([&] { return main()->is_online() && second.stats().logins_accepted == 1; }));
