@@ -4,7 +4,7 @@
 
 # Building and testing the program set.
 KR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libexpat1-dev
-                   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xauth xvfb)
+                   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xauth xvfb xdotool)
 
 ensure_packages() {
     local missing=()
