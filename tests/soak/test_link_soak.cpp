@@ -436,7 +436,14 @@ class LinkSoakTest : public SimLinkTest {
             keep_logged_in();
             if (iface->logged_in()) {
                 send_changes();
-                if (!anything_flagged() && round_trip() && iface->logged_in()) return true;
+                if (!anything_flagged() && round_trip() && iface->logged_in()) {
+                    // The protocol object counts itself logged in before the login's notice reaches the
+                    // hooks; the answer to the round trip came after that notice, so the count read now
+                    // includes this connection's login. Read before, it could still name the connection a
+                    // lost frame went out on, and that frame would count as lost on a link that stayed up.
+                    keep_logged_in();
+                    return true;
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
