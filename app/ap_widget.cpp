@@ -36,6 +36,11 @@ tsControlPageContext tcApWidget::page_context() {
     c.boxes = m_context.seams.boxes;
     c.dialogs = m_context.seams.dialogs;
     c.host = this;
+    c.qsave_ab = m_objects.qsave_ab.get();
+    // The Presets page makes its tree when the skin is loaded, later than this context is handed over, so
+    // what the tree works through lives as long as the window.
+    if (!m_page_presets) m_page_presets = std::make_shared<tsPresetContext>(preset_context());
+    c.presets = m_page_presets.get();
     return c;
 }
 

@@ -290,6 +290,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
 
     tsProgramContext m_context;
     tcProgramObjects m_objects;
+    // What the Presets page's tree lists and takes presets through (made with the first page context).
+    std::shared_ptr<tsPresetContext> m_page_presets;
     tcSkinLog m_skin_log;
     tcDeviceRecords m_records;
     tcMainLinkHooks m_link_hooks;

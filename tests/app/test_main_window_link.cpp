@@ -5,12 +5,15 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTreeWidget>
 
+#include "app/control_group_presets.h"
 #include "app/control_group_system.h"
 #include "app/control_group_tweek.h"
 #include "core/link/wire_codec.h"
 #include "core/model/live_settings.h"
 #include "presets/pset_sum_table.h"
+#include "presets/simple_preset_widget.h"
 #include "skin/gui_button.h"
 #include "skin/gui_display.h"
 #include "tests/app/main_window_fixture.h"
@@ -82,6 +85,17 @@ TEST_F(MainWindowTest, StartsAndGoesOnLineWithOneLoginAndAMeterRequest) {
     ASSERT_NE(temperature, nullptr);
     EXPECT_TRUE(pump_until([&] { return temperature->state() != 2; })) << temperature->text().text();
     EXPECT_FALSE(QString::fromLatin1(temperature->text().text()).contains(QStringLiteral("????")));
+
+    // The Presets page's tree lists the processor's presets and takes the quick-save pair's marks.
+    auto* presets = static_cast<tcControlGroupPresets*>(bench()->page(PAGE_PRESETS));
+    ASSERT_NE(presets, nullptr);
+    ASSERT_NE(presets->preset_tree(), nullptr) << "the Presets page has no preset tree";
+    const QTreeWidget* tree = presets->preset_tree()->tree();
+    EXPECT_TRUE(pump_until([&] {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->childCount() > 0) return true;
+        return false;
+    })) << "no processor presets in the Presets page's tree";
 }
 
 TEST_F(MainWindowTest, ARejectedLoginAsksForThePasswordUntilItIsRightAndRemembersIt) {
