@@ -1,6 +1,9 @@
 // The program as main builds it, on temporary folders holding the build's default skin and settings map:
 //  - start-up to the first paint of its window, beside a bare Qt window measured in the same run (counters
 //    bare_ms, program_ms and their ratio; the target is a ratio of at most 3);
+//  - the same as whole processes: this benchmark started again as a child that makes a bare window, and as
+//    a child that starts the program as main does, each ending at its first paint (counters bare_ms,
+//    program_ms, ratio; the program's start-up includes the process and toolkit start a user waits for);
 //  - the GUI thread's processor time while on line with the simulated processor sending ten meter records a
 //    second and the analysis window open, over 30 s (counter gui_cpu_percent of one core; target 5 %).
 #include <benchmark/benchmark.h>
@@ -11,8 +14,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -63,12 +69,15 @@ class tcProgramFolders {
         QDir().mkpath(data());
     }
     QString data() const { return m_root.filePath(QStringLiteral("documents/Pellmaston/KR770HD")); }
-    tsProgramContext context() const {
+    QString root() const { return m_root.path(); }
+    tsProgramContext context() const { return context_in(m_root.path()); }
+    static tsProgramContext context_in(const QString& root) {
+        const QDir r(root);
         tsProgramContext c;
         c.arguments = QStringList{QStringLiteral("kr770xmavo")};
-        c.folders.documents = m_root.filePath("documents");
-        c.folders.working = m_root.filePath("working");
-        c.folders.program = m_root.filePath("program");
+        c.folders.documents = r.filePath("documents");
+        c.folders.working = r.filePath("working");
+        c.folders.program = r.filePath("program");
         return c;
     }
 
@@ -119,6 +128,64 @@ void BM_StartupToFirstPaint(benchmark::State& state) {
     state.counters["ratio"] = program_total / bare_total;
 }
 BENCHMARK(BM_StartupToFirstPaint)->Arg(1)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The child processes of BM_ProcessStartupToFirstPaint: each ends the process at its first paint.
+const char* const CHILD_BARE = "--child-bare";
+const char* const CHILD_PROGRAM = "--child-program";
+
+int run_child(int argc, char** argv) {
+    QApplication app(argc, argv);
+    tcPaintWatch watch;
+    if (std::strcmp(argv[1], CHILD_BARE) == 0) {
+        QWidget bare;
+        bare.resize(800, 240);
+        bare.installEventFilter(&watch);
+        bare.show();
+        serve_until(watch.painted);
+        std::_Exit(watch.painted ? 0 : 1);
+    }
+    if (argc < 3) return 2;
+    tcProgram program(tcProgramFolders::context_in(QString::fromLocal8Bit(argv[2])));
+    program.main_window()->installEventFilter(&watch);
+    program.show();
+    serve_until(watch.painted);
+    std::_Exit(watch.painted ? 0 : 1);
+}
+
+double child_ms(const QStringList& arguments, bool& ok) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    ok = child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The packed default skin, as shipped.
+void BM_ProcessStartupToFirstPaint(benchmark::State& state) {
+    double bare_total = 0, program_total = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        bare_total += child_ms({QString::fromLatin1(CHILD_BARE)}, ok);
+        if (!ok) {
+            state.SkipWithError("the bare window's process failed");
+            return;
+        }
+        tcProgramFolders folders;
+        program_total += child_ms({QString::fromLatin1(CHILD_PROGRAM), folders.root()}, ok);
+        if (!ok) {
+            state.SkipWithError("the program's process failed");
+            return;
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = bare_total / n;
+    state.counters["program_ms"] = program_total / n;
+    state.counters["ratio"] = program_total / bare_total;
+}
+BENCHMARK(BM_ProcessStartupToFirstPaint)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Argument: seconds measured.
 void BM_GuiThreadCpuOnLine(benchmark::State& state) {
@@ -177,4 +244,8 @@ BENCHMARK(BM_GuiThreadCpuOnLine)->Arg(30)->Iterations(1)->Unit(benchmark::kSecon
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench_main(argc, argv); }
+int main(int argc, char** argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], CHILD_BARE) == 0 || std::strcmp(argv[1], CHILD_PROGRAM) == 0))
+        return run_child(argc, argv);
+    return bench_main(argc, argv);
+}
