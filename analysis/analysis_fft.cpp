@@ -33,7 +33,8 @@ void tcAnalysisFFT::resize_view(int width, int height) {
     rebuild_fill();
 }
 
-void tcAnalysisFFT::rebuild_fill() {
+void tcAnalysisFFT::build_fill() {
+    m_fill_stale = false;
     m_fill = QImage(plot_width(), plot_height(), QImage::Format_RGB32);
     m_fill.fill(background_colour());
     fill_gradient(m_fill, gradient(), GRADIENT_BOTTOM_TO_TOP);
@@ -49,7 +50,10 @@ void tcAnalysisFFT::paint(QPainter& painter, const QRect& rect) {
 }
 
 void tcAnalysisFFT::draw_spectrum(QPainter& painter) {
-    if (m_spacing != 0) painter.drawImage(left(), top(), m_fill);
+    if (m_spacing != 0) {
+        if (m_fill_stale) build_fill();
+        painter.drawImage(left(), top(), m_fill);
+    }
     const QColor background = QColor::fromRgb(background_colour());
     const int x0 = left();
     const int y0 = bottom();

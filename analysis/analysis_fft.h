@@ -35,11 +35,15 @@ class tcAnalysisFFT : public tcAnalysisView {
     const uint8_t* spectrum() const { return m_spectrum; }
 
   private:
-    void rebuild_fill();
+    // The fill follows the plot's size and gradient; it is built when a paint first needs it, so hidden
+    // panes and the sizes a window passes through while it is laid out cost nothing.
+    void rebuild_fill() { m_fill_stale = true; }
+    void build_fill();
     void draw_spectrum(QPainter& painter);
 
     uint8_t m_spectrum[ANALYSIS_PAYLOAD_SIZE] = {};
     QImage m_fill;  // the gradient over the plot, bottom to top
+    bool m_fill_stale = true;
     int m_spacing = 1;
     bool m_outline = false;
     tcColourPoints m_points;  // kept between paints so their storage is reused

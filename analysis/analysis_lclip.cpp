@@ -40,7 +40,8 @@ void tcAnalysisLClip::resize_view(int width, int height) {
     rebuild_ghost();
 }
 
-void tcAnalysisLClip::rebuild_ghost() {
+void tcAnalysisLClip::build_ghost() {
+    m_ghost_stale = false;
     QImage upright(plot_width(), plot_height(), QImage::Format_RGB32);
     upright.fill(background_colour());
     fill_gradient(upright, gradient(), GRADIENT_BOTTOM_TO_TOP);
@@ -57,8 +58,11 @@ void tcAnalysisLClip::paint(QPainter& painter, const QRect& rect) {
     painter.restore();
 }
 
-void tcAnalysisLClip::draw_columns(QPainter& painter) const {
-    if (m_ghost) painter.drawImage(left(), top(), m_ghost_image);
+void tcAnalysisLClip::draw_columns(QPainter& painter) {
+    if (m_ghost) {
+        if (m_ghost_stale) build_ghost();
+        painter.drawImage(left(), top(), m_ghost_image);
+    }
     const std::vector<uint16_t>& cols = columns();
     const int ph = plot_height();
     for (int i = 0; i < static_cast<int>(cols.size()); ++i) {

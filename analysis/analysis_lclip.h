@@ -40,12 +40,16 @@ class tcAnalysisLClip : public tcAnalysisView {
     bool legend() const { return m_legend; }
 
   private:
-    void rebuild_ghost();
-    void draw_columns(QPainter& painter) const;
+    // The ghost follows the plot's size and gradient; it is built when a paint first needs it, so hidden
+    // panes and the sizes a window passes through while it is laid out cost nothing.
+    void rebuild_ghost() { m_ghost_stale = true; }
+    void build_ghost();
+    void draw_columns(QPainter& painter);
 
     bool m_ghost = true;
     bool m_legend = true;
     uint8_t m_levels[ANALYSIS_PAYLOAD_SIZE] = {};
     // The gradient over the plot upside down: its top colour along the plot's bottom edge.
     QImage m_ghost_image;
+    bool m_ghost_stale = true;
 };

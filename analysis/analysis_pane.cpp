@@ -59,8 +59,8 @@ tcAnalysis::tcAnalysis(const tsAnalysisContext& context, int kind, int chain, QW
                   ANALYSIS_KIND_SPECDYN, ANALYSIS_KIND_SURFPLOT})
         m_views[k] = make_analysis_view(k, views_context);
 
+    // Each view sized itself to the pane's starting 800 x 240 when it was made.
     setMinimumSize(460, 160);
-    resize_views(800, 240);
 }
 
 tcAnalysis::~tcAnalysis() = default;

@@ -40,20 +40,31 @@ void tcAnalysisSurfPlot::resize_view(int width, int height) {
     set_plot(40, h - ph, (3 * w) / 4, ph, h);
     set_right(w);
     m_current = 0;
-    for (QImage& image : m_images) {
-        image = QImage(w, h, QImage::Format_RGB32);
-        image.fill(background_colour());
-    }
+    m_image_width = w;
+    m_image_height = h;
+    m_images_stale = true;
     build_freq_axis();
     build_columns();
 }
 
+void tcAnalysisSurfPlot::make_images() const {
+    if (!m_images_stale) return;
+    m_images_stale = false;
+    for (QImage& image : m_images) {
+        image = QImage(m_image_width, m_image_height, QImage::Format_RGB32);
+        image.fill(background_colour());
+    }
+}
+
 void tcAnalysisSurfPlot::reset_history() {
+    // Pictures still to be made start out cleared.
+    if (m_images_stale) return;
     for (QImage& image : m_images) image.fill(background_colour());
 }
 
 void tcAnalysisSurfPlot::set_data(const uint8_t* payload) {
     if (analysis_payload_is_scope(payload)) return;
+    make_images();
     const QImage& shown = m_images[m_current];
     m_current = 1 - m_current;
     QImage& target = m_images[m_current];
@@ -80,6 +91,7 @@ void tcAnalysisSurfPlot::set_data(const uint8_t* payload) {
 void tcAnalysisSurfPlot::paint(QPainter& painter, const QRect& rect) {
     painter.save();
     fill_background(painter, rect);
+    make_images();
     painter.drawImage(left(), 0, m_images[m_current]);
     draw_decorations(painter);
     draw_chain_label(painter);

@@ -34,12 +34,22 @@ class tcAnalysisSurfPlot : public tcAnalysisView {
     int x_shift() const { return m_x_shift; }
     int y_shift() const { return m_y_shift; }
     int current_image() const { return m_current; }
-    const QImage& image(int i) const { return m_images[i & 1]; }
+    const QImage& image(int i) const {
+        make_images();
+        return m_images[i & 1];
+    }
 
   private:
+    // The two pictures are sized by resize_view but made when first drawn into or shown, so hidden panes
+    // and the sizes a window passes through while it is laid out cost nothing.
+    void make_images() const;
+
     int m_x_shift = 2;
     int m_y_shift = 2;
     int m_current = 0;
-    QImage m_images[2];
+    mutable QImage m_images[2];
+    mutable bool m_images_stale = true;
+    int m_image_width = 0;
+    int m_image_height = 0;
     tcColourPoints m_points;
 };

@@ -82,9 +82,19 @@ QImage tcBarWidget::make_picture(const QString& stops) const {
 
 void tcBarWidget::make_pictures(const QString& fg_stops, const QString& bg_stops, int led_count) {
     m_led_count = led_count;
-    m_lit = make_picture(fg_stops);
-    m_unlit = make_picture(bg_stops);
+    m_fg_stops = fg_stops;
+    m_bg_stops = bg_stops;
+    m_lit = QImage();
+    m_unlit = QImage();
+    m_pictures_stale = true;
     update();
+}
+
+void tcBarWidget::build_pictures() const {
+    if (!m_pictures_stale) return;
+    m_pictures_stale = false;
+    m_lit = make_picture(m_fg_stops);
+    m_unlit = make_picture(m_bg_stops);
 }
 
 void tcBarWidget::set_level(uint8_t level, uint8_t peak) {
@@ -126,6 +136,7 @@ QRect tcBarWidget::peak_part() const {
 }
 
 void tcBarWidget::paintEvent(QPaintEvent*) {
+    build_pictures();
     if (m_unlit.isNull() || m_lit.isNull()) return;
     QPainter painter(this);
     painter.drawImage(0, 0, m_unlit);

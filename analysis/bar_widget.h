@@ -67,8 +67,14 @@ class tcBarWidget : public QWidget {
     int led_count() const { return m_led_count; }
     uint8_t level() const { return m_level; }
     uint8_t peak() const { return m_peak; }
-    const QImage& lit_picture() const { return m_lit; }
-    const QImage& unlit_picture() const { return m_unlit; }
+    const QImage& lit_picture() const {
+        build_pictures();
+        return m_lit;
+    }
+    const QImage& unlit_picture() const {
+        build_pictures();
+        return m_unlit;
+    }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,6 +82,9 @@ class tcBarWidget : public QWidget {
   private:
     void build_positions();
     QImage make_picture(const QString& stops) const;
+    // The pictures are made when first painted or asked for: a panel lays its bars out again at every size
+    // it passes through, and bars replaced before they are shown need none.
+    void build_pictures() const;
     int length() const { return m_horizontal ? m_width : m_height; }
     // The columns (horizontal) or rows (vertical) from .. to - 1 across the whole bar, held to the bar.
     QRect span(int from, int to) const;
@@ -85,8 +94,11 @@ class tcBarWidget : public QWidget {
     int m_width;
     int m_height;
     int m_peak_thickness;
-    QImage m_lit;
-    QImage m_unlit;
+    QString m_fg_stops;
+    QString m_bg_stops;
+    mutable QImage m_lit;
+    mutable QImage m_unlit;
+    mutable bool m_pictures_stale = true;
     int m_led_count;
     uint8_t m_level;
     uint8_t m_peak;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <utility>
 
 #include "skin/bench.h"
 #include "skin/skin_paths.h"
@@ -59,7 +60,7 @@ void tcGuiImage::prepare() {
                 }
             }
         }
-        m_pixmap = QPixmap::fromImage(picture);
+        m_pixmap = QPixmap::fromImage(std::move(picture));
         m_width = m_pixmap.width();
         m_height = m_pixmap.height();
     }
