@@ -301,7 +301,9 @@ class LinkSoakTest : public SimLinkTest {
             grab_deadline_ms = 0;
             return;
         }
-        if (!iface->logged_in() || rng() % 100 != 0) return;
+        // Paced by the clock, not by the loop's turns, so a loaded machine still fetches in every phase.
+        if (!iface->logged_in() || t < next_fetch_ms) return;
+        next_fetch_ms = t + 40 + static_cast<int64_t>(rng() % 120);
         const int preset = static_cast<int>(rng() % 80);
         grabber.done = false;
         grabber.preset = preset;
@@ -564,6 +566,7 @@ class LinkSoakTest : public SimLinkTest {
     int64_t login_sent_ms = 0;
     int64_t next_meter_request_ms = 0;
     int64_t grab_deadline_ms = 0;
+    int64_t next_fetch_ms = 0;
 
     std::thread watchdog;
     std::atomic<bool> finished{false};
