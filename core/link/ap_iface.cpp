@@ -137,27 +137,38 @@ long tcApIface::tx_settings(uint16_t slot) {
     if (!link_up()) return -1;
 
     VALUE_ITEM items[WIRE_MAX_ITEMS];
-    int count = 0;
     long total = 0;
     uint8_t frame[SETTINGS_LENGTH];
-    auto flush = [&]() -> bool {
+    uint16_t id = param_first_id();
+    while (id != PARAM_END_ID) {
+        int count = 0;
+        {
+            // A received value is tested against its flag under the settings lock: clearing a flag and
+            // taking its value under the same lock keeps a report from slipping in between, where it would
+            // replace the user's change in the model and the processor's old value would go out instead.
+            tcMutexLocker hold(g_settings_lock);
+            for (; id != PARAM_END_ID && count < WIRE_MAX_ITEMS; id = param_next_id(id)) {
+                if (!flags->test(id)) continue;
+                flags->clear(id);
+                if (value_item_from_settings(*settings, id, items[count])) ++count;
+            }
+        }
+        if (count == 0) break;
         const long sent =
             send_built(frame, wire_build_settings(frame, static_cast<uint8_t>(slot), items, count));
         if (sent < 0) {
-            for (int i = 0; i < count; ++i) flags->set(items[i].id);
-            return false;
+            // The frame is lost: its values wait for the next send. A report taken while it was on its way
+            // found the flags clear and replaced them in the model; the user's change is newer, unless the
+            // user changed the value again since.
+            tcMutexLocker hold(g_settings_lock);
+            for (int i = 0; i < count; ++i) {
+                if (!flags->test(items[i].id)) value_item_apply(*settings, items[i], NOTIFY_GUI);
+                flags->set(items[i].id);
+            }
+            return -1;
         }
         total += sent;
-        count = 0;
-        return true;
-    };
-    for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id)) {
-        if (!flags->test(id)) continue;
-        flags->clear(id);
-        if (!value_item_from_settings(*settings, id, items[count])) continue;
-        if (++count == WIRE_MAX_ITEMS && !flush()) return -1;
     }
-    if (count > 0 && !flush()) return -1;
     return total;
 }
 
@@ -167,19 +178,30 @@ long tcApIface::tx_globals(GLOBALS_FLAGS* flags) {
     if (flags && !link_up()) return -1;  // keep the flags for the next send
     VALUE_ITEM items[GLOBAL_DICT_COUNT];
     int count = 0;
-    for (uint16_t id = globals_first_id(); id != PARAM_END_ID && count < GLOBAL_DICT_COUNT;
-         id = globals_next_id(id)) {
-        if (flags) {
-            if (!flags->test(id)) continue;
-            flags->clear(id);
+    {
+        // As in tx_settings: a received value must not land between a flag's clearing and its value's
+        // taking.
+        tcMutexLocker hold(g_globals_lock);
+        for (uint16_t id = globals_first_id(); id != PARAM_END_ID && count < GLOBAL_DICT_COUNT;
+             id = globals_next_id(id)) {
+            if (flags) {
+                if (!flags->test(id)) continue;
+                flags->clear(id);
+            }
+            if (value_item_from_globals(*globals, id, items[count])) ++count;
         }
-        if (value_item_from_globals(*globals, id, items[count])) ++count;
     }
     if (count == 0) return 0;
     uint8_t frame[GLOBALS_HEADER_LENGTH + GLOBAL_DICT_COUNT * VALUE_ITEM_SIZE];
     const long sent = send_built(frame, wire_build_globals(frame, items, count));
-    if (sent < 0 && flags)
-        for (int i = 0; i < count; ++i) flags->set(items[i].id);
+    if (sent < 0 && flags) {
+        // As in tx_settings: the lost frame's values wait for the next send, over a report taken meanwhile.
+        tcMutexLocker hold(g_globals_lock);
+        for (int i = 0; i < count; ++i) {
+            if (!flags->test(items[i].id)) value_item_apply(*globals, items[i], NOTIFY_GUI);
+            flags->set(items[i].id);
+        }
+    }
     // The items may hold the password checksums (0x2008 to 0x200A).
     wipe(frame, sizeof(frame));
     wipe(items, sizeof(items));

@@ -78,7 +78,8 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
 
     // The flagged parameters of a live slot, flags cleared, in frames of at most 148 items. While the
     // link is down or not logged in the flags stay set, and the items of a frame that could not be sent
-    // are flagged again.
+    // are flagged again with the values that frame carried (a value changed again since stays as it is).
+    // Flags are cleared and values taken under the settings lock (tx_globals: the globals lock).
     long tx_settings(uint16_t slot);
     // The device-wide settings whose flag is set (flags cleared), or all of them without a flag set.
     long tx_globals(GLOBALS_FLAGS* flags);

@@ -178,10 +178,12 @@ class tcCaptureIface : public tcApIface {
     bool up = true;
     int fail_from = -1;  // index of the first send attempt that fails
     int attempts = 0;
+    std::function<void()> while_sending;  // what the link thread does while a frame is on its way
 
   protected:
     long send_frame(const uint8_t* frame, int length) override {
         const int index = attempts++;
+        if (while_sending) while_sending();
         if (!up || (fail_from >= 0 && index >= fail_from)) return -1;
         frames.emplace_back(frame, frame + length);
         return length;
@@ -217,6 +219,21 @@ class ApIfaceTest : public ::testing::Test {
     }
 
     void receive(const Bytes& frame) { iface->feed(frame.data(), static_cast<long>(frame.size())); }
+
+    // The changes waiting, 0x1300 to 0 and 0x2003 to 12 and nothing else, go out in one frame each.
+    void send_changes_of_1300_and_2003() {
+        ASSERT_EQ(iface->tx_settings(0), SETTINGS_LENGTH);
+        ASSERT_EQ(iface->tx_globals(&globals_send), 16);
+        ASSERT_EQ(iface->frames.size(), 2u);
+        // python3: pack('<HHHBB',0xA5A5,1192,0x4000,0,1)+pack('<HHI',0x1300,0,0)
+        EXPECT_EQ(to_hex(iface->frames[0], 16),
+                  "a5a5a8040040000100130000"
+                  "00000000");
+        // python3: pack('<HHHH',0xA5A5,16,0x3001,1)+pack('<HHI',0x2003,0,12)
+        EXPECT_EQ(to_hex(iface->frames[1], 16),
+                  "a5a510000130010003200000"
+                  "0c000000");
+    }
 
     tcLiveSettings live;
     tcLiveSettingsDirty send_flags;
@@ -591,14 +608,7 @@ TEST_F(ApIfaceTest, AReceivedValueNeverOverwritesAChangeWaitingToBeSent) {
     EXPECT_EQ(globals.get_int(0x2003), 12u);
     EXPECT_EQ(globals.get_bool(0x3002), 1);
 
-    ASSERT_EQ(iface->tx_settings(0), SETTINGS_LENGTH);
-    ASSERT_EQ(iface->tx_globals(&globals_send), 16);
-    EXPECT_EQ(to_hex(iface->frames[0], 16),
-              "a5a5a8040040000100130000"
-              "00000000");
-    EXPECT_EQ(to_hex(iface->frames[1], 16),
-              "a5a510000130010003200000"
-              "0c000000");
+    ASSERT_NO_FATAL_FAILURE(send_changes_of_1300_and_2003());
 
     // Sent: the flags are clear, and the processor's next report is taken again.
     receive(frame_of(SETTINGS_MSG, from_hex("0001"
@@ -607,6 +617,45 @@ TEST_F(ApIfaceTest, AReceivedValueNeverOverwritesAChangeWaitingToBeSent) {
                                            "032000004d000000")));
     EXPECT_EQ(s->get_int(0x1300), 1u);
     EXPECT_EQ(globals.get_int(0x2003), 77u);
+}
+
+TEST_F(ApIfaceTest, AChangeWhoseFrameIsLostOutlivesAReportTakenWhileItWasOnItsWay) {
+    // The processor's older values arrive while the frames carrying the user's changes are on their way,
+    // and the link is lost with those frames: the user's values wait for the next send, not the processor's.
+    SETTINGS* s = live.settings(0);
+    s->set_int(0x1300, 1, NOTIFY_NONE);
+    send_flags.set(0, 0x1300);
+    globals.set_int(0x2003, 12, NOTIFY_NONE);
+    globals_send.set(0x2003);
+    iface->while_sending = [&] {
+        // python3: pack('<HHI',0x1300,0,0)
+        receive(frame_of(SETTINGS_MSG, from_hex("0001"
+                                                "0013000000000000")));
+        // python3: pack('<HHI',0x2003,0,77)
+        receive(frame_of(GLOBALS_MSG, from_hex("0100"
+                                               "032000004d000000")));
+    };
+    iface->fail_from = 0;
+    EXPECT_EQ(iface->tx_settings(0), -1);
+    EXPECT_EQ(iface->tx_globals(&globals_send), -1);
+    EXPECT_EQ(s->get_int(0x1300), 1u);
+    EXPECT_TRUE(send_flags.test(0, 0x1300));
+    EXPECT_EQ(globals.get_int(0x2003), 12u);
+    EXPECT_TRUE(globals_send.test(0x2003));
+
+    // A change made again while the lost frame was on its way is newer still and is what goes out.
+    iface->while_sending = [&] {
+        s->set_int(0x1300, 0, NOTIFY_NONE);
+        send_flags.set(0, 0x1300);
+    };
+    EXPECT_EQ(iface->tx_settings(0), -1);
+    EXPECT_EQ(s->get_int(0x1300), 0u);
+    EXPECT_TRUE(send_flags.test(0, 0x1300));
+    iface->while_sending = nullptr;
+
+    iface->fail_from = -1;
+    iface->attempts = 0;
+    ASSERT_NO_FATAL_FAILURE(send_changes_of_1300_and_2003());
 }
 
 Bytes pset_frame(uint8_t preset, uint8_t chunk, uint8_t chunks, const Bytes& items) {
