@@ -301,16 +301,18 @@ class LinkSoakTest : public SimLinkTest {
             grab_deadline_ms = 0;
             return;
         }
-        // Paced by the clock, not by the loop's turns, so a loaded machine still fetches in every phase.
-        if (!iface->logged_in() || t < next_fetch_ms) return;
-        next_fetch_ms = t + 40 + static_cast<int64_t>(rng() % 120);
+        // Now and then, and at least once in every phase: a phase with the stall fault must see a fetch
+        // that goes unanswered, however slowly the machine runs the loop.
+        if (!iface->logged_in() || (rng() % 100 != 0 && fetched_in_phase)) return;
         const int preset = static_cast<int>(rng() % 80);
         grabber.done = false;
         grabber.preset = preset;
-        if (iface->tx_pset_grab(static_cast<uint8_t>(preset)) > 0)
+        if (iface->tx_pset_grab(static_cast<uint8_t>(preset)) > 0) {
             grab_deadline_ms = t + GRAB_WAIT_MS;
-        else
+            fetched_in_phase = true;
+        } else {
             grabber.preset = AP_NO_PRESET;
+        }
     }
 
     void take_meters(int64_t t) {
@@ -383,6 +385,7 @@ class LinkSoakTest : public SimLinkTest {
         stamp(phase.name);
         tcp_meters = index % 2 == 1;  // meters on the link and as datagrams, in turn
         switch_faults(phase);
+        fetched_in_phase = false;
         if (phase.faults.size() == 1 && phase.faults[0] == tcSimFault::FIRMWARE_ERROR) {
             ASSERT_TRUE(wait_for(
                 [&] {
@@ -532,6 +535,11 @@ class LinkSoakTest : public SimLinkTest {
     void settle(const char* phase) {
         stamp("settle");
         if (grab_deadline_ms) {
+            // A fetch still waiting is given up here; it counts as unanswered only once its wait is over.
+            if (grabber.done.load())
+                ++figures.grabs_answered;
+            else if (now_ms() >= grab_deadline_ms)
+                ++figures.grabs_unanswered;
             grabber.preset = AP_NO_PRESET;
             grab_deadline_ms = 0;
         }
@@ -566,7 +574,7 @@ class LinkSoakTest : public SimLinkTest {
     int64_t login_sent_ms = 0;
     int64_t next_meter_request_ms = 0;
     int64_t grab_deadline_ms = 0;
-    int64_t next_fetch_ms = 0;
+    bool fetched_in_phase = false;
 
     std::thread watchdog;
     std::atomic<bool> finished{false};
