@@ -9,7 +9,7 @@
 #include <QResizeEvent>
 
 #include "analysis/analysis_efield.h"
-#include "analysis/analysis_specdyn.h"
+#include "analysis/analysis_spectral_dyn.h"
 #include "analysis/analysis_views.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/analysis_efield.h"
-#include "analysis/analysis_specdyn.h"
+#include "analysis/analysis_spectral_dyn.h"
 #include "core/model/map_type.h"
 #include "ui/dialog_form.h"
 

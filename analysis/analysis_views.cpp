@@ -4,7 +4,7 @@
 #include "analysis/analysis_fft.h"
 #include "analysis/analysis_lclip.h"
 #include "analysis/analysis_oscope.h"
-#include "analysis/analysis_specdyn.h"
+#include "analysis/analysis_spectral_dyn.h"
 #include "analysis/analysis_surfplot.h"
 
 std::unique_ptr<tcAnalysisView> make_analysis_view(int kind, const tsAnalysisContext& context) {

@@ -12,7 +12,7 @@
 #include "analysis/analysis_efield.h"
 #include "analysis/analysis_pane.h"
 #include "analysis/analysis_settings_dlg.h"
-#include "analysis/analysis_specdyn.h"
+#include "analysis/analysis_spectral_dyn.h"
 #include "analysis/meters_gr.h"
 #include "analysis/meters_vu.h"
 #include "core/base/tc_ini_file.h"

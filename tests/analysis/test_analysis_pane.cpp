@@ -11,7 +11,7 @@
 
 #include "analysis/analysis_efield.h"
 #include "analysis/analysis_pane.h"
-#include "analysis/analysis_specdyn.h"
+#include "analysis/analysis_spectral_dyn.h"
 #include "tests/analysis/meters_fixture.h"
 #include "tests/support/ui_fakes.h"
 

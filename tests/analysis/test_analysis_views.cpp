@@ -10,7 +10,7 @@
 #include "analysis/analysis_fft.h"
 #include "analysis/analysis_lclip.h"
 #include "analysis/analysis_oscope.h"
-#include "analysis/analysis_specdyn.h"
+#include "analysis/analysis_spectral_dyn.h"
 #include "analysis/analysis_surfplot.h"
 #include "analysis/analysis_views.h"
 #include "core/model/map_type.h"

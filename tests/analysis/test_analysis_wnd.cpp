@@ -19,7 +19,7 @@
 
 #include "analysis/analysis_efield.h"
 #include "analysis/analysis_settings_dlg.h"
-#include "analysis/analysis_specdyn.h"
+#include "analysis/analysis_spectral_dyn.h"
 #include "analysis/analysis_wnd.h"
 #include "analysis/bar_widget.h"
 #include "core/base/tc_ini_file.h"

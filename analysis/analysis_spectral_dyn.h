@@ -3,7 +3,7 @@
 #pragma once
 
 #include "analysis/band_view.h"
-#include "analysis/specdyn_dlg.h"
+#include "analysis/spectral_dyn_dlg.h"
 
 class tcAnalysisSpecDyn : public tcAnalysisBandView {
   public:

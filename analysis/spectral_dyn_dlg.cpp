@@ -1,4 +1,4 @@
-#include "analysis/specdyn_dlg.h"
+#include "analysis/spectral_dyn_dlg.h"
 
 #include <QLineEdit>
 

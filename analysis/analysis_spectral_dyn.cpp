@@ -1,4 +1,4 @@
-#include "analysis/analysis_specdyn.h"
+#include "analysis/analysis_spectral_dyn.h"
 
 #include <QPainter>
 
