@@ -1,6 +1,9 @@
 #include "skin/gui_image.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <utility>
 
@@ -39,45 +42,95 @@ void tcGuiImage::set_transparent(uint32_t argb) {
     m_transparent_color = argb;
 }
 
+namespace {
+
+// Pixels of exactly the transparent colour are not drawn.
+void clear_transparent(QImage& picture, QRgb key) {
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < picture.height(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
+        for (int col = 0; col < picture.width(); ++col) {
+            if (line[col] == key) line[col] = 0;
+        }
+    }
+}
+
+// The size a picture's header gives, or an invalid size when the bytes are no picture we can read
+// without decoding them.
+QSize header_size(QByteArray& encoded) {
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    // A size too large to decode is found out now, so the object never takes a size it cannot draw.
+    const qint64 bytes = qint64{size.width()} * size.height() * 4;
+    if (!size.isValid() || size.isEmpty() || bytes > qint64{QImageReader::allocationLimit()} * 1024 * 1024)
+        return QSize();
+    return size;
+}
+
+}  // namespace
+
 void tcGuiImage::prepare() {
     if (m_prepared) return;
     tcGuiObject::prepare();
-    QImage picture;
-    if (!m_path.isEmpty()) picture.load(m_path);
-    if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
+    m_size = QSize();
+    m_encoded.clear();
+    m_pixmap = QPixmap();
+    if (!m_path.isEmpty()) {
+        QFile file(m_path);
+        if (file.open(QIODevice::ReadOnly)) m_encoded = file.readAll();
+    }
+    if (!m_encoded.isEmpty()) {
+        m_size = header_size(m_encoded);
+        // A format whose size cannot be had from its header is decoded at once.
+        if (!m_size.isValid()) {
+            decode();
+            m_size = m_pixmap.size();
+        }
+    }
+    if (m_size.isEmpty()) {
+        m_encoded.clear();
         m_pixmap = QPixmap();
         m_width = 20;
         m_height = 20;
     } else {
-        if (m_transparent) {
-            // Pixels of exactly the transparent colour are not drawn.
-            picture = picture.convertToFormat(QImage::Format_ARGB32);
-            const QRgb key = m_transparent_color;
-            for (int row = 0; row < picture.height(); ++row) {
-                auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
-                for (int col = 0; col < picture.width(); ++col) {
-                    if (line[col] == key) line[col] = 0;
-                }
-            }
-        }
-        m_pixmap = QPixmap::fromImage(std::move(picture));
-        m_width = m_pixmap.width();
-        m_height = m_pixmap.height();
+        m_width = m_size.width();
+        m_height = m_size.height();
     }
     update_object_rect();
     m_text_rect = m_object_rect;
+}
+
+void tcGuiImage::decode() const {
+    if (m_encoded.isEmpty()) return;
+    QImage picture = QImage::fromData(m_encoded);
+    m_encoded = QByteArray();
+    if (!picture.isNull() && m_transparent) clear_transparent(picture, m_transparent_color);
+    if (m_size.isValid() && picture.size() != m_size) {
+        if (m_bench) m_bench->report("ERROR: Image %s: the picture cannot be read", m_name.text());
+        return;
+    }
+    if (!picture.isNull()) m_pixmap = QPixmap::fromImage(std::move(picture));
+}
+
+bool tcGuiImage::loaded() const { return !pixmap().isNull(); }
+
+const QPixmap& tcGuiImage::pixmap() const {
+    decode();
+    return m_pixmap;
 }
 
 void tcGuiImage::paint(QPainter& painter) { draw_at(painter, m_x, m_y); }
 
 int tcGuiImage::section_width() const {
     const int count = m_sections > 0 ? m_sections : 1;
-    return m_vertical ? m_pixmap.width() : m_pixmap.width() / count;
+    return m_vertical ? m_size.width() : m_size.width() / count;
 }
 
 int tcGuiImage::section_height() const {
     const int count = m_sections > 0 ? m_sections : 1;
-    return m_vertical ? m_pixmap.height() / count : m_pixmap.height();
+    return m_vertical ? m_size.height() / count : m_size.height();
 }
 
 QRect tcGuiImage::section_rect(int section) const {
@@ -89,7 +142,7 @@ QRect tcGuiImage::section_rect(int section) const {
 }
 
 void tcGuiImage::draw_at(QPainter& painter, int x, int y) const {
-    if (m_pixmap.isNull()) {
+    if (pixmap().isNull()) {
         draw_missing_image(painter, x, y);
         return;
     }
@@ -97,7 +150,7 @@ void tcGuiImage::draw_at(QPainter& painter, int x, int y) const {
 }
 
 void tcGuiImage::draw_scaled(QPainter& painter, int x, int y, int w, int h) const {
-    if (m_pixmap.isNull()) {
+    if (pixmap().isNull()) {
         draw_missing_image(painter, x, y);
         return;
     }
@@ -111,7 +164,7 @@ void tcGuiImage::draw_section(QPainter& painter, int x, int y, int section) cons
 
 void tcGuiImage::draw_section_part(QPainter& painter, int x, int y, int section, int sx, int sy, int w,
                                    int h) const {
-    if (m_pixmap.isNull() || section < 0 || section >= m_sections) {
+    if (pixmap().isNull() || section < 0 || section >= m_sections) {
         draw_missing_image(painter, x, y);
         return;
     }

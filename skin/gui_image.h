@@ -1,6 +1,11 @@
 // A picture file of the skin, cut into equal sections side by side or stacked, with an optional
 // transparent colour. Every kind draws through it; a picture that cannot be had draws a red-crossed
 // white square instead, so a broken skin shows where it is broken.
+//
+// Preparing reads the file and its size; the pixels are decoded when the picture is first drawn or
+// asked for. A skin holds many pictures for pages not shown, and decoding them all held up the
+// program's first paint. The file's bytes are kept until then because a packed skin's folder is
+// removed once the skin has loaded.
 #pragma once
 
 #include <QPixmap>
@@ -50,15 +55,23 @@ class tcGuiImage : public tcGuiObject {
     uint32_t transparent_color() const { return m_transparent_color; }
     bool vertical() const { return m_vertical; }
     int sections() const { return m_sections; }
-    bool loaded() const { return !m_pixmap.isNull(); }
-    const QPixmap& pixmap() const { return m_pixmap; }
+    // Both decode the picture if it has not been yet.
+    bool loaded() const;
+    const QPixmap& pixmap() const;
 
   private:
     QString m_path;
     bool m_transparent = false;
     uint32_t m_transparent_color = 0xFF000000u;
     bool m_vertical = false;
-    QPixmap m_pixmap;
+    // Decodes the kept bytes once; a picture whose pixels cannot be had, or differ in size from what
+    // its header said, is reported and draws the mark.
+    void decode() const;
+
+    // The picture's size as its file gives it; empty when the file cannot be read.
+    QSize m_size;
+    mutable QByteArray m_encoded;
+    mutable QPixmap m_pixmap;
     int m_sections = 1;
 };
 

@@ -19,6 +19,16 @@ constexpr QRgb kYellow = 0xFFFFFF00u;
 constexpr QRgb kWhite = 0xFFFFFFFFu;
 constexpr QRgb kMagenta = 0xFFFF00FFu;
 
+// The checksum of a picture file's chunk.
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 class GuiImage : public ::testing::Test {
   protected:
     tcGuiImage* image(const char* name, const char* file, int sections = 1, bool vertical = false) {
@@ -171,6 +181,45 @@ TEST_F(GuiImage, SectionCountsBelowOneCountAsOne) {
         const QImage out = draw([&](QPainter& p) { i->draw_section(p, 0, 0, 0); });
         EXPECT_EQ(out.pixel(5, 5), kGreen);
     }
+}
+
+// A packed skin's folder is removed once the skin has loaded, before most pictures are first drawn.
+TEST_F(GuiImage, PicturesDrawAfterTheirFilesAreGone) {
+    save_strip(skin.file("gone.png"), {kRed, kGreen}, 6, 6);
+    tcGuiImage* i = image("gone", "gone.png", 2);
+    ASSERT_TRUE(QFile::remove(skin.file("gone.png")));
+    EXPECT_EQ(i->width(), 12);
+    EXPECT_EQ(draw([&](QPainter& p) { i->draw_section(p, 0, 0, 1); }).pixel(5, 5), kGreen);
+    EXPECT_TRUE(i->loaded());
+}
+
+// A header that reads but pixels that do not: the object keeps the header's size, draws the mark and
+// says so once; a header giving a size too large to decode counts as a missing picture.
+TEST_F(GuiImage, PicturesWhosePixelsCannotBeReadDrawTheMark) {
+    save_strip(skin.file("whole.png"), {kRed}, 30, 30);
+    QFile whole(skin.file("whole.png"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    // Cut off a few bytes into the pixel data.
+    const QByteArray cut_bytes = bytes.left(bytes.indexOf("IDAT") + 8);
+    put_file(skin.file("cut.png"), cut_bytes);
+    tcGuiImage* cut = image("cut", "cut.png");
+    EXPECT_EQ(cut->width(), 30);
+    expect_mark_at(draw([&](QPainter& p) { cut->draw_at(p, 2, 3); }), 2, 3);
+    expect_mark_at(draw([&](QPainter& p) { cut->draw_section(p, 2, 3, 0); }), 2, 3);
+    EXPECT_FALSE(cut->loaded());
+    EXPECT_EQ(bench.errors(), std::vector<std::string>{"ERROR: Image cut: the picture cannot be read"});
+
+    // 100000 x 100000 pixels in the header, with the header's checksum made good.
+    QByteArray huge = cut_bytes;
+    huge.replace(16, 8, QByteArray::fromHex("000186a0000186a0"));
+    const quint32 crc = crc32(huge.mid(12, 17));
+    for (int b = 0; b < 4; ++b) huge[29 + b] = char(crc >> (24 - 8 * b));
+    put_file(skin.file("huge.png"), huge);
+    tcGuiImage* big = image("big", "huge.png");
+    EXPECT_EQ(big->width(), 20);
+    EXPECT_EQ(big->height(), 20);
+    expect_mark_at(draw([&](QPainter& p) { big->draw_at(p, 2, 3); }), 2, 3);
 }
 
 TEST_F(GuiImage, PreparingTwiceLoadsOnce) {
