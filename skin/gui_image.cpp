@@ -16,6 +16,8 @@ tcGuiImage::tcGuiImage(const tcString& name, tcBench* bench, int id)
     m_width = 20;
 }
 
+tcGuiImage::~tcGuiImage() = default;
+
 void tcGuiImage::set_file(const QString& name) {
     const QString skin = m_bench ? m_bench->skin_folder() : QString();
     const QString shared = m_bench ? m_bench->shared_image_folder() : QString();
@@ -44,21 +46,11 @@ void tcGuiImage::set_transparent(uint32_t argb) {
 
 namespace {
 
-// Pixels of exactly the transparent colour are not drawn.
-void clear_transparent(QImage& picture, QRgb key) {
-    picture = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int row = 0; row < picture.height(); ++row) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
-        for (int col = 0; col < picture.width(); ++col) {
-            if (line[col] == key) line[col] = 0;
-        }
-    }
-}
-
 // The size a picture's header gives, or an invalid size when the bytes are no picture we can read
 // without decoding them.
-QSize header_size(QByteArray& encoded) {
-    QBuffer buffer(&encoded);
+QSize header_size(const QByteArray& encoded) {
+    QBuffer buffer;
+    buffer.setData(encoded);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
@@ -75,22 +67,26 @@ void tcGuiImage::prepare() {
     if (m_prepared) return;
     tcGuiObject::prepare();
     m_size = QSize();
-    m_encoded.clear();
+    m_decode.reset();
     m_pixmap = QPixmap();
+    QByteArray encoded;
     if (!m_path.isEmpty()) {
         QFile file(m_path);
-        if (file.open(QIODevice::ReadOnly)) m_encoded = file.readAll();
+        if (file.open(QIODevice::ReadOnly)) encoded = file.readAll();
     }
-    if (!m_encoded.isEmpty()) {
-        m_size = header_size(m_encoded);
-        // A format whose size cannot be had from its header is decoded at once.
-        if (!m_size.isValid()) {
-            decode();
+    if (!encoded.isEmpty()) {
+        m_size = header_size(encoded);
+        if (m_size.isValid()) {
+            m_decode = tcPictureDecode::start(std::move(encoded), m_transparent, m_transparent_color);
+        } else {
+            // A format whose size cannot be had from its header is decoded at once.
+            const QImage picture = decode_picture(encoded, m_transparent, m_transparent_color);
+            if (!picture.isNull()) m_pixmap = QPixmap::fromImage(picture);
             m_size = m_pixmap.size();
         }
     }
     if (m_size.isEmpty()) {
-        m_encoded.clear();
+        m_decode.reset();
         m_pixmap = QPixmap();
         m_width = 20;
         m_height = 20;
@@ -102,22 +98,21 @@ void tcGuiImage::prepare() {
     m_text_rect = m_object_rect;
 }
 
-void tcGuiImage::decode() const {
-    if (m_encoded.isEmpty()) return;
-    QImage picture = QImage::fromData(m_encoded);
-    m_encoded = QByteArray();
-    if (!picture.isNull() && m_transparent) clear_transparent(picture, m_transparent_color);
-    if (m_size.isValid() && picture.size() != m_size) {
+void tcGuiImage::take_picture() const {
+    if (!m_decode) return;
+    QImage picture = m_decode->take();
+    m_decode.reset();
+    if (picture.size() != m_size) {
         if (m_bench) m_bench->report("ERROR: Image %s: the picture cannot be read", m_name.text());
         return;
     }
-    if (!picture.isNull()) m_pixmap = QPixmap::fromImage(std::move(picture));
+    m_pixmap = QPixmap::fromImage(std::move(picture));
 }
 
 bool tcGuiImage::loaded() const { return !pixmap().isNull(); }
 
 const QPixmap& tcGuiImage::pixmap() const {
-    decode();
+    take_picture();
     return m_pixmap;
 }
 

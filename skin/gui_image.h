@@ -2,20 +2,22 @@
 // transparent colour. Every kind draws through it; a picture that cannot be had draws a red-crossed
 // white square instead, so a broken skin shows where it is broken.
 //
-// Preparing reads the file and its size; the pixels are decoded when the picture is first drawn or
-// asked for. A skin holds many pictures for pages not shown, and decoding them all held up the
-// program's first paint. The file's bytes are kept until then because a packed skin's folder is
-// removed once the skin has loaded.
+// Preparing reads the file and its size and hands the bytes to a worker to decode, so the rest of the
+// program starts meanwhile; the picture is taken when it is first drawn or asked for. The bytes are
+// read at once because a packed skin's folder is removed once the skin has loaded.
 #pragma once
 
 #include <QPixmap>
 #include <QString>
+#include <memory>
 
 #include "skin/gui_object.h"
+#include "skin/picture_decode.h"
 
 class tcGuiImage : public tcGuiObject {
   public:
     tcGuiImage(const tcString& name, tcBench* bench, int id);
+    ~tcGuiImage() override;
     // The skin reader's way to make one.
     static tcGuiObject* create(const tcString& name, tcBench* bench, int id) {
         return new tcGuiImage(name, bench, id);
@@ -64,13 +66,13 @@ class tcGuiImage : public tcGuiObject {
     bool m_transparent = false;
     uint32_t m_transparent_color = 0xFF000000u;
     bool m_vertical = false;
-    // Decodes the kept bytes once; a picture whose pixels cannot be had, or differ in size from what
-    // its header said, is reported and draws the mark.
-    void decode() const;
+    // Takes the decoded picture once; a picture whose pixels cannot be had, or differ in size from
+    // what its header said, is reported and draws the mark.
+    void take_picture() const;
 
     // The picture's size as its file gives it; empty when the file cannot be read.
     QSize m_size;
-    mutable QByteArray m_encoded;
+    mutable std::unique_ptr<tcPictureDecode> m_decode;
     mutable QPixmap m_pixmap;
     int m_sections = 1;
 };
