@@ -66,9 +66,6 @@ QSize header_size(const QByteArray& encoded) {
 void tcGuiImage::prepare() {
     if (m_prepared) return;
     tcGuiObject::prepare();
-    m_size = QSize();
-    m_decode.reset();
-    m_pixmap = QPixmap();
     QByteArray encoded;
     if (!m_path.isEmpty()) {
         QFile file(m_path);
@@ -86,8 +83,6 @@ void tcGuiImage::prepare() {
         }
     }
     if (m_size.isEmpty()) {
-        m_decode.reset();
-        m_pixmap = QPixmap();
         m_width = 20;
         m_height = 20;
     } else {

@@ -1,6 +1,5 @@
 #include "skin/picture_decode.h"
 
-#include <QRunnable>
 #include <QThreadPool>
 #include <condition_variable>
 #include <mutex>
@@ -33,25 +32,12 @@ struct tcPictureDecode::tsJob {
     }
 };
 
-namespace {
-
-class tcDecodeTask : public QRunnable {
-  public:
-    explicit tcDecodeTask(std::shared_ptr<tcPictureDecode::tsJob> job) : m_job(std::move(job)) {}
-    void run() override { m_job->run(); }
-
-  private:
-    std::shared_ptr<tcPictureDecode::tsJob> m_job;
-};
-
-}  // namespace
-
 std::unique_ptr<tcPictureDecode> tcPictureDecode::start(QByteArray bytes, bool transparent, QRgb key) {
     auto job = std::make_shared<tsJob>();
     job->bytes = std::move(bytes);
     job->transparent = transparent;
     job->key = key;
-    QThreadPool::globalInstance()->start(new tcDecodeTask(job));
+    QThreadPool::globalInstance()->start([job] { job->run(); });
     return std::unique_ptr<tcPictureDecode>(new tcPictureDecode(std::move(job)));
 }
 

@@ -18,9 +18,8 @@ class tcPictureDecode {
     // The picture, null when the bytes are no picture; waits for a worker that has begun on it.
     QImage take();
 
-    struct tsJob;
-
   private:
+    struct tsJob;
     explicit tcPictureDecode(std::shared_ptr<tsJob> job) : m_job(std::move(job)) {}
     // Shared with the worker's task, which may outlive this object.
     std::shared_ptr<tsJob> m_job;
