@@ -1,10 +1,13 @@
 #include "presets/live_preset.h"
 
 #include <QMessageBox>
+#include <memory>
 
 #include "core/link/ap_iface.h"
 #include "core/model/live_settings.h"
 #include "core/model/settings.h"
+#include "presets/grab_push_progress.h"
+#include "presets/preset_transfer.h"
 #include "presets/pset_sum_table.h"
 #include "ui/message_box_runner.h"
 
@@ -38,13 +41,26 @@ void save_device_preset(const tsPresetContext& context, uint8_t slot, const tcSt
     pset_set_name(summary.name, name.text());
 
     context.table->store(slot, *settings, summary);
-
-    if (tcApIface* iface = context.current_iface()) {
-        const PSET_SUM record = context.table->record(slot);
-        iface->tx_pset(slot, *settings);
-        iface->tx_pset_rename(slot, record.name);
-        iface->tx_pset_sum(slot, record);
-        iface->tx_settings_info(live->current_slot(), record);
-    }
     if (context.summary_changed) context.summary_changed();
+
+    // The processor's echo of the slot's record confirms the save. The wait serves events meanwhile, behind
+    // the transfer window, which keeps the user from starting another transfer (or closing the program)
+    // while this one waits.
+    const PSET_SUM record = context.table->record(slot);
+    const uint16_t live_slot = live->current_slot();
+    int written = -1;
+    if (context.pusher) {
+        auto progress = std::make_unique<tcGrabPushProgress>(context.box_parent);
+        progress->set_progress(0, 1, record.name_text());
+        progress->show();
+        written = context.pusher->push(context.box_parent, slot, [&](tcApIface& iface) {
+            return iface.tx_pset(slot, *settings) >= 0 && iface.tx_pset_rename(slot, record.name) >= 0 &&
+                   iface.tx_pset_sum(slot, record) >= 0 && iface.tx_settings_info(live_slot, record) >= 0;
+        });
+    }
+    if (written == 0) return;
+
+    context.table->restore_reported(slot);
+    if (context.summary_changed) context.summary_changed();
+    report_transfer_failures(context, context.box_parent, 1, PRESET_WRITE_FAILED_TEXT);
 }

@@ -22,8 +22,11 @@ int apply_to_live_preset(tcLiveSettings* live, const tcSettings* settings, uint3
 
 // Saves the live preset into processor slot 0-79 under the name (cut at 40 characters). Off line, or
 // for a slot above 79, nothing happens. An occupied slot with a non-zero lock byte is refused with a
-// warning box. Otherwise the table shows the new preset at once and, when a protocol object exists, the
-// values (PSET_MSG), the name (PSET_RENAME_MSG), the new record (PSET_SUM_MSG) and the live slot's new
-// record (SETTINGS_INFO_MSG) are sent in that order; then the summary change is announced. The
-// processor's echo is not awaited. GUI thread.
+// warning box. Otherwise the table shows the new preset at once (the summary change is announced) and
+// the context's pusher sends the values (PSET_MSG), the name (PSET_RENAME_MSG), the new record
+// (PSET_SUM_MSG) and the live slot's new record (SETTINGS_INFO_MSG) in that order, then waits, serving
+// events behind the transfer window, for the processor's echo of the slot's record. When the echo does
+// not come (no pusher or protocol object, the link lost, the time-out passed) the save is reported as a
+// preset that could not be written, and the slot shows again what the processor last reported. GUI
+// thread.
 void save_device_preset(const tsPresetContext& context, uint8_t slot, const tcString& name);

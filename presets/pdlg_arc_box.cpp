@@ -24,10 +24,6 @@
 #include "ui/dialog_runner.h"
 #include "ui/message_box_runner.h"
 
-const char* const ARC_TRANSFER_TITLE = "Preset Transfer";
-const char* const ARC_READ_FAILED_TEXT = "%1 preset(s) could not be read from the processor.";
-const char* const ARC_WRITE_FAILED_TEXT = "%1 preset(s) could not be written to the processor.";
-
 namespace {
 
 QString latin1(const tcString& text) { return QString::fromLatin1(text.text(), text.length()); }
@@ -124,10 +120,7 @@ bool tcPDlgArcBox::grab(uint8_t slot) {
 }
 
 void tcPDlgArcBox::report_failures(int count, const char* text) {
-    if (count <= 0) return;
-    message_box_runner_or_system(m_context.boxes)
-        .show(this, QMessageBox::Warning, QString::fromLatin1(ARC_TRANSFER_TITLE),
-              QString::fromLatin1(text).arg(count), QMessageBox::Ok, QMessageBox::Ok);
+    report_transfer_failures(m_context, this, count, text);
 }
 
 void tcPDlgArcBox::collect_keys(QStringList& keys) {
@@ -154,7 +147,7 @@ void tcPDlgArcBox::fetch_presets(const QStringList& keys, PSET_GRAB_LIST& list) 
             ++failed;
     }
     progress.reset();
-    report_failures(failed, ARC_READ_FAILED_TEXT);
+    report_failures(failed, PRESET_READ_FAILED_TEXT);
 }
 
 void tcPDlgArcBox::paste_presets(const PSET_GRAB_LIST& list) {
@@ -193,7 +186,7 @@ void tcPDlgArcBox::paste_presets_at(const PSET_GRAB_LIST& list, int first) {
     }
     progress.reset();
     emit sig_summary_changed();
-    report_failures(failed, ARC_WRITE_FAILED_TEXT);
+    report_failures(failed, PRESET_WRITE_FAILED_TEXT);
 }
 
 void tcPDlgArcBox::slot_save() {
@@ -295,7 +288,7 @@ void tcPDlgArcBox::for_each_grabbed(const std::function<void(const tsRow& row)>&
         else
             ++failed;
     }
-    report_failures(failed, ARC_READ_FAILED_TEXT);
+    report_failures(failed, PRESET_READ_FAILED_TEXT);
 }
 
 void tcPDlgArcBox::slot_print() {

@@ -11,11 +11,6 @@
 
 class QAction;
 
-// Boxes of the pane.
-extern const char* const ARC_TRANSFER_TITLE;     // "Preset Transfer"
-extern const char* const ARC_READ_FAILED_TEXT;   // "%1 preset(s) could not be read from the processor."
-extern const char* const ARC_WRITE_FAILED_TEXT;  // "%1 preset(s) could not be written to the processor."
-
 // Every operation takes the slots (and names) it needs from the selected rows before its first transfer
 // and works from them: the rows are replaced whenever the processor's preset table changes, also while a
 // transfer waits.

@@ -1,9 +1,15 @@
 #include "presets/preset_transfer.h"
 
 #include <QDebug>
+#include <QMessageBox>
 #include <QWidget>
 
 #include "core/link/ap_iface.h"
+#include "ui/message_box_runner.h"
+
+const char* const PRESET_TRANSFER_TITLE = "Preset Transfer";
+const char* const PRESET_READ_FAILED_TEXT = "%1 preset(s) could not be read from the processor.";
+const char* const PRESET_WRITE_FAILED_TEXT = "%1 preset(s) could not be written to the processor.";
 
 namespace {
 
@@ -38,6 +44,13 @@ class tcWaitClaim {
 bool link_usable(const tsPresetContext& context) { return context.current_iface() && context.is_online(); }
 
 }  // namespace
+
+void report_transfer_failures(const tsPresetContext& context, QWidget* parent, int count, const char* text) {
+    if (count <= 0) return;
+    message_box_runner_or_system(context.boxes)
+        .show(parent, QMessageBox::Warning, QString::fromLatin1(PRESET_TRANSFER_TITLE),
+              QString::fromLatin1(text).arg(count), QMessageBox::Ok, QMessageBox::Ok);
+}
 
 // ---------------------------------------------------------------------------------------------------------
 
@@ -75,6 +88,12 @@ tcPresetPusher::~tcPresetPusher() = default;
 
 int tcPresetPusher::push_preset(QWidget* widget, uint8_t slot, const tcSettings& settings,
                                 const PSET_SUM& summary) {
+    return push(widget, slot, [&](tcApIface& iface) {
+        return iface.tx_pset(slot, settings) >= 0 && iface.tx_pset_sum(slot, summary) >= 0;
+    });
+}
+
+int tcPresetPusher::push(QWidget* widget, uint8_t slot, const std::function<bool(tcApIface& iface)>& send) {
     if (slot >= PRESET_SLOTS) return -1;
     if (!m_wait.begin(slot)) return -1;
     tcWaitClaim claim(m_wait);
@@ -82,8 +101,7 @@ int tcPresetPusher::push_preset(QWidget* widget, uint8_t slot, const tcSettings&
 
     tcApIface* iface = m_context.current_iface();
     if (!iface || !m_context.is_online()) return -1;
-    if (iface->tx_pset(slot, settings) < 0) return -1;
-    if (iface->tx_pset_sum(slot, summary) < 0) return -1;
+    if (!send || !send(*iface)) return -1;
     const tcTransferWait::tcResult result =
         m_wait.wait(m_timings, [this]() { return link_usable(m_context); });
     return result == tcTransferWait::tcResult::ANSWERED ? 0 : -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/link/ap_hooks.h"
@@ -12,6 +13,15 @@
 #include "presets/transfer_wait.h"
 
 class QWidget;
+class tcApIface;
+
+// The box that reports presets that could not be moved, with one of the two texts.
+extern const char* const PRESET_TRANSFER_TITLE;     // "Preset Transfer"
+extern const char* const PRESET_READ_FAILED_TEXT;   // "%1 preset(s) could not be read from the processor."
+extern const char* const PRESET_WRITE_FAILED_TEXT;  // "%1 preset(s) could not be written to the processor."
+
+// One warning box for count presets (nothing for 0 or less); text is one of the two above.
+void report_transfer_failures(const tsPresetContext& context, QWidget* parent, int count, const char* text);
 
 // Fetches one processor preset into its own settings. The protocol object reaches it through
 // tcApGrabTarget on the link thread; everything else runs on the GUI thread. Made on the GUI thread; it
@@ -65,6 +75,10 @@ class tcPresetPusher : public tcApPushTarget {
     // processor reports that slot's record; its content is not compared. 0 when the echo arrived; -1 as
     // for the grabber.
     int push_preset(QWidget* widget, uint8_t slot, const tcSettings& settings, const PSET_SUM& summary);
+    // The same wait after whatever send puts on the link for slot 0-79, the slot's record among it; send
+    // answers false when a message could not be sent, and nothing is awaited then. 0 when the processor
+    // reported the slot's record; -1 as for push_preset.
+    int push(QWidget* widget, uint8_t slot, const std::function<bool(tcApIface& iface)>& send);
 
     void abort() { m_wait.abort(); }
     bool busy() const { return m_wait.running(); }

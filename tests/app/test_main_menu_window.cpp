@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "app/control_group.h"
 #include "app/preset_save_slot.h"
@@ -295,6 +296,46 @@ TEST_F(MainMenuWindowTest, ChoosingAnotherDeviceOnLineReconnectsToIt) {
     EXPECT_TRUE(actions().online->isChecked());
     program.reset();
     second.stop();
+}
+
+// Presets > Save... against a processor that takes the preset in but never confirms it: the program waits
+// for the confirmation while it goes on serving events, then says the preset was not written, and the slot
+// is as the processor last reported it: empty.
+TEST_F(MainMenuWindowTest, ASaveTheProcessorNeverConfirmsIsReportedAndUndone) {
+    const auto seams = adjust_context;
+    adjust_context = [seams](tsProgramContext& c) {
+        seams(c);
+        c.timings.transfers.answer_timeout_ms = 400;
+    };
+    start_sim(247);
+    seed_online_device(247);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    sim->set_fault(tcSimFault::STALL_TRANSFERS, true);
+    const PSET_SUM_TABLE& table = *main()->objects().pset_sum_table;
+    const int slot = preset_save_slot(table);
+    ASSERT_GE(slot, 0);
+    ASSERT_FALSE(table.occupied(static_cast<uint16_t>(slot)));
+    dialogs.steps.push_back([](QDialog* d) {
+        d->findChild<QLineEdit*>()->setText(QStringLiteral("Stalled Save"));
+        static_cast<tcPresetSaveDlg*>(d)->OkClicked();
+        return d->result();
+    });
+    bool served = false;
+    QTimer meanwhile;  // goes with the test, should the save return before it fires
+    meanwhile.setSingleShot(true);
+    QObject::connect(&meanwhile, &QTimer::timeout, [&served] { served = true; });
+    meanwhile.start(50);
+
+    actions().save->trigger();
+
+    EXPECT_TRUE(served);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Transfer"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("1 preset(s) could not be written to the processor."));
+    EXPECT_FALSE(table.occupied(static_cast<uint16_t>(slot)));
+    EXPECT_TRUE(main()->is_online());
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ class PresetSimTest : public ::testing::Test {
         context.summary_changed = [this]() { ++summary_signals; };
         grabber.reset(new tcPresetGrabber(context, short_timings(5000)));
         pusher.reset(new tcPresetPusher(context, short_timings(5000)));
+        context.pusher = pusher.get();  // a save waits on it, as the program's does
     }
     ~PresetSimTest() override {
         iface.reset();  // the link thread ends before the objects it reports to

@@ -3,11 +3,13 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "core/model/live_settings.h"
 #include "presets/live_preset.h"
+#include "presets/preset_transfer.h"
 #include "presets/pset_grab_list.h"
 #include "presets/pset_sum_table.h"
 #include "tests/presets/preset_fakes.h"
@@ -171,6 +173,51 @@ TEST(PsetSumTable, SetLockAndClearAll) {
     EXPECT_TRUE(is_zero(table.record(3)));
 }
 
+// A save the processor never confirmed is undone: the slot shows what the processor reported last, whatever
+// it reported while the save waited.
+TEST(PsetSumTable, RestoreReportedUndoesOnlyWhatTheProcessorNeverReported) {
+    const PSET_SUM old = full_sum("Old", 0x21);
+    PSET_SUM other = full_sum("Other", 0x42);
+    other.lock = PSET_LOCKED;
+    PSET_SUM renamed = old;
+    pset_set_name(renamed.name, "Renamed");
+    PSET_SUM locked = old;
+    locked.lock = PSET_LOCKED;
+    struct tsCase {
+        const char* what;
+        bool known;                                      // the processor reported the slot once
+        std::function<void(PSET_SUM_TABLE&)> meanwhile;  // reported after the save was shown
+        PSET_SUM expect;
+    } cases[] = {
+        {"nothing reported meanwhile", true, nullptr, old},
+        {"never reported at all", false, nullptr, zero_sum()},
+        {"renamed", true, [](PSET_SUM_TABLE& t) { t.set_name(4, "Renamed"); }, renamed},
+        {"locked", true, [](PSET_SUM_TABLE& t) { t.set_lock(4, PSET_LOCKED); }, locked},
+        {"deleted", true, [](PSET_SUM_TABLE& t) { t.clear_range(3, 2); }, zero_sum()},
+        {"a record", true, [&other](PSET_SUM_TABLE& t) { t.store_received(4, other); }, other},
+        {"off line", true, [](PSET_SUM_TABLE& t) { t.clear_all(); }, zero_sum()},
+    };
+    SETTINGS values;
+    values.init();
+    make_distinct(values, 3);
+    for (const tsCase& c : cases) {
+        PSET_SUM_TABLE table;
+        if (c.known) table.store_received(4, old);
+        table.store_received(5, full_sum("Neighbour", 0x55));
+        table.store(4, values, full_sum("Saved", 0x33));
+        if (c.meanwhile) c.meanwhile(table);
+        const PSET_SUM neighbour = table.record(5);
+
+        table.restore_reported(4);
+        const PSET_SUM after = table.record(4);
+        EXPECT_EQ(0, std::memcmp(&after, &c.expect, sizeof after)) << c.what;
+        const PSET_SUM neighbour_after = table.record(5);
+        EXPECT_EQ(0, std::memcmp(&neighbour, &neighbour_after, sizeof neighbour)) << c.what;
+    }
+    PSET_SUM_TABLE table;
+    table.restore_reported(80);  // ignored like every slot above 79
+}
+
 // The receive handlers write on the link thread while the GUI thread reads: every record read must be one
 // that was written, never a mix of two.
 TEST(PsetSumTable, ReaderNeverSeesAHalfWrittenRecord) {
@@ -319,23 +366,45 @@ TEST(ApplyToLivePreset, NoLiveSlotsOrNoValuesIsRefused) {
 // ---------------------------------------------------------------------------------------------------------
 // save_device_preset
 
+// The processor confirms each save at once by echoing the slot's record, unless a test stops it.
 class SaveDevicePresetTest : public ::testing::Test {
   protected:
-    SaveDevicePresetTest() : live(8, nullptr), iface(tsApIfaceContext()) {
+    SaveDevicePresetTest()
+        : live(8, nullptr), pusher(following(this), short_timings(100)), iface(link_context(this)) {
         make_distinct(*live.current_settings(), 2);
         context.iface = [this]() { return have_iface ? static_cast<tcApIface*>(&iface) : nullptr; };
         context.online = [this]() { return online; };
         context.live_settings = &live;
         context.table = &table;
         context.boxes = &boxes;
+        context.pusher = &pusher;
         context.summary_changed = [this]() { ++summary_changes; };
+        iface.answer = [](tcFakeIface& self, const Bytes& frame) {
+            if (wire_frame_id(frame.data(), static_cast<int>(frame.size())) == PSET_SUM_MSG)
+                deliver(self, frame);
+        };
+    }
+
+    // The pusher asks the test's context, as the program's asks the main window.
+    static tsPresetContext following(SaveDevicePresetTest* self) {
+        tsPresetContext c;
+        c.iface = [self]() { return self->context.current_iface(); };
+        c.online = [self]() { return self->context.is_online(); };
+        return c;
+    }
+    static tsApIfaceContext link_context(SaveDevicePresetTest* self) {
+        tsApIfaceContext c;
+        c.preset_table = &self->table;
+        c.pusher = &self->pusher;
+        return c;
     }
 
     tcLiveSettings live;
     PSET_SUM_TABLE table;
+    tsPresetContext context;
+    tcPresetPusher pusher;
     tcFakeIface iface;
     tcRecordingBoxes boxes;
-    tsPresetContext context;
     bool online = true;
     bool have_iface = true;
     int summary_changes = 0;
@@ -449,11 +518,50 @@ TEST_F(SaveDevicePresetTest, OffLineOrBadSlotDoesNothing) {
     for (uint16_t slot = 0; slot < PSET_TABLE_SIZE; ++slot) EXPECT_TRUE(is_zero(table.record(slot)));
 }
 
-TEST_F(SaveDevicePresetTest, WithoutProtocolObjectOnlyTheTableChanges) {
-    have_iface = false;
+TEST_F(SaveDevicePresetTest, NameIsCutAtFortyCharacters) {
     const std::string long_name(50, 'L');
     save_device_preset(context, 0, tcString(long_name.c_str()));
-    EXPECT_TRUE(iface.sent().empty());
-    EXPECT_EQ(summary_changes, 1);
+    EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(pset_name_text(table.record(0).name), tcString(std::string(40, 'L').c_str()));
+}
+
+// Whatever keeps the processor's confirmation away, the save is reported as not written and the slot shows
+// again what the processor has.
+TEST_F(SaveDevicePresetTest, AnUnconfirmedSaveIsReportedAndPutBack) {
+    struct tsCase {
+        const char* what;
+        std::function<void()> arrange;
+        size_t sent;
+    } cases[] = {
+        {"no echo", [this] { iface.answer = nullptr; }, 7},
+        {"no protocol object", [this] { have_iface = false; }, 0},
+        {"link down", [this] { iface.up = false; }, 0},
+        {"no pusher", [this] { context.pusher = nullptr; }, 0},
+    };
+    const PSET_SUM before = full_sum("On the processor", 0x24);
+    for (const tsCase& c : cases) {
+        table.store_received(6, before);
+        boxes.boxes.clear();
+        summary_changes = 0;
+        const size_t sent_before = iface.sent().size();
+        const auto answer = iface.answer;
+        c.arrange();
+
+        save_device_preset(context, 6, tcString("Never confirmed"));
+
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Transfer"));
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("1 preset(s) could not be written to the processor."));
+        const PSET_SUM after = table.record(6);
+        EXPECT_EQ(0, std::memcmp(&before, &after, sizeof before)) << c.what;
+        EXPECT_EQ(summary_changes, 2) << c.what;  // the preset shown, then put back
+        EXPECT_EQ(iface.sent().size() - sent_before, c.sent) << c.what;
+        EXPECT_FALSE(pusher.busy());
+
+        iface.answer = answer;
+        have_iface = true;
+        iface.up = true;
+        context.pusher = &pusher;
+    }
 }

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 #include <mutex>
 
@@ -379,6 +380,57 @@ TEST_F(LibrarySimTest, ALinkDroppedInAPasteEndsItQuicklyAndIsReported) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_GE(reported_count(boxes.boxes[0].text), 2) << boxes.boxes[0].text;
     EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral("could not be written to the processor.")));
+}
+
+// The pane's Save when the processor takes the preset in but never confirms it: the wait serves events
+// meanwhile, the save is reported as the library reports an unwritten preset, and the slot shows again what
+// the processor reported. A silent processor is given the transfer time-out; a dropped link ends the wait at
+// once.
+TEST_F(LibrarySimTest, AnUnconfirmedSaveIsReportedAndTheSlotShowsWhatTheProcessorHas) {
+    start();
+    auto dlg = open();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    sim->set_fault(tcSimFault::STALL_TRANSFERS, true);
+    struct tsCase {
+        const char* what;
+        int slot;
+        int timeout_ms;
+        bool drop;  // the link drops while the save waits
+    } cases[] = {
+        {"silent, into an empty slot", 27, 400, false},
+        {"link dropped, over a preset", 33, 10000, true},  // the link stays down: the last case
+    };
+    for (const tsCase& c : cases) {
+        boxes.boxes.clear();
+        const PSET_SUM before = pset_table.record(static_cast<uint16_t>(c.slot));
+        program_pusher->set_timings(short_timings(c.timeout_ms));
+        select_slots(*dlg, {c.slot});
+        dialogs.steps = {type_and_ok("lineEdit", QStringLiteral("Unconfirmed"), "OkClicked")};
+        bool served = false;
+        QTimer meanwhile;  // goes with the test, should the save return before it fires
+        meanwhile.setSingleShot(true);
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+            served = true;
+            if (c.drop) sim->drop_link();
+        });
+        meanwhile.start(50);
+        QElapsedTimer clock;
+        clock.start();
+
+        arc->slot_save();
+
+        EXPECT_TRUE(served) << c.what;
+        EXPECT_LT(clock.elapsed(), 5000) << c.what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Transfer"));
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("1 preset(s) could not be written to the processor."));
+        const PSET_SUM after = pset_table.record(static_cast<uint16_t>(c.slot));
+        EXPECT_EQ(after.used, before.used) << c.what;
+        EXPECT_EQ(after.crc_other, before.crc_other) << c.what;
+        EXPECT_EQ(after.map_version, before.map_version) << c.what;
+    }
+    // The rows follow: the empty slot is empty again.
+    ASSERT_TRUE(pump_until([&] { return arc->topLevelItem(27)->text(1).isEmpty(); }));
 }
 
 // The processor's answers to rename, delete and lock refresh the list and the Presets page tree.
