@@ -159,13 +159,28 @@ void tcPDlgArcBox::paste_presets(const PSET_GRAB_LIST& list) {
 void tcPDlgArcBox::paste_presets_at(const PSET_GRAB_LIST& list, int first) {
     if (!valid_slot(first) || list.count() == 0) return;
     const int count = std::min(list.count(), PSET_TABLE_SIZE - first);
+    int replaced = 0;
     for (int i = 0; i < count; ++i) {
         const int slot = first + i;
-        if (occupied(slot) && lock_of(slot) != PSET_UNLOCKED) {
+        if (!occupied(slot)) continue;
+        if (lock_of(slot) != PSET_UNLOCKED) {
             refuse(QStringLiteral("Preset Paste"),
                    QStringLiteral("One or more of the destination presets is locked."));
             return;
         }
+        ++replaced;
+    }
+    // A preset written over is gone from the processor for good: ask once, as a paste over favourite
+    // files asks, with No to fall back on.
+    if (replaced > 0) {
+        const QMessageBox::StandardButton answer =
+            message_box_runner_or_system(m_context.boxes)
+                .show(this, QMessageBox::Question, QStringLiteral("Preset Paste"),
+                      QStringLiteral("%1 destination preset(s) already exist in the processor.\n"
+                                     "Do you want to replace them?")
+                          .arg(replaced),
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) return;
     }
     // A preset's lock travels with it only where locks are the technician's to set.
     const bool keep_lock = factory_tech_mode(m_context.main_ini);

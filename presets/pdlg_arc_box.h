@@ -30,7 +30,9 @@ class tcPDlgArcBox : public tcPDlgListBox {
     // With one row selected: pastes there.
     void paste_presets(const PSET_GRAB_LIST& list) override;
     // Sends the presets to the slots from the row on (as many as fit below slot 80); refused as a whole
-    // when one of those slots holds a locked preset. Presets that could not be written are reported once.
+    // when one of those slots holds a locked preset. When some of them hold presets, the user is asked
+    // once whether to replace them; No leaves every slot alone. Presets that could not be written are
+    // reported once.
     void paste_presets_at(const PSET_GRAB_LIST& list, int row) override;
 
     // Actions; the factory lock is none outside the technician mode.

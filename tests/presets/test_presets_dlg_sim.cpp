@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -370,7 +371,7 @@ TEST_F(LibrarySimTest, ALinkDroppedInAPasteEndsItQuicklyAndIsReported) {
     start();
     auto dlg = open();
     fill_buffer(*dlg, {"First", "Second", "Third"});
-    select_slots(*dlg, {50});
+    select_slots(*dlg, {53});  // 53 to 55 are empty: nothing is asked
     // The processor loses its network as the first preset's summary arrives.
     drop_at_next_sum.store(true);
     QElapsedTimer clock;
@@ -431,6 +432,66 @@ TEST_F(LibrarySimTest, AnUnconfirmedSaveIsReportedAndTheSlotShowsWhatTheProcesso
     }
     // The rows follow: the empty slot is empty again.
     ASSERT_TRUE(pump_until([&] { return arc->topLevelItem(27)->text(1).isEmpty(); }));
+}
+
+// Pasting over processor slots that hold presets asks once, counting them; No, the default, leaves every
+// slot as it was. Empty slots are filled without a question, and a locked preset among the destinations
+// refuses the paste before anything is asked.
+TEST_F(LibrarySimTest, PastingOverProcessorPresetsAsksOnceFirst) {
+    start();
+    auto dlg = open();
+    fill_buffer(*dlg, {"First", "Second", "Third"});
+    const auto question = [](int used) {
+        return QStringLiteral(
+                   "%1 destination preset(s) already exist in the processor.\n"
+                   "Do you want to replace them?")
+            .arg(used);
+    };
+    const QString locked = QStringLiteral("One or more of the destination presets is locked.");
+    struct tsCase {
+        const char* what;
+        int first;  // the buffer's three presets go here and below
+        std::deque<QMessageBox::StandardButton> answers;
+        QString asked;  // the one box shown, or none
+        bool written;
+    } cases[] = {
+        {"two used, the default", 37, {}, question(2), false},
+        {"one used, No", 50, {QMessageBox::No}, question(1), false},
+        {"two used, Yes", 37, {QMessageBox::Yes}, question(2), true},
+        {"all empty", 26, {}, QString(), true},
+        {"a locked one", 29, {}, locked, false},
+    };
+    for (const tsCase& c : cases) {
+        boxes.boxes.clear();
+        boxes.answers = c.answers;
+        const tcString name_before = sim->preset_record(c.first).name_text();
+        const size_t values = received_count(PSET_MSG);
+        select_slots(*dlg, {c.first});
+
+        dlg->processor_pane()->slot_paste();
+
+        if (c.asked.isEmpty()) {
+            EXPECT_TRUE(boxes.boxes.empty()) << c.what;
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+            const tcRecordingBoxes::tsBox& box = boxes.boxes[0];
+            EXPECT_EQ(box.text, c.asked) << c.what;
+            EXPECT_EQ(box.title, QStringLiteral("Preset Paste")) << c.what;
+            const bool asks = c.asked != locked;
+            EXPECT_EQ(box.icon, asks ? QMessageBox::Question : QMessageBox::Warning) << c.what;
+            EXPECT_EQ(box.buttons,
+                      asks ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok | QMessageBox::Ignore)
+                << c.what;
+        }
+        if (c.written) {
+            EXPECT_EQ(sim->preset_record(c.first).name_text(), tcString("First")) << c.what;
+            EXPECT_EQ(sim->preset_record(c.first + 2).name_text(), tcString("Third")) << c.what;
+        } else {
+            pump();
+            EXPECT_EQ(received_count(PSET_MSG), values) << c.what;
+            EXPECT_EQ(sim->preset_record(c.first).name_text(), name_before) << c.what;
+        }
+    }
 }
 
 // The processor's answers to rename, delete and lock refresh the list and the Presets page tree.
