@@ -21,6 +21,7 @@ void tcAnalysisFFT::load_settings() {
 void tcAnalysisFFT::set_data(const uint8_t* payload) {
     if (analysis_payload_is_scope(payload)) return;
     std::memcpy(m_spectrum, payload, ANALYSIS_PAYLOAD_SIZE);
+    took_payload();
 }
 
 void tcAnalysisFFT::resize_view(int width, int height) {
@@ -43,7 +44,7 @@ void tcAnalysisFFT::build_fill() {
 void tcAnalysisFFT::paint(QPainter& painter, const QRect& rect) {
     painter.save();
     fill_background(painter, rect);
-    draw_spectrum(painter);
+    if (has_payload()) draw_spectrum(painter);
     draw_decorations(painter);
     draw_chain_label(painter);
     painter.restore();

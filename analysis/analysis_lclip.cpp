@@ -28,6 +28,7 @@ void tcAnalysisLClip::load_settings() {
 void tcAnalysisLClip::set_data(const uint8_t* payload) {
     if (analysis_payload_is_scope(payload)) return;
     std::memcpy(m_levels, payload, ANALYSIS_PAYLOAD_SIZE);
+    took_payload();
 }
 
 void tcAnalysisLClip::resize_view(int width, int height) {
@@ -52,7 +53,7 @@ void tcAnalysisLClip::build_ghost() {
 void tcAnalysisLClip::paint(QPainter& painter, const QRect& rect) {
     painter.save();
     fill_background(painter, rect);
-    draw_columns(painter);
+    if (has_payload()) draw_columns(painter);
     draw_decorations(painter);
     draw_chain_label(painter);
     painter.restore();

@@ -19,6 +19,7 @@ tcAnalysisOScope::tcAnalysisOScope(const tsAnalysisContext& context)
 void tcAnalysisOScope::set_data(const uint8_t* payload) {
     if (!analysis_payload_is_scope(payload)) return;
     std::memcpy(m_samples, payload, ANALYSIS_PAYLOAD_SIZE);
+    took_payload();
 }
 
 void tcAnalysisOScope::resize_view(int width, int height) {
@@ -32,7 +33,8 @@ void tcAnalysisOScope::paint(QPainter& painter, const QRect& rect) {
     painter.save();
     fill_background(painter, rect);
     draw_decorations(painter);
-    draw_trace(painter);
+    // Without samples there is no trace: a flat line would read as a silent input.
+    if (has_payload()) draw_trace(painter);
     draw_chain_label(painter);
     painter.restore();
 }

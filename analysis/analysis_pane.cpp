@@ -110,6 +110,11 @@ void tcAnalysis::set_data(const uint8_t* payload) {
     update();
 }
 
+void tcAnalysis::clear() {
+    for (const std::unique_ptr<tcAnalysisView>& v : m_views) v->clear();
+    update();
+}
+
 void tcAnalysis::set_kind(int kind) {
     if (kind != m_kind) {
         m_kind = kind;

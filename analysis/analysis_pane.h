@@ -35,6 +35,9 @@ class tcAnalysis : public QWidget {
     // The 500 analysis bytes of a meter record, valid during the call, to the current kind's view; then a
     // repaint.
     void set_data(const uint8_t* payload);
+    // Every view forgets its payloads, the ones not shown too (any may be chosen before records come again),
+    // and the pane repaints: the processor's records have stopped.
+    void clear();
     // A new kind or chain clears the history of the view shown; the menu's ticks follow in every case.
     void set_kind(int kind);
     void set_chain(int chain);

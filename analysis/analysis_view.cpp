@@ -55,6 +55,11 @@ tcAnalysisView::tcAnalysisView(const tsAnalysisContext& context, const char* gro
 
 tcAnalysisView::~tcAnalysisView() = default;
 
+void tcAnalysisView::clear() {
+    m_has_payload = false;
+    reset_history();
+}
+
 QString tcAnalysisView::default_gradient() const { return QLatin1String(SHARED_DEFAULT_GRADIENT); }
 
 void tcAnalysisView::set_size(int width, int height) {

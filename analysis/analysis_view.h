@@ -47,6 +47,9 @@ class tcAnalysisView {
     virtual void set_data(const uint8_t* payload) = 0;
     // Forgets what the view accumulated over past payloads (the band views and the 3-D plot have any).
     virtual void reset_history() {}
+    // Forgets every payload: until the next one the view draws as before its first, its background, grid
+    // and axes without data, so a view with no processor behind it never shows a signal it once had.
+    void clear();
     // Lays the view out for the pane's new size; each view has a minimum it raises the size to.
     virtual void resize_view(int width, int height) = 0;
     // Draws the whole view; the update rectangle is filled with the background first.
@@ -106,6 +109,11 @@ class tcAnalysisView {
     QRgb text_colour() const { return m_text_colour; }
 
   protected:
+    // Whether a payload came since the start or the last clear; the views that draw their last payload as
+    // it is draw nothing of it without one.
+    bool has_payload() const { return m_has_payload; }
+    void took_payload() { m_has_payload = true; }
+
     // Size from the arguments, the plot covering all of it; the frequency axis is dropped.
     void set_size(int width, int height);
     // The plot's margins; set by each view's resize_view after set_size.
@@ -154,6 +162,7 @@ class tcAnalysisView {
   private:
     QByteArray m_group;
     int m_kind;
+    bool m_has_payload = false;
     QRgb m_background = 0xFF000000u;
     QRgb m_text_colour = 0xFFC0C060u;
     int m_width = 0;

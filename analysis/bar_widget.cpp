@@ -33,9 +33,7 @@ tcBarWidget::tcBarWidget(int type, bool horizontal, int led_count, const QString
     // The bar covers every pixel it owns on each paint: nothing beneath it needs drawing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    const bool gr = bar_is_gain_reduction(m_type);
-    m_level = gr ? 255 : 0;
-    m_peak = gr ? 255 : 0;
+    m_level = m_peak = floor_byte();
     m_peak_thickness = std::clamp(length() * 3 / 200, 4, 16);
     build_positions();
     make_pictures(fg_stops, bg_stops, led_count);
@@ -103,6 +101,8 @@ void tcBarWidget::set_level(uint8_t level, uint8_t peak) {
     m_peak = peak;
     update();
 }
+
+void tcBarWidget::show_no_signal() { set_level(floor_byte(), floor_byte()); }
 
 QRect tcBarWidget::span(int from, int to) const {
     // The toolkit would normalise a reversed rectangle instead of taking it as empty.

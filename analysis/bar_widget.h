@@ -48,6 +48,8 @@ class tcBarWidget : public QWidget {
 
     // Stores both bytes and repaints, only when either changed.
     void set_level(uint8_t level, uint8_t peak);
+    // The bytes a bar starts with: a level bar empty, a gain-reduction bar without reduction, no peak.
+    void show_no_signal();
     // Replaces both pictures (the panel's settings changed).
     void make_pictures(const QString& fg_stops, const QString& bg_stops, int led_count);
 
@@ -86,6 +88,8 @@ class tcBarWidget : public QWidget {
     // it passes through, and bars replaced before they are shown need none.
     void build_pictures() const;
     int length() const { return m_horizontal ? m_width : m_height; }
+    // The byte of no signal: the top of the scale is no reduction for a gain-reduction bar.
+    uint8_t floor_byte() const { return bar_is_gain_reduction(m_type) ? 255 : 0; }
     // The columns (horizontal) or rows (vertical) from .. to - 1 across the whole bar, held to the bar.
     QRect span(int from, int to) const;
 

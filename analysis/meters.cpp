@@ -50,6 +50,11 @@ void tcMeters::configure() {
         if (b) b->make_pictures(m_settings.fg_gradient, m_settings.bg_gradient, m_settings.led_count);
 }
 
+void tcMeters::show_no_signal() {
+    for (const QPointer<tcBarWidget>& b : m_bars)
+        if (b) b->show_no_signal();
+}
+
 void tcMeters::layout_bars(int width, int height) {
     m_layout_width = width;
     m_layout_height = height;

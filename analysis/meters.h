@@ -33,6 +33,8 @@ class tcMeters : public QWidget {
     // Runs the panel's settings dialog; when it is accepted, writes the three keys, keeps them and gives
     // every bar new pictures.
     void configure();
+    // Every bar at its floor without a peak marker: the processor's records have stopped.
+    void show_no_signal();
     // Stores the size; a panel then replaces its bars laid out for it.
     virtual void layout_bars(int width, int height);
     // Fills the rectangle with the background and writes the panel's name; panels draw their own.

@@ -252,6 +252,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     void set_online_box(bool on);
     // The configured skin name and whether it is packed.
     void set_skin_choice(const QString& name, bool packed);
+    // The meters that the records drive show no signal; the base window has none.
+    virtual void show_no_meter_signal() {}
 
     tsMainMenuActions m_actions;
     // The non-modal take dialog and the About splash, replaced each time their action runs again and
@@ -282,6 +284,10 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     void delete_iface();
     void send_login(uint32_t checksum);
     uint32_t remembered_login_checksum() const;
+
+    // Timers and meters: the link came on line (the meter record kept from before is dropped) or left it
+    // (the meters show no signal).
+    void meters_follow_link(bool online);
 
     // Skin loading.
     void connect_pages();

@@ -23,6 +23,7 @@
 #include "core/link/ap_iface.h"
 #include "core/model/globals.h"
 #include "core/model/settings.h"
+#include "platform/sockets.h"
 #include "presets/preset_context.h"
 #include "presets/preset_take_dlg.h"
 #include "presets/presets_dlg.h"
@@ -33,6 +34,14 @@ namespace {
 
 // The login password's checksum among the device-wide settings.
 constexpr uint16_t GLOBAL_LOGIN_CHECKSUM = 0x2008;
+
+// Whether the link was made to another address than the device's own now: the address was edited since.
+// Read as the link reads it, so a text that names the same address is the same.
+bool link_address_differs(const tcQTcpClient& link, const tcDeviceEntry& device) {
+    uint32_t address = 0;
+    const bool valid = sock_parse_ipv4(device.address().text(), &address) && address != 0;
+    return valid != link.address_valid() || (valid && address != link.address());
+}
 
 }  // namespace
 
@@ -85,9 +94,19 @@ void tcApWidget::slot_device_dlg() {
     dc.dialogs = m_context.seams.dialogs;
     dc.boxes = m_context.seams.boxes;
     tcDevicesDlg dialog(devices, dc, this);
-    if (dialog_runner_or_system(m_context.seams.dialogs).exec(&dialog) != QDialog::Accepted) return;
+    const int result = dialog_runner_or_system(m_context.seams.dialogs).exec(&dialog);
+    if (m_shut_down) return;
     const int row = dialog.selected_row();
-    if (m_shut_down || row < 0 || row >= devices->count()) return;
+    if (result != QDialog::Accepted || row < 0 || row >= devices->count()) {
+        // The selected device's address, edited in the dialog, counts at once: the link goes to the new
+        // address as it would to a newly chosen device.
+        const tcDeviceEntry* current = devices->current();
+        if (m_online_mode && m_iface && current && link_address_differs(*m_iface, *current)) {
+            set_online(false);
+            set_online(true);
+        }
+        return;
+    }
 
     const tcString name = devices->name_at(row);
     // A new device on line means a new link: the old one is closed first.

@@ -30,7 +30,9 @@ bool tcApWidget::is_online() const {
 }
 
 void tcApWidget::set_link_state(int state) {
+    const bool was_online = m_link_state == LINK_ONLINE;
     m_link_state = state;
+    if (was_online != (state == LINK_ONLINE)) meters_follow_link(state == LINK_ONLINE);
     if (tcRQ9Bench* b = rq9_bench()) b->set_link_state(state);
 }
 

@@ -25,6 +25,16 @@ void tcApWidget::meter_record(const METER_DATAGRAM& record) {
     b->status_frame(record);
 }
 
+void tcApWidget::meters_follow_link(bool online) {
+    if (!online) {
+        show_no_meter_signal();
+        return;
+    }
+    // The meter timer takes records only while on line: one kept from before answers no request of this
+    // link (the processor streams only once asked), and would show what is no longer there.
+    if (METERIFACE* meters = m_objects.meter_iface.get()) meters->discard_latest();
+}
+
 void tcApWidget::slot_animate_timer() {
     if (tcBench* b = bench()) b->tick_all();
 }

@@ -141,6 +141,14 @@ void RQ9Widget::meter_record(const METER_DATAGRAM& record) {
     }
 }
 
+void RQ9Widget::show_no_meter_signal() {
+    tcAnalysisWnd* window = m_analysis_wnd.data();
+    if (!window) return;
+    if (tcAnalysis* pane = window->analysis()) pane->clear();
+    if (tcMetersVU* vu = window->meters_vu()) vu->show_no_signal();
+    if (tcMetersGR* gr = window->meters_gr()) gr->show_no_signal();
+}
+
 void RQ9Widget::slot_set_analysis(int kind, int change_kind) {
     if (shut_down()) return;
     if (GLOBALS* globals = objects().globals.get())

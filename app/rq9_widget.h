@@ -21,6 +21,8 @@ class RQ9Widget : public tcApWidget {
     // A user's change of a tweak position marks a factory preset with the map's version first.
     void settings_changed(uint16_t id, uint16_t slot, int kind) override;
     void meter_record(const METER_DATAGRAM& record) override;
+    // The VU and gain-reduction bars at their floor and the analysis views cleared.
+    void show_no_meter_signal() override;
     // Main configuration [SKIN] menu.
     bool skin_choice_allowed() const override;
     bool menu_is_view() const override { return true; }

@@ -61,6 +61,11 @@ int METERIFACE::take_latest(uint8_t* destination) {
     return 0;
 }
 
+void METERIFACE::discard_latest() {
+    tcMutexLocker hold(m_lock);
+    m_ready.store(false, std::memory_order_release);
+}
+
 void METERIFACE::close() {
     if (m_closed) return;
     m_closed = true;

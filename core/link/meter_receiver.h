@@ -85,6 +85,8 @@ class METERIFACE {
 
     // Copies the newest record out when one is waiting: 0, or -1 (destination untouched) when none is.
     int take_latest(uint8_t* destination);
+    // Drops the record waiting, if any: the next take_latest finds only what arrives after this call.
+    void discard_latest();
 
     // Ends reception: wakes the thread, joins it, then closes the socket. Later calls do nothing.
     void close();

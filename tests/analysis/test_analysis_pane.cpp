@@ -1,5 +1,6 @@
 // The analysis pane: the view of the current kind takes the payloads, kind and chain changes clear the
-// history of the view shown, its menu asks for changes without making them, and a left click passes through.
+// history of the view shown, a clear empties every view, its menu asks for changes without making them, and
+// a left click passes through.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -75,6 +76,30 @@ TEST(AnalysisPane, OnlyTheViewShownTakesPayloadsAndAChangeOfKindOrChainClearsIts
     const QImage image = grab_image(pane);
     EXPECT_EQ(pixel(image, 400, 120), UNTOUCHED);
     for (int k = 0; k < ANALYSIS_KIND_COUNT; ++k) EXPECT_FALSE(pane.kind_action(k)->isChecked()) << k;
+}
+
+TEST(AnalysisPane, AClearedViewDrawsAsBeforeItsFirstPayloadUntilTheNextOne) {
+    for (int kind = 0; kind < ANALYSIS_KIND_COUNT; ++kind) {
+        SCOPED_TRACE(tcAnalysis::kind_name(kind).toStdString());
+        tcAnalysis pane(tsAnalysisContext(), kind, 0, nullptr);
+        pane.resize(800, 240);
+        pane.show();
+        QCoreApplication::processEvents();
+        const QImage never_fed = grab_image(pane);
+
+        feed(pane, kind);
+        ASSERT_NE(grab_image(pane), never_fed) << "the records draw";
+        pane.clear();
+        EXPECT_EQ(grab_image(pane), never_fed);
+        feed(pane, kind, 3);
+        EXPECT_NE(grab_image(pane), never_fed) << "records coming again draw";
+
+        // Cleared while another view is shown, the view chosen again has nothing from before either.
+        pane.set_kind((kind + 1) % ANALYSIS_KIND_COUNT);
+        pane.clear();
+        pane.set_kind(kind);
+        EXPECT_EQ(grab_image(pane), never_fed);
+    }
 }
 
 TEST(AnalysisPane, TheMenuTicksFollowTheKindAndChainEvenWhenTheyDoNotChange) {

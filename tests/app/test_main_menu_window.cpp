@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTest>
 
 #include "app/control_group.h"
 #include "app/preset_save_slot.h"
@@ -37,6 +39,28 @@ tcScriptedDialogs::tsStep choose_device(const char* name) {
         d->accept();
         return d->result();
     };
+}
+
+// Steps of the dialog runner that pick the device of that name in the devices dialog, type an address
+// ("127.000.000.185") into its form, and close the devices dialog.
+void edit_device_address(tcScriptedDialogs& dialogs, const char* name, const char* address) {
+    dialogs.steps.push_back([name](QDialog* d) {
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("listWidget"));
+        list->setCurrentItem(list->findItems(QString::fromLatin1(name), Qt::MatchExactly).value(0));
+        d->findChild<QPushButton*>(QStringLiteral("pushBtn_EDIT"))->click();
+        d->reject();
+        return d->result();
+    });
+    dialogs.steps.push_back([address](QDialog* form) {
+        // Typed through the form's mask, every field in full.
+        auto* edit = form->findChild<QLineEdit*>(QStringLiteral("ipaddrEdit"));
+        edit->selectAll();
+        edit->del();
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, QString::fromLatin1(address));
+        form->accept();
+        return form->result();
+    });
 }
 
 QAction* view_entry(const QMenu* menu, const char* text) {
@@ -336,6 +360,75 @@ TEST_F(MainMenuWindowTest, ASaveTheProcessorNeverConfirmsIsReportedAndUndone) {
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("1 preset(s) could not be written to the processor."));
     EXPECT_FALSE(table.occupied(static_cast<uint16_t>(slot)));
     EXPECT_TRUE(main()->is_online());
+}
+
+TEST_F(MainMenuWindowTest, EditingTheSelectedDevicesAddressOnLineReconnectsToTheNewAddress) {
+    start_sim(184);
+    seed_online_device(184);
+    // The second processor listens on the first one's port, on its own address.
+    tsSimConfig config;
+    config.listen_address = "127.0.0.185";
+    config.port = sim->port();
+    config.timings.meter_interval_ms = 20;
+    tcSimServer second(config);
+    std::string error;
+    ASSERT_TRUE(second.start(error)) << error;
+    seed_device("Other", "127.0.0.186");
+    tcDebugRecorder debug;
+    start_program();
+    ASSERT_TRUE(wait_online());
+
+    struct tsCase {
+        const char* device;
+        const char* typed;
+        const char* address;
+        bool online_mode;
+        tcSimServer* logs_in_next;  // null: no new connection is made
+    } cases[] = {
+        {"Other", "127.000.000.187", "127.0.0.187", true, nullptr},      // not the selected device
+        {"Simulator", "127.000.000.185", "127.0.0.185", true, &second},  // the selected one: the link follows
+        {"Simulator", "127.000.000.184", "127.0.0.184", false, nullptr},  // off line: waits for the next link
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " " + c.address);
+        if (main()->online_mode() != c.online_mode) {
+            actions().online->trigger();
+            ASSERT_TRUE(pump_until([&] { return main()->link_state() == LINK_OFFLINE; }));
+        }
+        const size_t lines_before = debug.lines_starting(QStringLiteral("Connection: ")).size();
+        const int first_before = sim->stats().logins_accepted;
+        const int second_before = second.stats().logins_accepted;
+
+        edit_device_address(dialogs, c.device, c.typed);
+        actions().devices->trigger();
+        EXPECT_TRUE(dialogs.steps.empty());
+        tcDeviceList reread(data_path("maps"));
+        ASSERT_GE(reread.select(c.device), 0);
+        EXPECT_EQ(std::string(reread.current()->address().text()), c.address) << "the device file";
+
+        if (c.logs_in_next) {
+            ASSERT_TRUE(pump_until(
+                [&] { return main()->is_online() && second.stats().logins_accepted == second_before + 1; }));
+            const std::vector<QString> lines = debug.lines_starting(QStringLiteral("Connection: "));
+            const std::vector<QString> after(lines.begin() + static_cast<long>(lines_before), lines.end());
+            ASSERT_GE(after.size(), 2u);
+            EXPECT_EQ(after[0], QStringLiteral("Offline"));
+            EXPECT_EQ(after[1], QStringLiteral("Trying.."));
+            EXPECT_EQ(after.back(), QStringLiteral("Online"));
+        } else {
+            settle();
+            EXPECT_EQ(debug.lines_starting(QStringLiteral("Connection: ")).size(), lines_before);
+            EXPECT_EQ(main()->is_online(), c.online_mode);
+        }
+        EXPECT_EQ(sim->stats().logins_accepted, first_before);
+        EXPECT_EQ(second.stats().logins_accepted, second_before + (c.logs_in_next == &second ? 1 : 0));
+    }
+    // Going on line again reaches the address edited while off line.
+    actions().online->trigger();
+    ASSERT_TRUE(wait_online());
+    EXPECT_EQ(sim->stats().logins_accepted, 1 + 1);
+    program.reset();
+    second.stop();
 }
 
 }  // namespace

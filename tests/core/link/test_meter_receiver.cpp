@@ -168,6 +168,17 @@ TEST_F(MeterReceiver, StaleSequenceOverUdpIsDroppedAndTheNewestOfTwoIsKept) {
     EXPECT_EQ(untouched, Bytes(684, 0xEE));
 }
 
+TEST_F(MeterReceiver, ADiscardedRecordIsNeverTakenTheNextOneIs) {
+    open(33000);
+    rx->discard_latest();  // nothing waiting: nothing happens
+    EXPECT_EQ(take(), Bytes());
+    ASSERT_TRUE(rx->accept_datagram(make_record(0, 1).data()));
+    rx->discard_latest();
+    EXPECT_EQ(take(), Bytes());
+    ASSERT_TRUE(rx->accept_datagram(make_record(0, 2).data()));
+    EXPECT_EQ(take(), make_record(0, 2));
+}
+
 TEST_F(MeterReceiver, SequenceWrapsAfter255) {
     open(32200);
     for (int i = 0; i < 255; ++i) rx->next_sequence();
