@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "presets/preset_package.h"
@@ -28,11 +29,13 @@ tsPackageAutoload autoload_preset_packages(const tsPresetContext& context, QWidg
     if (context.presets_dir.isEmpty()) return result;
     const QString folder = QDir(context.presets_dir).absoluteFilePath(QStringLiteral("autoload"));
     if (!QDir().mkpath(folder)) return result;
-    const QDir dir(folder);
-    const QStringList names =
-        dir.entryList(QStringList{QStringLiteral("*.pkg")}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
-        const QString path = dir.absoluteFilePath(name);
+    // The listing's own paths, not the names joined again: a name that starts with ":" joined to a folder
+    // would be taken for a resource path.
+    const QFileInfoList files = QDir(folder).entryInfoList(QStringList{QStringLiteral("*.pkg")},
+                                                           QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& file : files) {
+        const QString name = file.fileName();
+        const QString path = file.absoluteFilePath();
         if (install_preset_package(context, path) == 0) {
             result.installed.push_back(name);
             if (!QFile::remove(path))

@@ -38,15 +38,25 @@ bool folder_inside(const QString& path, const QString& favorites, bool root_too)
     return !root.isEmpty() && ((root_too && real == root) || real.startsWith(root + QLatin1Char('/')));
 }
 
+// Works on the listing's own paths: a name from the disk that starts with ":", joined to its folder again,
+// would be read as a path into the program's resources (and removed, as a folder, from the working folder).
+bool remove_tree_at(const QFileInfo& folder) {
+    if (!folder.isDir() || folder.isSymLink()) return false;
+    const QDir dir(folder.absoluteFilePath());
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files)) QFile::remove(file.absoluteFilePath());
+    for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot))
+        remove_tree_at(sub);
+    return QDir().rmdir(folder.absoluteFilePath());
+}
+
 }  // namespace
 
 bool remove_folder_tree(const QDir& parent, const QString& name) {
-    QDir folder(parent);
-    if (name.isEmpty() || !folder.cd(name)) return false;
-    for (const QString& file : folder.entryList(QDir::Files)) folder.remove(file);
-    for (const QString& sub : folder.entryList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot))
-        remove_folder_tree(folder, sub);
-    return QDir(parent).rmdir(name);
+    // The name is one entry of the parent, taken as it is listed there.
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')))
+        return false;
+    return remove_tree_at(QFileInfo(parent.absolutePath() + QLatin1Char('/') + name));
 }
 
 tcPDlgFavFoldersBox::tcPDlgFavFoldersBox(const tsPresetContext& context, QWidget* parent, bool online)
@@ -308,7 +318,9 @@ void tcPDlgFavFoldersBox::slot_rename() {
     const QString new_name = dialog.name();
     if (new_name.isEmpty()) return;
     const QFileInfo target(parent.absoluteFilePath(new_name));
-    if (!target.exists() && !target.isSymLink() && parent.rename(old_name, new_name)) {
+    // By paths: the old name, joined to its folder again, could be read as a resource path.
+    if (!target.exists() && !target.isSymLink() &&
+        QDir().rename(folder.absolutePath(), target.absoluteFilePath())) {
         rebuild();
     } else {
         info(title, QStringLiteral("Access error renaming the folder."));

@@ -7,9 +7,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cctype>
 
 #include "core/base/log_hooks.h"
+#include "platform/confined_name.h"
 #include "presets/pset_order_file.h"
 #include "presets/pset_packages_list.h"
 #include "ui/message_box_runner.h"
@@ -74,9 +74,7 @@ bool is_control(char16_t c) { return c < 0x20 || c == 0x7F; }
 
 // A folder name of the favourites root that the installer may make.
 bool folder_name_ok(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')))
-        return false;
+    if (!confined_name_ok(name)) return false;
     for (QChar c : name)
         if (is_control(c.unicode())) return false;
     return true;
@@ -154,9 +152,7 @@ class tcEntryReader {
 bool pset_package_entry_name_ok(const QByteArray& name) {
     if (name.isEmpty()) return false;
     for (const QByteArray& part : name.split('/')) {
-        if (part.isEmpty() || part == "." || part == ".." || part.contains('\\')) return false;
-        if (part.size() >= 2 && part[1] == ':' && std::isalpha(static_cast<unsigned char>(part[0])))
-            return false;
+        if (!confined_name_ok(QString::fromLatin1(part))) return false;
         for (char c : part)
             if (is_control(static_cast<uint8_t>(c))) return false;
     }
@@ -268,7 +264,7 @@ bool unpack_preset_package(const tsPresetContext& context, const QString& packag
     if (context.favorites_dir.isEmpty() || !folder_name_ok(name))
         return fail(QStringLiteral("no folder to install into"));
     const QDir root(context.favorites_dir);
-    const QFileInfo target(root.absoluteFilePath(name));
+    const QFileInfo target(confined_path(context.favorites_dir, name));
     if (target.exists() || target.isSymLink()) return fail(QStringLiteral("the folder exists: ") + name);
     if (!QFileInfo(package).isFile()) return fail(QStringLiteral("not a file"));
     QFile file(package);
@@ -306,17 +302,16 @@ bool unpack_preset_package(const tsPresetContext& context, const QString& packag
 int install_preset_package(const tsPresetContext& context, const QString& package, QString* installed_name) {
     if (context.favorites_dir.isEmpty() || !context.main_ini) return -1;
     const QString base = package_base_name(package);
-    if (base.isEmpty()) {
+    if (!folder_name_ok(base)) {
         log_printf(0, LOG_LEVEL_ERROR, "Preset package %s not installed: its name gives no folder name\n",
                    local_path(package).constData());
         return -1;
     }
-    const QDir root(context.favorites_dir);
     QString chosen;
     for (int n = 1; n <= PSET_PACKAGE_LAST_CANDIDATE && chosen.isEmpty(); ++n) {
         const QString candidate =
             n == 1 ? base : base + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
-        const QFileInfo at(root.absoluteFilePath(candidate));
+        const QFileInfo at(confined_path(context.favorites_dir, candidate));
         if (!pset_package_listed(context, candidate) && !at.exists() && !at.isSymLink()) chosen = candidate;
     }
     if (chosen.isEmpty()) {

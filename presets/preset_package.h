@@ -25,8 +25,8 @@ extern const char* const PSET_PACKAGE_INSTALL_TITLE;  // "Install Preset"
 extern const char* const PSET_PACKAGE_NOT_OURS_TEXT;  // "This is not an %s preset package."
 
 // Whether an entry name may be unpacked: non-empty components separated by "/", none "." or "..", no "\",
-// no drive colon (a letter and ":" opening a component), no control byte. The builder refuses to write a
-// name this refuses, so every package it builds installs.
+// no drive colon (a letter and ":" opening a component), none starting with ":" (see confined_name_ok), no
+// control byte. The builder refuses to write a name this refuses, so every package it builds installs.
 bool pset_package_entry_name_ok(const QByteArray& name);
 
 // Writes the package of the folder: its files "*.kr770x" and "kr770x_pset_idx.txt" (name order ignoring
@@ -43,7 +43,8 @@ int pack_preset_file(const QString& prefix, const QString& file, QIODevice& outp
 // Installs the package as a new first-level favourites folder named after the package file (its name up
 // to the first dot, ";" and control characters replaced by "_"), or that name followed by " (2)" up to
 // " (9)" when the name is taken (listed as a package, or present in the favourites root), and registers
-// it. 0 installed (the folder's name into *installed_name when given); -1 with nothing left behind.
+// it. A name that cannot be a folder of the favourites root (one starting with ":") is not installed.
+// 0 installed (the folder's name into *installed_name when given); -1 with nothing left behind.
 int install_preset_package(const tsPresetContext& context, const QString& package,
                            QString* installed_name = nullptr);
 // Unpacks the package into a new favourites folder of that name: into a hidden staging folder first,

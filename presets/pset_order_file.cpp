@@ -8,6 +8,7 @@
 
 #include "core/base/log_hooks.h"
 #include "platform/atomic_file.h"
+#include "platform/confined_name.h"
 
 const char* const PSET_ORDER_FILE = "kr770x_pset_idx.txt";
 const char* const PSET_FILE_SUFFIX = ".kr770x";
@@ -150,14 +151,13 @@ QString pset_file_stem(const QString& name) {
 }
 
 bool pset_order_plain_name(const QString& name) {
-    return pset_is_preset_file_name(name) && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !has_control(name) &&
+    return pset_is_preset_file_name(name) && confined_name_ok(name) && !has_control(name) &&
            latin1_only(name);
 }
 
 bool pset_order_names_file(const QDir& folder, const QString& name) {
     if (!pset_order_plain_name(name)) return false;
-    const QFileInfo info(folder.absoluteFilePath(name));
+    const QFileInfo info(confined_path(folder.absolutePath(), name));
     return info.isFile() && !info.isSymLink() && !info.isHidden();
 }
 

@@ -21,8 +21,9 @@ bool pset_is_preset_file_name(const QString& name);
 // The name without its ".kr770x" suffix: what a tree shows for a preset file. Preset names from the
 // processor may hold dots, so only the suffix goes.
 QString pset_file_stem(const QString& name);
-// A line of an order file is honoured only when it is a plain preset file name: no "/" or "\", no
-// control character, not "." or "..", ending ".kr770x", and with a form in the file's 8-bit text.
+// A line of an order file is honoured only when it is a plain preset file name (see confined_name_ok: no
+// "/" or "\", no ":" first), with no control character, ending ".kr770x", and with a form in the file's
+// 8-bit text.
 // Any other line is kept as it is but never shown or acted on, and no operation takes such a name.
 bool pset_order_plain_name(const QString& name);
 // A preset file the folder shows: a regular file (not a symbolic link, not hidden) of that plain name lies

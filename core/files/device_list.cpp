@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/base/log_hooks.h"
+#include "platform/confined_name.h"
 
 const char* const DEVICE_FILE_EXTENSION = ".cfg";
 
@@ -27,12 +28,8 @@ QByteArray field_bytes(const char* field) {
 }  // namespace
 
 bool device_name_valid(const QByteArray& name) {
-    if (name.isEmpty() || name.size() > DEVICE_NAME_SIZE) return false;
-    if (name == "." || name == "..") return false;
-    for (const char c : name) {
-        if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
-    }
-    return true;
+    if (name.size() > DEVICE_NAME_SIZE || name.contains(':')) return false;
+    return confined_name_ok(QString::fromLatin1(name));
 }
 
 // ---- tcDeviceEntry ----
@@ -43,12 +40,10 @@ tcDeviceEntry::tcDeviceEntry(const QString& maps_folder, const char* name) {
     m_address = kDefaultAddress;
     const QByteArray bytes = field_bytes(m_name);
     if (!device_name_valid(bytes)) return;
-    const QDir folder(maps_folder);
-    const QString path =
-        folder.absoluteFilePath(QString::fromLatin1(bytes) + QLatin1String(DEVICE_FILE_EXTENSION));
     // The file must lie directly in the maps folder and be no link to somewhere else.
-    if (QFileInfo(path).absolutePath() != QDir::cleanPath(folder.absolutePath())) return;
-    if (QFileInfo(path).isSymLink()) return;
+    const QString path =
+        confined_path(maps_folder, QString::fromLatin1(bytes) + QLatin1String(DEVICE_FILE_EXTENSION));
+    if (path.isEmpty() || QFileInfo(path).isSymLink()) return;
     m_path = path;
     m_file = std::make_unique<tcIniFile>(path, tcIniFile::KIND_XML);
     m_file->read_string(kDeviceSection, "IPAddr", kDefaultAddress, m_address);

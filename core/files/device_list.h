@@ -14,8 +14,8 @@ constexpr int DEVICE_NAME_SIZE = 40;  // a name of exactly this length has no te
 // Extension of a device file; only a trailing one is taken off a file name.
 extern const char* const DEVICE_FILE_EXTENSION;  // ".cfg"
 
-// Whether a name can become a device file name: not empty, not "." or "..", no path separator,
-// drive colon or NUL, and not longer than a name field holds.
+// Whether a name can become a device file name: one that confined_name_ok takes, with no colon anywhere,
+// and not longer than a name field holds.
 bool device_name_valid(const QByteArray& name);
 
 // One device and its open device file. The access values hold password checksums: they are never

@@ -93,6 +93,31 @@ TEST_F(PackageAutoloadTest, AGoodPackageIsInstalledAndDeletedABadOneIsReportedAn
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(PackageAutoloadTest, APackageNamedWithALeadingColonIsSetAsideAndLeavesNothingElsewhere) {
+    // The name gives no folder name the favourites may hold, and the file itself is found by its place in
+    // the autoload folder, not taken for one of the program's resources.
+    ASSERT_TRUE(QDir().mkpath(autoload));
+    const QString name = QStringLiteral(":Live.pkg");
+    put_file(autoload + QLatin1Char('/') + name, package_with("x.kr770x", "ab"));
+    const QString working = temp.filePath(QStringLiteral("working"));
+    ASSERT_TRUE(QDir().mkpath(working));
+    const tcWorkingFolder in_working(working);
+
+    const tsPackageAutoload result = autoload_preset_packages(context, nullptr);
+    EXPECT_TRUE(result.installed.isEmpty());
+    EXPECT_EQ(result.failed, QStringList{name});
+    EXPECT_EQ(autoload_files(), QStringList{name + QStringLiteral(".failed")});
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(folder_snapshot(favorites).empty());
+    EXPECT_TRUE(folder_snapshot(working).empty());
+    EXPECT_TRUE(pset_package_names(context).isEmpty());
+
+    boxes.boxes.clear();
+    const tsPackageAutoload again = autoload_preset_packages(context, nullptr);
+    EXPECT_TRUE(again.failed.isEmpty());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(PackageAutoloadTest, TheFolderIsMadeWhenMissingAndAnEmptyFolderDoesNothing) {
     const tsPackageAutoload result = autoload_preset_packages(context, nullptr);
     EXPECT_TRUE(QFileInfo(autoload).isDir());

@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const tcFuzzWorkingFolder working;
     const QDir folder(g_folder);
     fuzz_put_file(folder.filePath(QString::fromLatin1(PSET_ORDER_FILE)), fuzz_bytes(data, size));
 
@@ -87,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Hostile names are refused and change nothing.
     const QStringList kept = pset_order_read(folder);
-    for (const char* bad : {"../A.kr770x", "x/A.kr770x", "..", "A.txt", "a\rb.kr770x"})
+    for (const char* bad : {"../A.kr770x", "x/A.kr770x", "..", "A.txt", "a\rb.kr770x", ":A.kr770x"})
         FUZZ_CHECK(pset_order_add(folder, QString::fromLatin1(bad)) == PSET_ORDER_FAILED);
     FUZZ_CHECK(pset_order_read(folder) == kept);
+    FUZZ_CHECK(working.untouched());
     return 0;
 }

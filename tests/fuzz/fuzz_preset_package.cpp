@@ -1,6 +1,7 @@
 // Preset packages: whatever a "*.pkg" file holds is installed into a favourites root of the scratch folder.
 // A failed install leaves nothing behind; a successful one makes exactly one folder of plain files and
-// folders; and the package we build of that folder installs to the same preset files.
+// folders; and the package we build of that folder installs to the same preset files. Nothing lands in the
+// working folder.
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -60,7 +61,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void install_input(const uint8_t* data, size_t size) {
     const QString package = fuzz_input_file("package", "incoming/Morning Drive.pkg", data, size);
     const QString incoming = QFileInfo(package).path();
     const QString root = QFileInfo(incoming).path();
@@ -77,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString installed;
     if (install_preset_package(context, package, &installed) != 0) {
         FUZZ_CHECK(QDir(favorites).entryList(kEverything).isEmpty());
-        return 0;
+        return;
     }
     FUZZ_CHECK(installed == QStringLiteral("Morning Drive"));
     FUZZ_CHECK(QDir(favorites).entryList(kEverything) == QStringList{installed});
@@ -90,5 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString second;
     FUZZ_CHECK(install_preset_package(context, rebuilt, &second) == 0 && second == QStringLiteral("Again"));
     FUZZ_CHECK(packable_files(folder) == packable_files(favorites + QLatin1Char('/') + second));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const tcFuzzWorkingFolder working;
+    install_input(data, size);
+    FUZZ_CHECK(working.untouched());
     return 0;
 }

@@ -1,6 +1,7 @@
 // Skin files: whatever a "*.skin" file holds is unpacked as the program unpacks a skin for loading, into
 // "SkinTemp" of a data folder, with the reader the packing tool shares. Nothing may land anywhere but
-// directly inside that folder, the reader always comes to an end, and the folder is gone again afterwards.
+// directly inside that folder (nor in the working folder), the reader always comes to an end, and the folder
+// is gone again afterwards.
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void unpack_input(const uint8_t* data, size_t size) {
     const QString packed = fuzz_input_file("skinfile", "input.skin", data, size);
     const QString root = QFileInfo(packed).path();
     const QString data_dir = root + QStringLiteral("/data");
@@ -55,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QFile in(packed);
     FUZZ_CHECK(in.open(QIODevice::ReadOnly));
     tcSkinReader reader(in);
-    if (reader.read_header() != teSkinHeader::ok) return 0;
+    if (reader.read_header() != teSkinHeader::ok) return;
     const QString target = fuzz_fresh_folder("skinfile-entries");
     const size_t most = size / SKIN_ENTRY_HEADER_SIZE + 1;
     for (size_t entries = 0;; ++entries) {
@@ -64,5 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (result == teSkinEntry::written) FUZZ_CHECK(skin_entry_name_is_plain(reader.entry_name()));
         if (result == teSkinEntry::end || result == teSkinEntry::truncated) break;
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const tcFuzzWorkingFolder working;
+    unpack_input(data, size);
+    FUZZ_CHECK(working.untouched());
     return 0;
 }

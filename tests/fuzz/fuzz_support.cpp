@@ -89,6 +89,19 @@ QByteArray fuzz_file_bytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+tcFuzzWorkingFolder::tcFuzzWorkingFolder()
+    : m_before(QDir::currentPath()), m_folder(fuzz_fresh_folder("working")) {
+    if (!QDir::setCurrent(m_folder)) fuzz_fail("cannot enter the scratch working folder", __FILE__, __LINE__);
+}
+
+tcFuzzWorkingFolder::~tcFuzzWorkingFolder() { QDir::setCurrent(m_before); }
+
+bool tcFuzzWorkingFolder::untouched() const {
+    return QDir(m_folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .isEmpty();
+}
+
 void fuzz_fail(const char* what, const char* file, int line) {
     std::fprintf(stderr, "FUZZ CHECK FAILED: %s at %s:%d\n", what, file, line);
     std::fflush(stderr);

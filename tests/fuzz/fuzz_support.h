@@ -34,6 +34,23 @@ void fuzz_put_file(const QString& path, const QByteArray& bytes);
 QString fuzz_input_file(const char* folder, const char* name, const uint8_t* data, size_t size);
 QByteArray fuzz_file_bytes(const QString& path);
 
+// For one input: an empty working folder of the scratch folder, given back to the one before when the object
+// dies. A name from the input that escapes its folder (the toolkit takes one that starts with ":" for a
+// resource path and makes it as a folder in the working folder) shows as something in it.
+class tcFuzzWorkingFolder {
+  public:
+    tcFuzzWorkingFolder();
+    ~tcFuzzWorkingFolder();
+    tcFuzzWorkingFolder(const tcFuzzWorkingFolder&) = delete;
+    tcFuzzWorkingFolder& operator=(const tcFuzzWorkingFolder&) = delete;
+    // Nothing appeared in it.
+    bool untouched() const;
+
+  private:
+    QString m_before;
+    QString m_folder;
+};
+
 // The input as a byte array that shares nothing with libFuzzer's buffer.
 inline QByteArray fuzz_bytes(const uint8_t* data, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

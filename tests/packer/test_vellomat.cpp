@@ -199,6 +199,9 @@ TEST_F(VellomatTest, CommandLine) {
          WARNING + "ERROR: Failed attempting to create skin directory\n" + USAGE,
          255},
         {{"-u", "-d", "out", "-f", "valid.skin"}, WARNING, 0},
+        // Paths that start with ":" are files of the current folder, not the toolkit's resource paths.
+        {{"-u", "-d", ":colon/deep", "-f", "valid.skin"}, WARNING, 0},
+        {{"-p", "-d", "skin", "-f", ":colon.skin"}, WARNING, 0},
         {{"-x", "junk", "-a", "-p", "-d", "skin", "-f", "first.skin", "-f", "later.skin"}, WARNING, 0},
         {{"-p", "-d", "text", "-f", "text.skin"}, WARNING, 0},
         {{"-p", "-d", "skin", "-d", "skin", "-f", "twice.skin"}, WARNING, 0},
@@ -210,6 +213,8 @@ TEST_F(VellomatTest, CommandLine) {
     }
 
     EXPECT_EQ(file_bytes(path("out/u.png")), "u");
+    EXPECT_EQ(file_bytes(m_tmp.path() + "/:colon/deep/u.png"), "u");
+    EXPECT_EQ(file_bytes(m_tmp.path() + "/:colon.skin").size(), 16 + (8 + 9 + 7) + (8 + 6 + 3));
     EXPECT_FALSE(QFile::exists(path("first.skin")));
     EXPECT_EQ(file_bytes(path("later.skin")).size(), 16 + (8 + 9 + 7) + (8 + 6 + 3));
     EXPECT_EQ(file_bytes(path("text.skin")), skin_bytes::header());
@@ -257,6 +262,8 @@ TEST_F(VellomatTest, HostileSkinFilesStayInsideTheTarget) {
         {"../x", header() + entry("../x.png", "evil") + after, {{"after.png", "after"}}, WARNING, 0},
         {"..\\x", header() + entry("..\\x.png", "evil") + after, {{"after.png", "after"}}, WARNING, 0},
         {"C:x", header() + entry("C:x.png", "evil") + after, {{"after.png", "after"}}, WARNING, 0},
+        {":/x", header() + entry(":/x.png", "evil") + after, {{"after.png", "after"}}, WARNING, 0},
+        {":x", header() + entry(":x.png", "evil") + after, {{"after.png", "after"}}, WARNING, 0},
         {"/abs", header() + entry(abs_name, "evil") + after, {{"after.png", "after"}}, WARNING, 0},
         {"empty name", header() + entry("", "evil") + after, {{"after.png", "after"}}, WARNING, 0},
         {"name size 0", header() + raw_entry("", 4, "evil") + after, {{"after.png", "after"}}, WARNING, 0},

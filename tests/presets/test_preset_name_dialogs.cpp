@@ -148,6 +148,7 @@ TEST_F(PresetNameDialogTest, RenameModesAndTheNameRule) {
         {1, QString(), QStringLiteral("Invalid length")},
         {0, QStringLiteral("Trail "), QStringLiteral("Can not start or end with a space")},
         {1, QStringLiteral("a.b"), kBadCharacters},
+        {2, QStringLiteral(":Rock"), kBadCharacters},  // would name a resource path, not a folder
         {2, QString(40, QLatin1Char('x')), QString()},
     };
     for (const tsCase& c : cases) {
@@ -199,6 +200,7 @@ TEST_F(PresetNameDialogTest, NewFolderNameRule) {
         {QStringLiteral(" "), false, space},
         {QStringLiteral("Hip-Hop"), false, invalid},
         {QStringLiteral("../up"), false, invalid},
+        {QStringLiteral(":up"), false, invalid},
         {QString::fromUtf8("M\xc3\xbcnchen"), false, invalid},
     };
     for (const tsCase& c : cases) {

@@ -98,7 +98,8 @@ class PackageTest : public ::testing::Test {
     }
 
     QString write_package(const char* name, const QByteArray& bytes) {
-        const QString path = temp.filePath(QString::fromLatin1(name));
+        // Not temp.filePath: it would give a name that starts with ":" back as it is.
+        const QString path = temp.path() + QLatin1Char('/') + QString::fromLatin1(name);
         put_file(path, bytes);
         return path;
     }
@@ -239,6 +240,37 @@ TEST_F(PackageTest, HostilePackagesLeaveNothingOutsideOrBehind) {
         EXPECT_EQ(-1, install_preset_package(context, pkg)) << c.what;
         EXPECT_EQ(before, snapshot(temp.path())) << c.what;
         EXPECT_EQ(QStringLiteral("Old"), packages()) << c.what;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(PackageTest, ANameThatStartsWithAColonStaysInItsFolder) {
+    // The toolkit reads a path that starts with ":" as one into the program's resources, so such a name
+    // joined to a folder is the name alone, and a folder made of it lands in the working folder.
+    const struct {
+        const char* what;
+        const char* package;
+        QByteArray body;  // after the header
+    } cases[] = {
+        {"entry into a folder", "Bad.pkg", entry(":/tmp/xy.kr770x", "x")},
+        {"entry after a complete one", "Bad.pkg", entry("ok.kr770x", "fine") + entry(":/tmp/xy.kr770x", "x")},
+        {"entry without a folder", "Bad.pkg", entry(":xy.kr770x", "x")},
+        {"entry in a sub-folder", "Bad.pkg", entry("sub/:xy.kr770x", "x")},
+        {"package file", ":Live.pkg", entry("ok.kr770x", "fine")},
+    };
+    const QString outside = temp.path() + QStringLiteral("/working");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    for (const QString& working_folder : {outside, favorites}) {
+        const tcWorkingFolder working(working_folder);
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.what) + " from " + working_folder.toStdString();
+            const QString pkg = write_package(c.package, package_header() + c.body);
+            const tcTreeShot before = snapshot(temp.path());
+            EXPECT_EQ(-1, install_preset_package(context, pkg)) << what;
+            EXPECT_EQ(before, snapshot(temp.path())) << what;
+            EXPECT_TRUE(packages().isEmpty()) << what;
+            QFile::remove(pkg);
+        }
     }
     EXPECT_TRUE(boxes.boxes.empty());
 }

@@ -533,6 +533,41 @@ TEST_F(LibraryFavoritesTest, AFolderWithAHiddenFileLosesTheRestAndIsReportedNotE
               (tsFolderTree{{QStringLiteral("Deep"), "<dir>"}, {QStringLiteral("Deep/.keep"), "x"}}));
 }
 
+TEST_F(LibraryFavoritesTest, FoldersNamedWithALeadingColonAreRenamedAndDeletedWhereTheyAre) {
+    // Made by hand beside the program. The toolkit would read each name, joined to its folder, as a path
+    // into the program's resources; folders of those names in the working folder must stay as they are.
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/:Old/:Deep")));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/:Gone")));
+    write_preset(root + QStringLiteral("/:Old/:One.kr770x"), "One", 1);
+    write_preset(root + QStringLiteral("/:Old/:Deep/Two.kr770x"), "Two", 2);
+    const QString working = temp.filePath(QStringLiteral("working"));
+    for (const char* name : {"/:Old", "/:Deep", "/:Gone"})
+        ASSERT_TRUE(QDir().mkpath(working + QLatin1String(name)));
+    const tsFolderTree working_before = folder_snapshot(working);
+    const tcWorkingFolder in_working(working);
+
+    auto dlg = open();
+    tcPDlgFavFoldersBox* pane = dlg->folders_pane();
+    choose(*dlg, QStringLiteral(":Old"));
+    dialogs.steps = {type_and_ok("editName", QStringLiteral("Kept"))};
+    pane->slot_rename();
+    EXPECT_TRUE(QFileInfo(path("Kept/:One.kr770x")).isFile());
+    EXPECT_TRUE(QFileInfo(path("Kept/:Deep/Two.kr770x")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/:Old")));
+
+    for (const char* name : {"Kept", ":Gone"}) {
+        choose(*dlg, QString::fromLatin1(name));
+        boxes.answers = {QMessageBox::Yes};
+        pane->slot_delete();
+        EXPECT_EQ(boxes.boxes.back().text,
+                  QStringLiteral("Are you sure you want to delete the selected folder?"))
+            << name;
+        EXPECT_FALSE(QFileInfo::exists(path(name))) << name;
+        EXPECT_EQ(find_item(*pane, QString::fromLatin1(name)), nullptr) << name;
+    }
+    EXPECT_EQ(folder_snapshot(working), working_before);
+}
+
 TEST_F(LibraryFavoritesTest, PackagesGoOnlyAsAWholeAndAreUnregistered) {
     auto dlg = open();
     tcPDlgFavFoldersBox* pane = dlg->folders_pane();
@@ -659,8 +694,12 @@ TEST_F(LibraryFavoritesTest, PasteWritesFilesAsksBeforeReplacingAndRefusesUnsafe
                        {"a/b", 1},
                        {"a\\b", 1},
                        {"C:x", 1},
+                       {":x", 1},
+                       {":/tmp/x", 1},
                        {"bell\x07", 1},
                        {"Fine", 1}});
+    // Run from the watched folder, so a name read as a resource path and made there would show.
+    const tcWorkingFolder in_temp(temp.path());
     const tsFolderTree before = folder_snapshot(temp.path());
     pane->slot_paste();
     tsFolderTree expected = before;
@@ -671,7 +710,7 @@ TEST_F(LibraryFavoritesTest, PasteWritesFilesAsksBeforeReplacingAndRefusesUnsafe
     EXPECT_EQ(order("Talk").last(), QStringLiteral("Fine.kr770x"));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Copy Files"));
-    EXPECT_EQ(boxes.boxes[0].text.count(QLatin1Char('\n')), 8);  // the heading and eight refused names
+    EXPECT_EQ(boxes.boxes[0].text.count(QLatin1Char('\n')), 10);  // the heading and ten refused names
 
     choose(*dlg, QStringLiteral("Sub"));
     boxes.boxes.clear();

@@ -203,6 +203,9 @@ TEST(OrderFileNames, PlainNamesAndStems) {
         {"a\\b.kr770x", false, "a\\b"},
         {"tab\t.kr770x", false, "tab\t"},
         {"..", false, ".."},
+        // Joined to a folder, the toolkit would read this as a path into the program's resources.
+        {":x.kr770x", false, ":x"},
+        {"C:x.kr770x", false, "C:x"},
         {"kr770x_pset_idx.txt", false, "kr770x_pset_idx.txt"},
     };
     for (const auto& c : cases) {

@@ -254,6 +254,8 @@ TEST_F(GuiImage, FilesComeFromTheSkinOrTheSharedFolderOnly) {
         {"../../outside.png", SKIN_FILE_REFUSED, "", 0},
         {outside, SKIN_FILE_REFUSED, "", 0},
         {"link.png", SKIN_FILE_REFUSED, "", 0},
+        {":own.png", SKIN_FILE_REFUSED, "", 0},  // the toolkit's resource paths lead out of every folder
+        {":/Resources/folder.png", SKIN_FILE_REFUSED, "", 0},
         {"../test/own.png", SKIN_FILE_FOUND, skin.file("own.png"), kRed},  // stays inside
     };
     for (const auto& c : cases) {

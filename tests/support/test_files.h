@@ -47,3 +47,18 @@ inline tsFolderTree folder_snapshot(const QString& root, const QString& skip = Q
     }
     return files;
 }
+
+// Makes a folder the working folder for the object's life and gives the one before back afterwards: roads
+// that join names to folders are run from a working folder the test watches.
+class tcWorkingFolder {
+  public:
+    explicit tcWorkingFolder(const QString& folder) : m_before(QDir::currentPath()) {
+        EXPECT_TRUE(QDir::setCurrent(folder)) << folder.toStdString();
+    }
+    ~tcWorkingFolder() { QDir::setCurrent(m_before); }
+    tcWorkingFolder(const tcWorkingFolder&) = delete;
+    tcWorkingFolder& operator=(const tcWorkingFolder&) = delete;
+
+  private:
+    QString m_before;
+};

@@ -80,6 +80,13 @@ class tcSkinFileOutput {
     bool m_committed = false;
 };
 
+// A path on the command line names the file system. The toolkit takes one that starts with ":" for a path
+// into built-in resources (and would make such a folder, then not find it), so it is read from the current
+// folder as the user means it.
+QString command_line_path(const QString& arg) {
+    return arg.startsWith(QLatin1Char(':')) ? QDir::currentPath() + QLatin1Char('/') + arg : arg;
+}
+
 }  // namespace
 
 tcPackJob::tcPackJob(std::FILE* out) : m_out(out) {}
@@ -103,9 +110,9 @@ int tcPackJob::parse(const QStringList& args) {
         } else if (arg == QLatin1String("-d") || arg == QLatin1String("-i") || arg == QLatin1String("-f")) {
             if (i + 1 >= args.size()) return -1;
             if (arg == QLatin1String("-f"))
-                m_skin_file = args[++i];
+                m_skin_file = command_line_path(args[++i]);
             else
-                m_folders.append(args[++i]);
+                m_folders.append(command_line_path(args[++i]));
         }
     }
 

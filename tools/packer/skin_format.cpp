@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/confined_name.h"
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,12 +20,7 @@
 #endif
 
 bool skin_entry_name_is_plain(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() == 0)
-            return false;
-    }
-    return true;
+    return confined_name_ok(name) && !name.contains(QLatin1Char(':'));
 }
 
 QString skin_entry_failure_text(teSkinEntry result, const QString& entry_name, const QString& target_dir,
@@ -139,8 +136,10 @@ teSkinEntry tcSkinReader::read_entry(const QString& target_dir) {
     if (!skin_entry_name_is_plain(m_name))
         return pass_over(m_size) ? teSkinEntry::skipped : teSkinEntry::truncated;
 
+    const QString path = confined_path(target_dir, m_name);
+    if (path.isEmpty()) return teSkinEntry::create_failed;
     QFile file;
-    switch (open_entry_file(QDir(target_dir).filePath(m_name), file)) {
+    switch (open_entry_file(path, file)) {
         case teOpenResult::opened:
             break;
         case teOpenResult::symlink:

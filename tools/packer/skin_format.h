@@ -24,8 +24,8 @@ constexpr int SKIN_MAX_NAME_LENGTH = 0xFFFE;
 // File data move through one buffer of this size, whatever size an entry claims.
 constexpr int SKIN_COPY_PIECE = 64 * 1024;
 
-// True when the entry name may become a file directly inside the unpack folder: not empty, not "." or "..",
-// no folder separator, no drive colon, no zero byte.
+// True when the entry name may become a file directly inside the unpack folder: one that confined_name_ok
+// takes, with no colon anywhere.
 bool skin_entry_name_is_plain(const QString& name);
 
 enum class teSkinHeader {

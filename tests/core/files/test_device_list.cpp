@@ -184,8 +184,8 @@ TEST_F(DeviceList, HostileNamesAreRefused) {
     ASSERT_TRUE(QFile::link(outside, file("Linked.cfg")));
     tcDeviceList list(maps);
     EXPECT_EQ(list.count(), 0);  // the link is no device
-    for (const char* name :
-         {"", ".", "..", "a/b", "../evil", "..\\evil", "c:evil", "/etc/passwd", "Linked"}) {
+    for (const char* name : {"", ".", "..", "a/b", "../evil", "..\\evil", "c:evil", "/etc/passwd", "Linked",
+                             ":evil", ":/tmp/evil"}) {
         auto entry = list.make_entry(name);
         EXPECT_FALSE(entry->is_valid()) << name;
         entry->set_address("10.1.1.1");
