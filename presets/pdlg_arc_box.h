@@ -37,6 +37,9 @@ class tcPDlgArcBox : public tcPDlgListBox {
     // Sends the presets to the slots from the row on (as many as fit below slot 80); refused as a whole
     // when one of those slots holds a locked preset. Presets that could not be written are reported once.
     void paste_presets_at(const PSET_GRAB_LIST& list, int row) override;
+    // Rows are chosen whole: bringing one into view (as the view does after a click) never scrolls
+    // sideways, so the slot numbers and the lock marks stay in sight.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     // Actions; the factory lock is none outside the technician mode.
     const tsPresetPaneActions& actions() const { return m_actions; }
