@@ -72,9 +72,9 @@ void tcMetersVU::paint_panel(QPainter& painter, const QRect& rect) {
     painter.setPen(QColor::fromRgb(METERS_CAPTION_COLOUR));
     painter.setBackgroundMode(Qt::TransparentMode);
 
-    // The desktop's font may be too large for the captions' places: a channel caption has its column and
-    // its bar's pitch (three units), a group caption its column and its pair's five units. They are drawn
-    // smaller rather than into each other.
+    // A channel caption is centred on its bar in the bar's pitch (three units), so neighbouring captions
+    // never meet; a group caption on its pair in five units. Text is clipped to its box: the desktop's font,
+    // where too large for the boxes, is made smaller rather than cut ("TX1" read "IX1") or run together.
     const QFont panel_font = painter.font();
     QFont font = font_to_fit(panel_font, texts_of(CHANNEL_CAPTIONS, VU_BAR_COUNT),
                              QSizeF(CHANNEL_CAPTION_WIDTH, 3 * m_unit), painter.device());
@@ -82,8 +82,9 @@ void tcMetersVU::paint_panel(QPainter& painter, const QRect& rect) {
                        painter.device());
     painter.setFont(font);
     for (int i = 0; i < VU_BAR_COUNT; ++i)
-        painter.drawText(QRect(CHANNEL_CAPTION_LEFT, m_bar_y[i], CHANNEL_CAPTION_WIDTH, 2 * m_unit),
-                         Qt::AlignRight | Qt::AlignVCenter, QLatin1String(CHANNEL_CAPTIONS[i]));
+        painter.drawText(
+            QRect(CHANNEL_CAPTION_LEFT, m_bar_y[i] - m_unit / 2, CHANNEL_CAPTION_WIDTH, 3 * m_unit),
+            Qt::AlignRight | Qt::AlignVCenter, QLatin1String(CHANNEL_CAPTIONS[i]));
     for (int j = 0; j < VU_PAIR_COUNT; ++j)
         painter.drawText(QRect(0, m_bar_y[2 * j], GROUP_CAPTION_WIDTH, 5 * m_unit),
                          Qt::AlignRight | Qt::AlignVCenter, QLatin1String(GROUP_CAPTIONS[j]));

@@ -94,7 +94,8 @@ TEST(MeterPanels, VuBarsLieOnTheirUnitGrid) {
 TEST(MeterPanels, VuCaptionsStayInTheirColumnsAndApartInTheFontTheyAreDrawnIn) {
     // Channel captions stand right-aligned in x 70 to 94 beside their bars, group captions right-aligned in
     // x 0 to 69 over their pairs. A caption wider or taller than its place runs into its neighbour ("TX1"
-    // into "FM Analog", "L" into "R"), whatever font the desktop gives the panel.
+    // into "FM Analog", "L" into "R") or is cut ("TX1" read "IX1"), whatever font the desktop gives the
+    // panel.
     const char* const captions[] = {"Input", "FM Analog", "FM Digital", "HD", "L", "R", "TX1", "TX2"};
     const QSize sizes[] = {{800, 240}, {520, 164}, {1200, 400}};
     const int point_sizes[] = {0, 11, 14};  // 0: the application's font
@@ -127,6 +128,7 @@ TEST(MeterPanels, VuCaptionsStayInTheirColumnsAndApartInTheFontTheyAreDrawnIn) {
                        std::to_string(t.box.height());
             };
             for (const tsDrawnText& t : drawn) {
+                EXPECT_FALSE(t.cut()) << describe(t) << " cut to " << t.clip.height() << " px high";
                 const bool channel = t.text.size() <= 3 && t.text != QLatin1String("HD");
                 EXPECT_GE(t.box.left(), channel ? 70.0 : 0.0) << describe(t);
                 EXPECT_LE(t.box.right(), channel ? 95.0 : 70.0) << describe(t);

@@ -1,7 +1,8 @@
 // A paint device that keeps the texts a painter draws on it instead of pixels: each text with the font it
 // was drawn in and the box that font gives it (its advance wide, ascent plus descent high, on the baseline
-// where it was drawn), measured at the device's resolution. Tests check with it that captions and labels
-// stay inside their boxes and apart, whatever size the fonts of this machine have.
+// where it was drawn), measured at the device's resolution, and the clipping it was drawn under. Tests check
+// with it that captions and labels stay inside their boxes, apart and whole, whatever size the fonts of this
+// machine have.
 #pragma once
 
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRectF>
@@ -21,7 +23,11 @@
 struct tsDrawnText {
     QString text;
     QFont font;
-    QRectF box;  // device pixels
+    QRectF box;   // device pixels
+    QRectF clip;  // what the painter let through when the text was drawn; null when it did not clip
+
+    // Part of the text was cut off by the painter's clipping (a rectangle too small for its text).
+    bool cut() const { return !clip.isNull() && !clip.contains(box); }
 };
 
 class tcTextRecorder : public QPaintDevice {
@@ -98,7 +104,11 @@ class tcTextRecorder : public QPaintDevice {
         void drawTextItem(const QPointF& p, const QTextItem& item) override {
             const QFontMetricsF fm(item.font(), m_device);
             const QRectF box(p.x(), p.y() - fm.ascent(), fm.horizontalAdvance(item.text()), fm.height());
-            m_device->texts.push_back({item.text(), item.font(), m_transform.mapRect(box)});
+            const QPainter* drawing = painter();
+            const QRectF clip = drawing && drawing->hasClipping()
+                                    ? drawing->transform().mapRect(drawing->clipBoundingRect())
+                                    : QRectF();
+            m_device->texts.push_back({item.text(), item.font(), m_transform.mapRect(box), clip});
         }
         Type type() const override { return User; }
 
