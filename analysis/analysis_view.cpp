@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <climits>
 #include <cmath>
 
 #include "analysis/gradient.h"
@@ -199,6 +201,11 @@ void tcAnalysisView::clear_left(QPainter& painter) const {
 void tcAnalysisView::draw_db_grid(QPainter& painter) const {
     painter.save();
     const QColor plain_text = QColor::fromRgb(m_text_colour);
+    // A low plot or a large font leaves less than a line between two labels: from the top down, a label
+    // that would overlap the one above it is left out; its grid line stays.
+    const int label_height =
+        static_cast<int>(std::ceil(QFontMetricsF(painter.font(), painter.device()).height()));
+    int last_label_y = INT_MIN;
     for (int d = static_cast<int>(std::trunc(m_db_top)); !(float(d) < m_db_bottom); d -= 6) {
         const int h = db_to_y(d);
         if (h < 0 || h > m_plot_height) continue;
@@ -206,6 +213,8 @@ void tcAnalysisView::draw_db_grid(QPainter& painter) const {
         const int y = m_bottom - h;
         painter.setPen(m_gaxis ? k : QColor::fromRgb(GRID_COLOUR));
         painter.drawLine(m_left - 4, y, m_h_grid ? m_left + m_plot_width : m_left, y);
+        if (last_label_y != INT_MIN && std::abs(y - last_label_y) < label_height) continue;
+        last_label_y = y;
         painter.setPen(m_gaxis ? k : plain_text);
         painter.drawText(QRect(0, y - 10, m_left, 20), Qt::AlignCenter, QString::asprintf("%ddB", d));
     }

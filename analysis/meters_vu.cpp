@@ -6,15 +6,26 @@
 
 #include "analysis/bar_widget.h"
 #include "analysis/meters_vu_dlg.h"
+#include "ui/text_fit.h"
 
 namespace {
 
 constexpr int MIN_WIDTH = 520;
 constexpr int MIN_HEIGHT = 164;
 constexpr int BARS_LEFT = 100;
+// Channel captions stand right-aligned in x 70 to 94, group captions in x 0 to 69.
+constexpr int CHANNEL_CAPTION_LEFT = 70;
+constexpr int CHANNEL_CAPTION_WIDTH = 25;
+constexpr int GROUP_CAPTION_WIDTH = 70;
 
 const char* const GROUP_CAPTIONS[VU_PAIR_COUNT] = {"Input", "FM Analog", "FM Digital", "HD"};
 const char* const CHANNEL_CAPTIONS[VU_BAR_COUNT] = {"L", "R", "TX1", "TX2", "L", "R", "L", "R"};
+
+QStringList texts_of(const char* const* texts, int count) {
+    QStringList out;
+    for (int i = 0; i < count; ++i) out << QLatin1String(texts[i]);
+    return out;
+}
 
 }  // namespace
 
@@ -61,12 +72,23 @@ void tcMetersVU::paint_panel(QPainter& painter, const QRect& rect) {
     painter.setPen(QColor::fromRgb(METERS_CAPTION_COLOUR));
     painter.setBackgroundMode(Qt::TransparentMode);
 
+    // A channel caption is centred on its bar in the bar's pitch (three units), so neighbouring captions
+    // never meet; a group caption on its pair in five units. Text is clipped to its box: the desktop's font,
+    // where too large for the boxes, is made smaller rather than cut ("TX1" read "IX1") or run together.
+    const QFont panel_font = painter.font();
+    QFont font = font_to_fit(panel_font, texts_of(CHANNEL_CAPTIONS, VU_BAR_COUNT),
+                             QSizeF(CHANNEL_CAPTION_WIDTH, 3 * m_unit), painter.device());
+    font = font_to_fit(font, texts_of(GROUP_CAPTIONS, VU_PAIR_COUNT), QSizeF(GROUP_CAPTION_WIDTH, 5 * m_unit),
+                       painter.device());
+    painter.setFont(font);
     for (int i = 0; i < VU_BAR_COUNT; ++i)
-        painter.drawText(QRect(70, m_bar_y[i], 25, 2 * m_unit), Qt::AlignRight | Qt::AlignVCenter,
-                         QLatin1String(CHANNEL_CAPTIONS[i]));
+        painter.drawText(
+            QRect(CHANNEL_CAPTION_LEFT, m_bar_y[i] - m_unit / 2, CHANNEL_CAPTION_WIDTH, 3 * m_unit),
+            Qt::AlignRight | Qt::AlignVCenter, QLatin1String(CHANNEL_CAPTIONS[i]));
     for (int j = 0; j < VU_PAIR_COUNT; ++j)
-        painter.drawText(QRect(0, m_bar_y[2 * j], 70, 5 * m_unit), Qt::AlignRight | Qt::AlignVCenter,
-                         QLatin1String(GROUP_CAPTIONS[j]));
+        painter.drawText(QRect(0, m_bar_y[2 * j], GROUP_CAPTION_WIDTH, 5 * m_unit),
+                         Qt::AlignRight | Qt::AlignVCenter, QLatin1String(GROUP_CAPTIONS[j]));
+    painter.setFont(panel_font);
 
     // The scale under the bars, 0 dB at their right end, -40 dB at their left.
     if (const tcBarWidget* first = bar(0)) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <memory>
 
 #include "core/files/settings_print.h"
@@ -72,6 +73,12 @@ tcPDlgArcBox::tcPDlgArcBox(const tsPresetContext& context, QWidget* parent, bool
 }
 
 void tcPDlgArcBox::add_menus(QMenuBar* bar) { add_preset_menus(bar); }
+
+void tcPDlgArcBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    const int across = horizontalScrollBar()->value();
+    tcPDlgListBox::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(across);
+}
 
 void tcPDlgArcBox::update_actions() {
     const QList<tsRow> rows = selected_rows();

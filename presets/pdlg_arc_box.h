@@ -34,6 +34,9 @@ class tcPDlgArcBox : public tcPDlgListBox {
     // once whether to replace them; No leaves every slot alone. Presets that could not be written are
     // reported once.
     void paste_presets_at(const PSET_GRAB_LIST& list, int row) override;
+    // Rows are chosen whole: bringing one into view (as the view does after a click) never scrolls
+    // sideways, so the slot numbers and the lock marks stay in sight.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     // Actions; the factory lock is none outside the technician mode.
     const tsPresetPaneActions& actions() const { return m_actions; }

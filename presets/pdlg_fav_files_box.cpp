@@ -147,7 +147,6 @@ QString tcPDlgFavFilesBox::folder_header_text(const QString& presets_dir, const 
     QString text = path;
     if (!presets_dir.isEmpty()) text.remove(QDir(presets_dir).absolutePath() + QLatin1Char('/'));
     if (text.size() > HEADER_TAIL) text = QStringLiteral("...") + text.right(HEADER_TAIL);
-    text.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return text;
 }
 

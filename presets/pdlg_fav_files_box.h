@@ -33,7 +33,7 @@ class tcPDlgFavFilesBox : public tcPDlgListBox {
     void show_folder(const QString& folder);
     const QString& folder() const { return m_folder; }
     // The header: the path below the presets folder, its last 25 characters after "..." when longer, with
-    // "\" between the folders.
+    // "/" between the folders as everywhere on this platform.
     void set_folder_header(const QString& path);
     static QString folder_header_text(const QString& presets_dir, const QString& path);
 

@@ -367,9 +367,10 @@ void tcPDlgFavFoldersBox::slot_delete() {
 }
 
 void tcPDlgFavFoldersBox::slot_install_pkg() {
+    // Both package dialogs start in the favourites folder, not in whatever folder the program was started in.
     const QString package = file_dialog_runner_or_system(m_context.file_dialogs)
-                                .open_file(window(), QStringLiteral("Install Preset Package"), QString(),
-                                           QString::fromLatin1(PACKAGE_FILTER));
+                                .open_file(window(), QStringLiteral("Install Preset Package"),
+                                           m_context.favorites_dir, QString::fromLatin1(PACKAGE_FILTER));
     if (package.isEmpty()) return;
     if (install_preset_package(m_context, package) != 0)
         info(QStringLiteral("Error"), QStringLiteral("Unable to install preset package"));
@@ -385,7 +386,8 @@ void tcPDlgFavFoldersBox::slot_build_pkg() {
     const QString output =
         file_dialog_runner_or_system(m_context.file_dialogs)
             .save_file(window(), QStringLiteral("Build Preset Package"),
-                       folder.dirName() + QStringLiteral(".pkg"), QString::fromLatin1(PACKAGE_FILTER));
+                       QDir(m_context.favorites_dir).filePath(folder.dirName() + QStringLiteral(".pkg")),
+                       QString::fromLatin1(PACKAGE_FILTER));
     if (output.isEmpty()) return;
     if (build_preset_package(output, folder.absolutePath()) != 0)
         info(QStringLiteral("Error"), QStringLiteral("Unable to build preset package"));

@@ -284,7 +284,11 @@ bool unpack_preset_package(const tsPresetContext& context, const QString& packag
     QTemporaryDir staging(root.absoluteFilePath(QLatin1String(STAGING_TEMPLATE)));
     if (!staging.isValid())
         return fail(QStringLiteral("cannot make a staging folder: ") + staging.errorString());
-    tcEntryReader reader(file, QDir(staging.path()));
+    // The staging folder is the owner's only; the tree grows in a folder made inside it as the program makes
+    // every other folder (after the user's umask), and that folder is the one moved into place.
+    const QString tree = QDir(staging.path()).filePath(QStringLiteral("tree"));
+    if (!QDir().mkdir(tree)) return fail(QStringLiteral("cannot make a staging folder: ") + tree);
+    tcEntryReader reader(file, QDir(tree));
     QString why;
     while (!file.atEnd())
         if (!reader.next(why)) return fail(why);
@@ -292,10 +296,8 @@ bool unpack_preset_package(const tsPresetContext& context, const QString& packag
     file.close();
 
     // Only a complete tree takes the name; the rename refuses a folder that appeared meanwhile.
-    if (QFileInfo::exists(target.absoluteFilePath()) ||
-        !QDir().rename(staging.path(), target.absoluteFilePath()))
+    if (QFileInfo::exists(target.absoluteFilePath()) || !QDir().rename(tree, target.absoluteFilePath()))
         return fail(QStringLiteral("cannot move the folder into place: ") + name);
-    staging.setAutoRemove(false);
     return true;
 }
 

@@ -2,9 +2,10 @@
 #   ensure_packages PACKAGE...
 # It installs what is missing (as root, or through sudo without a password) or says what to install.
 
-# Building and testing the program set.
+# Building and testing the program set (poppler-utils: the printer tests look at printed pages).
 KR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libexpat1-dev
-                   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xauth xvfb xdotool)
+                   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xauth xvfb xdotool
+                   poppler-utils)
 
 ensure_packages() {
     local missing=()

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <algorithm>
 
 bool tcSystemPrintDialogRunner::ask(QPrinter& printer, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
@@ -31,10 +32,14 @@ int tcTextPrinter::begin(const tcString& product, const tcString& title, QWidget
     // A printer that cannot start would swallow every later line without a word.
     if (!m_painter->begin(m_printer.get())) return -1;
     m_painter->setFont(m_font);
-    QRect x = m_painter->fontMetrics().boundingRect(QLatin1Char('X'));
-    m_line_height = x.height() + x.height() / 10;
+    // The painter measures at the printer's resolution. A line steps by the font's whole height (ascent
+    // and descent, not the height of a capital) and a tenth of it, so the letters of two lines never touch.
+    const QFontMetrics metrics = m_painter->fontMetrics();
+    m_text_height = metrics.height();
+    m_ascent = metrics.ascent();
+    m_line_height = std::max(m_text_height + m_text_height / 10, metrics.lineSpacing());
     if (m_line_height < 1) m_line_height = 1;
-    m_left_margin = 5 * x.width();
+    m_left_margin = 5 * metrics.boundingRect(QLatin1Char('X')).width();
     m_top_margin = 3 * m_line_height;
     m_page_width = m_printer->width();
     m_page_height = m_printer->height();
@@ -46,17 +51,19 @@ int tcTextPrinter::begin(const tcString& product, const tcString& title, QWidget
 
 void tcTextPrinter::print_header() {
     m_y = m_top_margin;
-    QRect box(QPoint(m_left_margin, m_y),
-              QPoint(m_page_width - m_left_margin - 1, 2 * m_y + m_line_height - 1));
+    const QRect box(m_left_margin, m_y, m_page_width - 2 * m_left_margin, m_line_height);
     m_painter->setPen(m_header_colour);
     m_painter->drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(m_title.text()));
     m_painter->drawText(box, Qt::AlignRight | Qt::AlignTop, QStringLiteral("Page %1").arg(m_page));
     m_painter->setPen(m_product_colour);
     m_painter->drawText(box, Qt::AlignHCenter | Qt::AlignTop, QString::fromLatin1(m_product.text()));
-    m_y += m_line_height;
+    // The header takes two lines; the first row's baseline follows them. The rule runs midway between the
+    // header's text and the first row's, through neither.
+    const int header_bottom = m_y + m_text_height;
+    m_y += 2 * m_line_height;
+    const int rule_y = (header_bottom + m_y - m_ascent) / 2;
     m_painter->setPen(m_header_colour);
-    m_painter->drawLine(m_left_margin, m_y, m_page_width - m_left_margin, m_y);
-    m_y += m_line_height;
+    m_painter->drawLine(m_left_margin, rule_y, m_page_width - m_left_margin, rule_y);
 }
 
 void tcTextPrinter::print_line(const tcString& text) {

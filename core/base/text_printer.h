@@ -67,6 +67,8 @@ class tcTextPrinter {
     bool m_printing = false;
     int m_y = 0;
     int m_line_height = 0;
+    int m_text_height = 0;  // the font's ascent and descent
+    int m_ascent = 0;
     int m_page_height = 0;
     int m_page_width = 0;
     int m_top_margin = 0;

@@ -1,16 +1,21 @@
 // Each view fed with the simulated processor's records and painted at the pane's default size: the
-// picture is complete (nothing left unpainted), the chain label follows the chain, and a person can look at
-// the pictures (KR_ANALYSIS_PNG).
+// picture is complete (nothing left unpainted), the chain label follows the chain, the dB labels stay apart
+// and a person can look at the pictures (KR_ANALYSIS_PNG).
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "analysis/analysis_efield.h"
 #include "analysis/analysis_fft.h"
 #include "analysis/analysis_views.h"
 #include "sim/sim_meters.h"
 #include "tests/analysis/analysis_fixture.h"
+#include "tests/support/text_recorder.h"
 
 namespace {
 
@@ -58,6 +63,49 @@ TEST(AnalysisRender, EveryViewPaintsThePaneWholeAtSeveralSizes) {
             keep_png(image, (std::string(PNG_NAMES[kind]) + "_" + std::to_string(size.w) + "x" +
                              std::to_string(size.h))
                                 .c_str());
+        }
+    }
+}
+
+TEST(AnalysisRender, DbLabelsThatWouldOverlapAreLeftOut) {
+    // The 3-D plot's seven labels from -12 to -48 dB share its 100-pixel plot height at the pane's default
+    // size, fewer pixels in a lower pane, and the desktop's font may be large: labels that would overlap
+    // are not drawn. Measured in the font each label was drawn in.
+    const QRegularExpression db_label(QStringLiteral("^-?[0-9]+dB$"));
+    const QSize sizes[] = {{800, 240}, {800, 180}, {300, 100}, {1000, 420}};
+    const int point_sizes[] = {0, 11, 14};  // 0: the application's font
+    for (int kind = 0; kind < ANALYSIS_KIND_COUNT; ++kind) {
+        tsAnalysisContext c;
+        std::unique_ptr<tcAnalysisView> view = make_analysis_view(kind, c);
+        for (const QSize size : sizes) {
+            view->resize_view(size.width(), size.height());
+            feed(*view, 10);
+            for (const int points : point_sizes) {
+                SCOPED_TRACE(std::string(PNG_NAMES[kind]) + " at " + std::to_string(size.width()) + "x" +
+                             std::to_string(size.height()) + ", " + std::to_string(points) + " pt");
+                tcTextRecorder recorder(size);
+                QPainter painter(&recorder);
+                QFont font = QGuiApplication::font();
+                if (points > 0) font.setPointSize(points);
+                painter.setFont(font);
+                view->paint(painter, QRect(QPoint(), size));
+                painter.end();
+
+                std::vector<tsDrawnText> labels;
+                for (const tsDrawnText& t : recorder.texts)
+                    if (db_label.match(t.text).hasMatch()) labels.push_back(t);
+                if (kind == ANALYSIS_KIND_SURFPLOT) {
+                    EXPECT_GE(labels.size(), 2u) << "the top label and at least one more";
+                }
+                for (size_t i = 0; i < labels.size(); ++i) {
+                    for (size_t j = i + 1; j < labels.size(); ++j) {
+                        EXPECT_FALSE(labels[i].box.intersects(labels[j].box))
+                            << labels[i].text.toStdString() << " at y " << labels[i].box.y() << " and "
+                            << labels[j].text.toStdString() << " at y " << labels[j].box.y() << ", "
+                            << labels[j].box.height() << " px high";
+                    }
+                }
+            }
         }
     }
 }

@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
+#include <string>
 
 #include "analysis/bar_widget.h"
 #include "analysis/meters_gr.h"
 #include "analysis/meters_vu.h"
 #include "tests/analysis/meters_fixture.h"
+#include "tests/support/text_recorder.h"
 #include "tests/support/ui_fakes.h"
 
 namespace {
@@ -87,6 +89,57 @@ TEST(MeterPanels, VuBarsLieOnTheirUnitGrid) {
     show_at(vu, 800, 240);
     EXPECT_EQ(99 + vu.bar(0)->position_of_db(-40), 100);
     EXPECT_EQ(99 + vu.bar(0)->position_of_db(0), 779);
+}
+
+TEST(MeterPanels, VuCaptionsStayInTheirColumnsAndApartInTheFontTheyAreDrawnIn) {
+    // Channel captions stand right-aligned in x 70 to 94 beside their bars, group captions right-aligned in
+    // x 0 to 69 over their pairs. A caption wider or taller than its place runs into its neighbour ("TX1"
+    // into "FM Analog", "L" into "R") or is cut ("TX1" read "IX1"), whatever font the desktop gives the
+    // panel.
+    const char* const captions[] = {"Input", "FM Analog", "FM Digital", "HD", "L", "R", "TX1", "TX2"};
+    const QSize sizes[] = {{800, 240}, {520, 164}, {1200, 400}};
+    const int point_sizes[] = {0, 11, 14};  // 0: the application's font
+    for (const QSize size : sizes) {
+        for (const int points : point_sizes) {
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " at " +
+                         std::to_string(points) + " pt");
+            tcMetersVU vu(tsMetersContext(), nullptr);
+            if (points > 0) {
+                QFont font = vu.font();
+                font.setPointSize(points);
+                vu.setFont(font);
+            }
+            show_at(vu, size.width(), size.height());
+            tcTextRecorder recorder(size);
+            QPainter painter(&recorder);
+            painter.setFont(vu.font());  // what a painter on the panel starts with
+            vu.paint_panel(painter, QRect(QPoint(), size));
+            painter.end();
+
+            std::vector<tsDrawnText> drawn;
+            for (const char* caption : captions) {
+                const std::vector<tsDrawnText> some = recorder.named(QLatin1String(caption));
+                drawn.insert(drawn.end(), some.begin(), some.end());
+            }
+            ASSERT_EQ(drawn.size(), size_t(VU_PAIR_COUNT + VU_BAR_COUNT));
+            auto describe = [](const tsDrawnText& t) {
+                return t.text.toStdString() + " at " + std::to_string(t.box.x()) + "," +
+                       std::to_string(t.box.y()) + " " + std::to_string(t.box.width()) + "x" +
+                       std::to_string(t.box.height());
+            };
+            for (const tsDrawnText& t : drawn) {
+                EXPECT_FALSE(t.cut()) << describe(t) << " cut to " << t.clip.height() << " px high";
+                const bool channel = t.text.size() <= 3 && t.text != QLatin1String("HD");
+                EXPECT_GE(t.box.left(), channel ? 70.0 : 0.0) << describe(t);
+                EXPECT_LE(t.box.right(), channel ? 95.0 : 70.0) << describe(t);
+                EXPECT_GE(t.box.top(), 0.0) << describe(t);
+            }
+            for (size_t i = 0; i < drawn.size(); ++i)
+                for (size_t j = i + 1; j < drawn.size(); ++j)
+                    EXPECT_FALSE(drawn[i].box.intersects(drawn[j].box))
+                        << describe(drawn[i]) << " and " << describe(drawn[j]);
+        }
+    }
 }
 
 TEST(MeterPanels, EachBarShowsItsBlockBytes) {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -45,6 +46,7 @@
 #include "skin/gui_radio.h"
 #include "skin/gui_slider.h"
 #include "skin/skin_file.h"
+#include "skin/skin_font.h"
 
 namespace {
 
@@ -404,6 +406,30 @@ TEST_P(DefaultSkinPages, EveryPageRendersWithoutAMissingImageAndItsControlsStayA
             EXPECT_FALSE(main_areas[i].area.intersects(main_areas[j].area))
                 << main_areas[i].name << " and " << main_areas[j].name;
     }
+}
+
+TEST_P(DefaultSkinPages, EveryItemOfEveryComboFitsItsField) {
+    // A combo shows its chosen item from 3 px in up to its arrow, in its list font, and its drop-down rows
+    // the same way: an item wider than that is cut ("Baseband" read "Basebar").
+    int items_seen = 0;
+    for (const tsPageTable& table : PAGE_TABLES) {
+        for (const auto& bound : bench->page(table.slot)->bound_objects()) {
+            if (bound.object->kind() != GUI_KIND_COMBO) continue;
+            const auto* combo = static_cast<const tcGuiCombo*>(bound.object);
+            const QRect field = combo->object_rect();
+            ASSERT_NE(combo->list_font(), nullptr)
+                << combo->name().text() << ": the skin's or the bench's font";
+            const QFontMetricsF fm(combo->list_font()->font(), &model.host);
+            EXPECT_LE(fm.height(), field.height()) << combo->name().text();
+            for (const tcString& item : combo->items()) {
+                const qreal width = fm.horizontalAdvance(QString::fromLatin1(item.text()));
+                EXPECT_LE(width, field.width() - 3 - combo->button_width())
+                    << combo->name().text() << ": \"" << item.text() << "\" is " << width << " px wide";
+                ++items_seen;
+            }
+        }
+    }
+    EXPECT_GE(items_seen, 10) << "the output, pre-emphasis and headphone source choices";
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Preset packages: the bytes a build writes, the round trip through an install, the folder names an install
 // chooses, and hostile packages that must leave nothing behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -191,6 +192,29 @@ TEST_F(PackageTest, AnEmptyFolderPacksToTheHeaderAndInstallsAsAnEmptyFolder) {
     EXPECT_TRUE(QFileInfo(favorites + QStringLiteral("/Empty")).isDir());
     EXPECT_TRUE(snapshot(favorites + QStringLiteral("/Empty")).empty());
     EXPECT_EQ(QStringLiteral("Empty"), packages());
+}
+
+TEST_F(PackageTest, TheInstalledFolderHasTheModeOfAFolderTheProgramMakesElsewhere) {
+    // An install fills a private staging folder first; the folder it becomes follows the user's umask like
+    // its sub-folders and a favourites folder made with New Folder, not the staging folder's owner-only mode.
+    const QString pkg = temp.filePath(QStringLiteral("Live.pkg"));
+    ASSERT_EQ(0, build_preset_package(pkg, make_source()));
+    for (const mode_t mask : {mode_t(022), mode_t(002)}) {
+        const mode_t kept = ::umask(mask);
+        QString name;
+        const bool installed = install_preset_package(context, pkg, &name) == 0;
+        const QString made = favorites + QStringLiteral("/Made %1").arg(mask, 3, 8, QLatin1Char('0'));
+        const bool made_ok = QDir(favorites).mkdir(QFileInfo(made).fileName());
+        ::umask(kept);
+        ASSERT_TRUE(installed && made_ok) << "umask " << std::oct << mask;
+        const QFileDevice::Permissions expect = QFileInfo(made).permissions();
+        EXPECT_EQ(QFileInfo(favorites + QLatin1Char('/') + name).permissions(), expect)
+            << "umask " << std::oct << mask;
+        EXPECT_EQ(QFileInfo(favorites + QLatin1Char('/') + name + QStringLiteral("/Z")).permissions(), expect)
+            << "umask " << std::oct << mask;
+    }
+    // Nothing of the staging is left behind.
+    EXPECT_EQ(QDir(favorites).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
 }
 
 TEST_F(PackageTest, TheFolderNameLosesWhatWouldSplitTheList) {

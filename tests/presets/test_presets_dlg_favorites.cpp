@@ -339,12 +339,12 @@ TEST_F(LibraryFavoritesTest, HeaderNamesTheFolderBelowThePresetsFolder) {
         QString expect;
     } cases[] = {
         {presets + QStringLiteral("/favorites"), QStringLiteral("favorites")},
-        {presets + QStringLiteral("/favorites/Rock"), QStringLiteral("favorites\\Rock")},
+        {presets + QStringLiteral("/favorites/Rock"), QStringLiteral("favorites/Rock")},
         // 25 characters are kept whole; a longer path keeps its last 25 after "...".
-        {presets + QStringLiteral("/favorites/Rock and Roll"), QStringLiteral("favorites\\Rock and Roll")},
+        {presets + QStringLiteral("/favorites/Rock and Roll"), QStringLiteral("favorites/Rock and Roll")},
         {presets + QStringLiteral("/favorites/Rock and Roll Classics/Late Night Drive"),
-         QStringLiteral("...Classics\\Late Night Drive")},
-        {QStringLiteral("/elsewhere/x"), QStringLiteral("\\elsewhere\\x")},
+         QStringLiteral("...Classics/Late Night Drive")},
+        {QStringLiteral("/elsewhere/x"), QStringLiteral("/elsewhere/x")},
     };
     for (const tsCase& c : cases)
         EXPECT_EQ(tcPDlgFavFilesBox::folder_header_text(presets, c.path), c.expect) << c.path;
@@ -352,7 +352,7 @@ TEST_F(LibraryFavoritesTest, HeaderNamesTheFolderBelowThePresetsFolder) {
     auto dlg = open();
     choose(*dlg, QStringLiteral("Talk"));
     EXPECT_EQ(dlg->files_pane()->topLevelItemCount(), 0);
-    EXPECT_EQ(dlg->files_pane()->headerItem()->text(0), QStringLiteral("favorites\\Talk"));
+    EXPECT_EQ(dlg->files_pane()->headerItem()->text(0), QStringLiteral("favorites/Talk"));
 }
 
 // The folder-changed slot runs queued: it shows the folder that is current when it runs.
@@ -767,11 +767,14 @@ TEST_F(LibraryFavoritesTest, PackagesAreBuiltAndInstalledThroughTheFileDialogs) 
     pane->slot_build_pkg();
     EXPECT_EQ(files.captions, (std::vector<QString>{QStringLiteral("Build Preset Package"),
                                                     QStringLiteral("Build Preset Package")}));
+    // Both dialogs start in the favourites folder, the build dialog with the folder's name proposed.
+    EXPECT_EQ(files.folders.back(), QDir(root).filePath(QStringLiteral("Rock.pkg")));
     ASSERT_TRUE(QFileInfo::exists(pkg));
     EXPECT_TRUE(boxes.boxes.empty());
 
     files.answers = {pkg};
     pane->slot_install_pkg();
+    EXPECT_EQ(files.folders.back(), root);
     EXPECT_TRUE(boxes.boxes.empty());
     // Rock is taken, so the package becomes "Rock (2)", a package folder with Rock's files.
     QTreeWidgetItem* installed = find_item(*pane, QStringLiteral("Rock (2)"));

@@ -5,13 +5,16 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -667,4 +670,35 @@ TEST_F(LibrarySimTest, RenderedWindowShowsTheRowsWithTheirIcons) {
     EXPECT_LT(arc->geometry().right(), dlg->folders_pane()->mapTo(dlg.get(), QPoint(0, 0)).x());
     EXPECT_LT(dlg->folders_pane()->mapTo(dlg.get(), QPoint(0, 0)).y(),
               dlg->files_pane()->mapTo(dlg.get(), QPoint(0, 0)).y());
+}
+
+TEST_F(LibrarySimTest, AClickOnAProcessorRowKeepsTheListScrolledLeft) {
+    // The names are wider than the pane: a click on a name must not scroll the slot numbers and the lock
+    // marks out of sight. The view scrolls to a clicked cell once the double-click time is over; a short
+    // double-click time lets the test see it.
+    struct tsShortDoubleClick {
+        const int kept = QApplication::doubleClickInterval();
+        tsShortDoubleClick() { QApplication::setDoubleClickInterval(10); }
+        ~tsShortDoubleClick() { QApplication::setDoubleClickInterval(kept); }
+    } short_double_click;
+    start();
+    auto dlg = open();
+    dlg->resize(360, 400);
+    dlg->show();
+    pump();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    ASSERT_GT(arc->header()->length(), arc->viewport()->width() + 20) << "the rows are wider than the pane";
+    ASSERT_EQ(arc->horizontalScrollBar()->value(), 0);
+    for (const int slot : {30, 0, 55}) {
+        QTreeWidgetItem* row = arc->topLevelItem(slot);
+        arc->scrollToItem(row);
+        const QRect name = arc->visualRect(arc->indexFromItem(row, 1));
+        const QPoint at(std::min(name.right(), arc->viewport()->width()) - 2, name.center().y());
+        press_and_move(arc, at, at, Qt::LeftButton, true);
+        QElapsedTimer waited;
+        waited.start();
+        pump_until([&] { return waited.elapsed() > 400; });
+        EXPECT_TRUE(row->isSelected()) << slot;
+        EXPECT_EQ(arc->horizontalScrollBar()->value(), 0) << "after a click on slot " << slot + 1;
+    }
 }

@@ -14,9 +14,12 @@ class tcPdfRunner : public tcPrintDialogRunner {
         ++asked;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_path);
+        if (resolution > 0) printer.setResolution(resolution);
         return m_accept;
     }
     int asked = 0;
+    // Dots per inch the printer is set to, as a printer driver may; 0 leaves it as the program made it.
+    int resolution = 0;
 
   private:
     QString m_path;

@@ -96,21 +96,23 @@ inline bool pump_until(const std::function<bool()>& done, int limit_ms = 15000) 
 // Answers every file question from a queue; an empty answer is a cancel.
 class tcScriptedFileDialogs : public tcFileDialogRunner {
   public:
-    QString open_file(QWidget*, const QString& caption, const QString&, const QString&) override {
-        return next(caption);
+    QString open_file(QWidget*, const QString& caption, const QString& folder, const QString&) override {
+        return next(caption, folder);
     }
-    QString save_file(QWidget*, const QString& caption, const QString&, const QString&) override {
-        return next(caption);
+    QString save_file(QWidget*, const QString& caption, const QString& folder, const QString&) override {
+        return next(caption, folder);
     }
-    QString existing_folder(QWidget*, const QString& caption, const QString&) override {
-        return next(caption);
+    QString existing_folder(QWidget*, const QString& caption, const QString& folder) override {
+        return next(caption, folder);
     }
     std::deque<QString> answers;
     std::vector<QString> captions;
+    std::vector<QString> folders;  // where each dialog was asked to start
 
   private:
-    QString next(const QString& caption) {
+    QString next(const QString& caption, const QString& folder) {
         captions.push_back(caption);
+        folders.push_back(folder);
         if (answers.empty()) return QString();
         QString a = answers.front();
         answers.pop_front();

@@ -1,7 +1,9 @@
-// Dialog centring, the font table and the process runner.
+// Dialog centring, the font table, fitting text to a box and the process runner.
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -9,6 +11,7 @@
 #include "ui/dialog_centring.h"
 #include "ui/fonts.h"
 #include "ui/process_runner.h"
+#include "ui/text_fit.h"
 
 namespace {
 
@@ -74,6 +77,32 @@ TEST(Fonts, QtFourWeightsMapToQtSix) {
     EXPECT_EQ(font_weight_from_qt4(75), QFont::Bold);
     EXPECT_EQ(font_weight_from_qt4(0), QFont::Thin);
     EXPECT_EQ(font_weight_from_qt4(99), QFont::Black);
+}
+
+TEST(Fonts, AFontIsMadeSmallerOnlyUntilItsTextsFitTheBox) {
+    const QImage device(10, 10, QImage::Format_RGB32);
+    QFont font = make_font("Arial", 0);
+    font.setPixelSize(20);
+    const QStringList texts = {QStringLiteral("TX1"), QStringLiteral("FM Analog")};
+    const QFontMetricsF big(font, &device);
+    const QSizeF roomy(big.horizontalAdvance(texts[1]) + 1, big.height() + 1);
+    EXPECT_EQ(font_to_fit(font, texts, roomy, &device), font) << "what fits stays as it is";
+
+    // Half the width and height: the largest size that fits, in both directions.
+    const QSizeF half(roomy.width() / 2, roomy.height() / 2);
+    const QFont fitted = font_to_fit(font, texts, half, &device);
+    const QFontMetricsF fm(fitted, &device);
+    EXPECT_LT(fitted.pixelSize(), 20);
+    EXPECT_LE(fm.height(), half.height());
+    for (const QString& t : texts) EXPECT_LE(fm.horizontalAdvance(t), half.width()) << t.toStdString();
+    QFont one_larger = fitted;
+    one_larger.setPixelSize(fitted.pixelSize() + 1);
+    const QFontMetricsF larger(one_larger, &device);
+    EXPECT_TRUE(larger.height() > half.height() || larger.horizontalAdvance(texts[1]) > half.width());
+    EXPECT_EQ(fitted.family(), font.family());
+
+    // No room at all: the smallest size, never smaller.
+    EXPECT_EQ(font_to_fit(font, texts, QSizeF(1, 1), &device).pixelSize(), SMALLEST_FITTED_PIXEL_SIZE);
 }
 
 TEST(ProcessRunner, SuccessIsANormalExitWithCodeZero) {

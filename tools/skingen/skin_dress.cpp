@@ -87,15 +87,8 @@ const char* combo_type(const tsSkinObject& row) {
 }
 
 int combo_rows(const tsSkinObject& row) {
-    // The pages fill these lists: five headphone sources, three emphasis curves, two output formats.
-    static const struct {
-        const char* name;
-        int rows;
-    } ROWS[] = {{"HDPN_SRC", 5}, {"FMP_EMP", 3}, {"OUT_DIGITAL_OUTPUT", 2}};
-    for (const auto& r : ROWS) {
-        if (std::strcmp(r.name, row.name) == 0) return r.rows;
-    }
-    return 4;
+    const int items = static_cast<int>(combo_items(row.name).size());
+    return items > 0 ? items : 4;
 }
 
 int alignment_flags(const char* code) {

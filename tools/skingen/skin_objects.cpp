@@ -1,6 +1,12 @@
 #include "tools/skingen/skin_objects.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "tools/skingen/skin_images.h"
+#include "tools/skingen/skin_palette.h"
 
 namespace {
 
@@ -21,6 +27,31 @@ using L = teLook;
 constexpr int KNOB = 50;
 constexpr int RING = 52;
 constexpr int BOX16 = 16;
+constexpr int ARROW = 16;
+
+// What the pages put in the drop-down lists, in their order.
+struct tsComboItems {
+    const char* name;
+    std::vector<const char*> items;
+};
+const std::vector<tsComboItems>& combo_item_table() {
+    static const std::vector<tsComboItems> table = {
+        {"HDPN_SRC", {"Input", "Analog Input", "Digital Input", "HD Output", "FM Output"}},
+        {"FMP_EMP", {"FLAT", "pre 50uS", "pre 75uS"}},
+        {"OUT_DIGITAL_OUTPUT", {"AES3", "Baseband"}},
+    };
+    return table;
+}
+
+// A combo shows its item from 3 px in, in the field font; as much room again before its arrow. A drop-down
+// combo is as wide as its widest item needs, so no item is ever cut.
+constexpr int COMBO_TEXT_INSET = 3;
+int combo_width(const std::vector<QString>& items) {
+    const QFontMetricsF fm(F_FIELD.font());
+    qreal widest = 0;
+    for (const QString& item : items) widest = std::max(widest, fm.horizontalAdvance(item));
+    return 2 * COMBO_TEXT_INSET + static_cast<int>(std::ceil(widest)) + ARROW;
+}
 
 // A knob of the common size whose caption sits above it, and the value display under it.
 QRect knob_at(int centre_x, int y) { return QRect(centre_x - KNOB / 2, y, KNOB, KNOB); }
@@ -101,35 +132,36 @@ std::vector<tsSkinObject> build_objects() {
         {"INPUT_ANA_FAIL", K::Lamp, P::Input, {634, 152, BOX16, BOX16}, IMG_LAMP_INPUT, "Analog", L::Plain, nullptr, "1|Analog (active)"},
         {"INPUT_DIG_FAIL", K::Lamp, P::Input, {634, 176, BOX16, BOX16}, IMG_LAMP_INPUT, "Digital", L::Plain, nullptr, "0|Digital"},
 
-        // ---- Output page: one column per output, then the delay -----------------------------------------
-        {"OUT_FM_ANALOG_BOX", K::Frame, P::Output, {204, 38, 143, 196}, "BOX_OUT_FM_ANALOG", nullptr, L::Plain, OUTPUT, nullptr},
-        {"OUT_FM_ANALOG_TITLE", K::Label, P::Output, {214, 44, 123, 14}, nullptr, "FM ANALOG", L::GroupTitle, OUTPUT, nullptr},
-        {"OUT_FM_AES_BOX", K::Frame, P::Output, {353, 38, 143, 196}, "BOX_OUT_FM_AES", nullptr, L::Plain, OUTPUT, nullptr},
-        {"OUT_FM_AES_TITLE", K::Label, P::Output, {363, 44, 123, 14}, nullptr, "FM AES", L::GroupTitle, OUTPUT, nullptr},
-        {"OUT_HD_BOX", K::Frame, P::Output, {502, 38, 143, 196}, "BOX_OUT_HD", nullptr, L::Plain, OUTPUT, nullptr},
-        {"OUT_HD_TITLE", K::Label, P::Output, {512, 44, 123, 14}, nullptr, "HD AES", L::GroupTitle, OUTPUT, nullptr},
+        // ---- Output page: one column per output, then the delay; FM AES, with its format choice beside
+        // its caption, is the widest -----------------------------------------------------------------
+        {"OUT_FM_ANALOG_BOX", K::Frame, P::Output, {204, 38, 133, 196}, "BOX_OUT_FM_ANALOG", nullptr, L::Plain, OUTPUT, nullptr},
+        {"OUT_FM_ANALOG_TITLE", K::Label, P::Output, {214, 44, 113, 14}, nullptr, "FM ANALOG", L::GroupTitle, OUTPUT, nullptr},
+        {"OUT_FM_AES_BOX", K::Frame, P::Output, {343, 38, 163, 196}, "BOX_OUT_FM_AES", nullptr, L::Plain, OUTPUT, nullptr},
+        {"OUT_FM_AES_TITLE", K::Label, P::Output, {353, 44, 143, 14}, nullptr, "FM AES", L::GroupTitle, OUTPUT, nullptr},
+        {"OUT_HD_BOX", K::Frame, P::Output, {512, 38, 133, 196}, "BOX_OUT_HD", nullptr, L::Plain, OUTPUT, nullptr},
+        {"OUT_HD_TITLE", K::Label, P::Output, {522, 44, 113, 14}, nullptr, "HD AES", L::GroupTitle, OUTPUT, nullptr},
         {"OUT_DELAY_BOX", K::Frame, P::Output, {651, 38, 145, 196}, "BOX_OUT_DELAY", nullptr, L::Plain, OUTPUT, nullptr},
         {"OUT_DELAY_TITLE", K::Label, P::Output, {661, 44, 125, 14}, nullptr, "DELAY", L::GroupTitle, OUTPUT, nullptr},
-        {"OUT_FORMAT_CAPTION", K::Label, P::Output, {363, 162, 46, 16}, nullptr, "Format", L::Caption, OUTPUT, nullptr},
+        {"OUT_FORMAT_CAPTION", K::Label, P::Output, {353, 162, 46, 16}, nullptr, "Format", L::Caption, OUTPUT, nullptr},
 
-        {"OUT_ANALOG", K::RadioGroup, P::Output, {214, 164, 123, 60}, radio, nullptr, L::Plain, nullptr, nullptr},
+        {"OUT_ANALOG", K::RadioGroup, P::Output, {214, 164, 113, 60}, radio, nullptr, L::Plain, nullptr, nullptr},
         {"OUT_ANALOG_MPX", K::RadioItem, P::Output, {214, 164, BOX16, BOX16}, radio, "MPX", L::Plain, "OUT_ANALOG", nullptr},
         {"OUT_ANALOG_LR", K::RadioItem, P::Output, {214, 186, BOX16, BOX16}, radio, "L/R", L::Plain, "OUT_ANALOG", "1"},
         {"OUT_ANALOG_LRE", K::RadioItem, P::Output, {214, 208, BOX16, BOX16}, radio, "L/R+E", L::Plain, "OUT_ANALOG", nullptr},
         {"OUT_DELAY_C_KNOB", K::Slider, P::Output, {662, 128, 124, 16}, IMG_RAIL, "Coarse", L::CaptionAbove, nullptr, "0.25"},
         {"OUT_DELAY_F_KNOB", K::Slider, P::Output, {662, 182, 124, 16}, IMG_RAIL, "Fine", L::CaptionAbove, nullptr, "0.6"},
         {"OUT_DELAY_DSPY", K::Display, P::Output, {662, 70, 124, 22}, nullptr, nullptr, L::ReadoutDisplay, nullptr, "5030.0 mS"},
-        {"OUT_FM_ANA_KNOB", K::Knob, P::Output, knob_at(275, KNOB_ROW_Y), IMG_KNOB, "Level", L::CaptionAbove, nullptr, "0.35"},
-        {"OUT_FM_ANA_DSPY", K::Display, P::Output, value_under_knob(275, KNOB_ROW_Y), nullptr, nullptr, L::ValueDisplay, nullptr, "-52.0 dB"},
+        {"OUT_FM_ANA_KNOB", K::Knob, P::Output, knob_at(270, KNOB_ROW_Y), IMG_KNOB, "Level", L::CaptionAbove, nullptr, "0.35"},
+        {"OUT_FM_ANA_DSPY", K::Display, P::Output, value_under_knob(270, KNOB_ROW_Y), nullptr, nullptr, L::ValueDisplay, nullptr, "-52.0 dB"},
         {"OUT_FM_AES_KNOB", K::Knob, P::Output, knob_at(424, KNOB_ROW_Y), IMG_KNOB, "Level", L::CaptionAbove, nullptr, "0.85"},
         {"OUT_FM_AES_DSPY", K::Display, P::Output, value_under_knob(424, KNOB_ROW_Y), nullptr, nullptr, L::ValueDisplay, nullptr, "-12.0 dB"},
-        {"OUT_FM_AES_DEEMPH", K::CheckBox, P::Output, {363, 190, BOX16, BOX16}, check, "De-emphasis", L::Plain, nullptr, nullptr},
-        {"OUT_FM_AES_PDLY", K::CheckBox, P::Output, {363, 212, BOX16, BOX16}, check, "Pre-delay", L::Plain, nullptr, "1"},
-        {"OUT_HD_AES_KNOB", K::Knob, P::Output, knob_at(573, KNOB_ROW_Y), IMG_KNOB, "Level", L::CaptionAbove, nullptr, "1.0"},
-        {"OUT_HD_AES_DSPY", K::Display, P::Output, value_under_knob(573, KNOB_ROW_Y), nullptr, nullptr, L::ValueDisplay, nullptr, "0.0 dB"},
-        {"OUT_HD_PHASE", K::CheckBox, P::Output, {512, 164, BOX16, BOX16}, check, "Phase invert", L::Plain, nullptr, nullptr},
-        {"OUT_HD_SWAP", K::CheckBox, P::Output, {512, 186, BOX16, BOX16}, check, "L/R swap", L::Plain, nullptr, nullptr},
-        {"OUT_DIGITAL_OUTPUT", K::Combo, P::Output, {413, 162, 73, 16}, IMG_ARROW_DROP, nullptr, L::Plain, nullptr, "AES3"},
+        {"OUT_FM_AES_DEEMPH", K::CheckBox, P::Output, {353, 190, BOX16, BOX16}, check, "De-emphasis", L::Plain, nullptr, nullptr},
+        {"OUT_FM_AES_PDLY", K::CheckBox, P::Output, {353, 212, BOX16, BOX16}, check, "Pre-delay", L::Plain, nullptr, "1"},
+        {"OUT_HD_AES_KNOB", K::Knob, P::Output, knob_at(578, KNOB_ROW_Y), IMG_KNOB, "Level", L::CaptionAbove, nullptr, "1.0"},
+        {"OUT_HD_AES_DSPY", K::Display, P::Output, value_under_knob(578, KNOB_ROW_Y), nullptr, nullptr, L::ValueDisplay, nullptr, "0.0 dB"},
+        {"OUT_HD_PHASE", K::CheckBox, P::Output, {522, 164, BOX16, BOX16}, check, "Phase invert", L::Plain, nullptr, nullptr},
+        {"OUT_HD_SWAP", K::CheckBox, P::Output, {522, 186, BOX16, BOX16}, check, "L/R swap", L::Plain, nullptr, nullptr},
+        {"OUT_DIGITAL_OUTPUT", K::Combo, P::Output, {403, 162, 0, 16}, IMG_ARROW_DROP, nullptr, L::Plain, nullptr, "Baseband"},
 
         // ---- Stereo encoder page: a row of levels, then the processing choices --------------------------
         {"FMP_LEVELS_BOX", K::Frame, P::Encoder, {204, 38, 592, 120}, "BOX_FMP_LEVELS", nullptr, L::Plain, ENCODER, nullptr},
@@ -159,7 +191,7 @@ std::vector<tsSkinObject> build_objects() {
         {"FMP_MPXPROC_HCLIP", K::RadioItem, P::Encoder, {310, 198, BOX16, BOX16}, radio, "Hard clip", L::Plain, "FMP_MPXPROC", nullptr},
         {"FMP_BS412_I", K::CheckBox, P::Encoder, {416, 198, BOX16, BOX16}, check, "Enable", L::Plain, nullptr, "1"},
         {"FMP_BS412_L", K::Combo, P::Encoder, {536, 198, 110, 16}, IMG_ARROW_UPDOWN, nullptr, L::Plain, nullptr, "9.5 mS"},
-        {"FMP_EMP", K::Combo, P::Encoder, {672, 198, 114, 16}, IMG_ARROW_DROP, nullptr, L::Plain, nullptr, "pre 75uS"},
+        {"FMP_EMP", K::Combo, P::Encoder, {672, 198, 0, 16}, IMG_ARROW_DROP, nullptr, L::Plain, nullptr, "pre 75uS"},
 
         // ---- Presets page: the preset tree and the preset buttons ---------------------------------------
         {"PST_TREE_BOX", K::Frame, P::Presets, {204, 38, 392, 196}, "BOX_PST_TREE", nullptr, L::Plain, PRESETS, nullptr},
@@ -190,7 +222,7 @@ std::vector<tsSkinObject> build_objects() {
         {"PASSWORDS", K::Button, P::System, {420, 96, 174, 24}, IMG_BUTTON_WIDE, "Passwords...", L::Plain, nullptr, nullptr},
         {"EVENTSCHED", K::Button, P::System, {420, 128, 174, 24}, IMG_BUTTON_WIDE, "Event scheduler...", L::Plain, nullptr, "down"},
         {"TIME_SET", K::Button, P::System, {420, 160, 174, 24}, IMG_BUTTON_WIDE, "Time set...", L::Plain, nullptr, nullptr},
-        {"HDPN_SRC", K::Combo, P::System, {214, 146, 180, 16}, IMG_ARROW_DROP, "Headphone source", L::CaptionAbove, nullptr, "Analog Input"},
+        {"HDPN_SRC", K::Combo, P::System, {214, 146, 0, 16}, IMG_ARROW_DROP, "Headphone source", L::CaptionAbove, nullptr, "Analog Input"},
         {"STATUS_TEMP", K::Lamp, P::System, {620, 70, BOX16, BOX16}, IMG_LAMP_TEMPERATURE, "Temp. ????", L::Plain, nullptr, "0|Temp. 41.5 C"},
         {"STATUS_ANA", K::Lamp, P::System, {620, 94, BOX16, BOX16}, IMG_LAMP_INPUT, "Analog", L::Plain, nullptr, "1|Analog"},
         {"STATUS_DIG", K::Lamp, P::System, {620, 118, BOX16, BOX16}, IMG_LAMP_INPUT, "Digital", L::Plain, nullptr, "2|Digital"},
@@ -234,6 +266,10 @@ std::vector<tsSkinObject> build_objects() {
         rows.push_back({LABELS[n], K::Label, P::Sound, tweak_label(tweak_column(n), tweak_row(n)), nullptr,
                         CAPTIONS[n], L::CenteredText, nullptr, SAMPLE_NAMES[n]});
     }
+    for (tsSkinObject& row : rows) {
+        const std::vector<QString> items = combo_items(row.name);
+        if (row.kind == K::Combo && !items.empty()) row.rect.setWidth(combo_width(items));
+    }
     return rows;
 }
 
@@ -241,6 +277,15 @@ std::vector<tsSkinObject> build_objects() {
 
 const char* const TWEEK_FM_CONTAINER = "TWEEK_FM_FREE_DRAW";
 const char* const TWEEK_HD_CONTAINER = "TWEEK_HD_FREE_DRAW";
+
+std::vector<QString> combo_items(const char* name) {
+    std::vector<QString> items;
+    for (const tsComboItems& row : combo_item_table()) {
+        if (std::strcmp(row.name, name) != 0) continue;
+        for (const char* item : row.items) items.push_back(QLatin1String(item));
+    }
+    return items;
+}
 
 const std::vector<tsSkinObject>& skin_objects() {
     static const std::vector<tsSkinObject> rows = build_objects();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 #include <vector>
 
 // The front panel's pages. Main is always shown; the others share the page area and take turns.
@@ -52,8 +53,13 @@ struct tsSkinObject {
     const char* sample;  // the state the previews show (see preview_painter.h); nullptr for the resting state
 };
 
-// Every row, in the order the description lists them within their kind of element.
+// Every row, in the order the description lists them within their kind of element. A drop-down combo's
+// width is made from its widest item.
 const std::vector<tsSkinObject>& skin_objects();
+
+// The items a page puts in the combo's drop-down list, in its order; empty for a combo that shows a value
+// the page writes as text.
+std::vector<QString> combo_items(const char* name);
 
 // The panel and the area the six shared pages take turns in.
 constexpr int PANEL_WIDTH = 800;
