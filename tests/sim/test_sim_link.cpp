@@ -175,7 +175,7 @@ TEST_P(SimPacedReportTest, ChangesWaitingAtTheLoginGoOutOnlyOnceTheReportIsOver)
     start_sim(GetParam().host, [](tsSimConfig& c) { c.timings.report_pace_ms = 30; });
     ASSERT_FALSE(HasFatalFailure());
     tcp_meters = GetParam().tcp_meters;
-    login_report.limit_ms = 60000;
+    login_report = {300, 60000};
     connect_program();
     ASSERT_TRUE(wait_for([&] { return iface->is_connected(); }));
     SETTINGS* mine = live->settings(0);
