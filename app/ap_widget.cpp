@@ -16,6 +16,9 @@ tcApWidget::tcApWidget(const tsProgramContext& context, QWidget* parent)
     : tcMQGuiWidget(parent), m_context(context), m_skin_log(context.folders.working), m_records(this) {
     m_objects.data_name = QStringLiteral("KR770HD");
     connect(this, &tcApWidget::sig_recv_macaddr, this, &tcApWidget::slot_recv_macaddr);
+    m_login_timer = new QTimer(this);
+    m_login_timer->setSingleShot(true);
+    connect(m_login_timer, &QTimer::timeout, this, &tcApWidget::slot_login_timeout);
 }
 
 tcApWidget::~tcApWidget() { shutdown(); }

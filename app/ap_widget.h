@@ -264,6 +264,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
   private slots:
     void slot_link_report(int code);
     void slot_settings_info(int slot, const PSET_SUM& record);
+    void slot_state_report_taken();
+    void slot_login_timeout();
 
   private:
     // Start-up steps.
@@ -284,6 +286,10 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     void delete_iface();
     void send_login(uint32_t checksum);
     uint32_t remembered_login_checksum() const;
+    // The checksum a new login of this link sends.
+    uint32_t login_checksum() const;
+    // Change road: what waits to be sent goes out once the processor has told its state for the login.
+    void send_waiting_changes();
 
     // Timers and meters: the link came on line (the meter record kept from before is dropped) or left it
     // (the meters show no signal).
@@ -310,6 +316,16 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     int m_link_state = LINK_NEVER;
     // Counts protocol objects, so a login typed for one link is never sent on another.
     unsigned m_iface_serial = 0;
+    // A password typed in the login dialog: the later logins of the same protocol object send it (a new
+    // connection after a loss or an unanswered login must not ask for it again), as long as the device
+    // still remembers the checksum it remembered then.
+    struct tsTypedLogin {
+        bool set = false;
+        uint32_t checksum = 0;
+        uint32_t instead_of = 0;
+    } m_typed_login;
+    // Runs while a login waits for the processor's verdict (single shot).
+    QTimer* m_login_timer = nullptr;
     bool m_login_dialog_open = false;
     bool m_login_cancelled = false;
 

@@ -30,8 +30,9 @@ void tcApWidget::globals_changed(uint16_t id, int kind) {
     }
 }
 
-// Flags stay set while there is no link and until the processor has taken the login (values sent before it
-// are dropped): they go out with the first send after that, with the values the model holds by then.
+// Flags stay set while there is no link, until the processor has taken the login (values sent before it
+// are dropped) and until it has told its state for that login (values sent meanwhile would be undone in the
+// model by the rest of that report): they go out then, with the values the model holds by then.
 void tcApWidget::slot_map_settings_dirty(int slot) {
     if (m_shut_down || !m_iface || m_link_state != LINK_ONLINE || slot < 0) return;
     m_iface->tx_settings(static_cast<uint16_t>(slot));
@@ -40,6 +41,17 @@ void tcApWidget::slot_map_settings_dirty(int slot) {
 void tcApWidget::slot_map_globals_dirty() {
     if (m_shut_down || !m_iface || m_link_state != LINK_ONLINE) return;
     if (GLOBALS_FLAGS* flags = m_objects.map_globals_dirty.get()) m_iface->tx_globals(flags);
+}
+
+void tcApWidget::send_waiting_changes() {
+    if (m_shut_down || !m_iface || !m_iface->report_taken()) return;
+    if (tcLiveSettings* live = m_objects.live_settings.get()) slot_map_settings_dirty(live->current_slot());
+    slot_map_globals_dirty();
+}
+
+void tcApWidget::slot_state_report_taken() {
+    // Everything changed off line, or while the report came, goes out now without another change.
+    send_waiting_changes();
 }
 
 void tcApWidget::slot_sgmap_version_update(int slot, int version) {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDebug>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/ap_widget.h"
 #include "app/pswd_entry_dlg.h"
@@ -48,6 +49,7 @@ void tcApWidget::delete_iface() {
     // (destroyed) arrives queued.
     std::unique_ptr<tcApIface> old = std::move(m_iface);
     old.reset();
+    m_login_timer->stop();
     if (METERIFACE* meters = m_objects.meter_iface.get()) meters->clear_expected_sender();
 }
 
@@ -70,6 +72,7 @@ void tcApWidget::set_online(bool on) {
     c.live_settings = m_objects.live_settings.get();
     c.send_flags = m_objects.map_settings_dirty.get();
     c.globals = m_objects.globals.get();
+    c.globals_send_flags = m_objects.map_globals_dirty.get();
     c.meters = m_objects.meter_iface.get();
     c.hooks = &m_link_hooks;
     c.preset_table = m_objects.pset_sum_table.get();
@@ -77,11 +80,13 @@ void tcApWidget::set_online(bool on) {
     c.pusher = m_objects.pusher.get();
     c.tcp_meters = &m_tcp_meters;
     c.link_options = m_context.timings.link;
+    c.login_report = m_context.timings.login_report;
     const TCP_CALLBACKS callbacks{&m_link_hooks, nullptr, &tcMainLinkHooks::link_state_callback};
     const QByteArray address(device->address().text(), device->address().length());
     // Meter datagrams are taken from the processor's own address only.
     if (METERIFACE* meters = m_objects.meter_iface.get()) meters->set_expected_sender(address.constData());
     ++m_iface_serial;
+    m_typed_login = tsTypedLogin();
     m_iface = std::make_unique<tcApIface>(address.constData(), m_context.timings.device_port, callbacks, c);
 }
 
@@ -119,26 +124,46 @@ uint32_t tcApWidget::remembered_login_checksum() const {
     return device ? device->rcrc() : NO_DEVICE_LOGIN;
 }
 
+uint32_t tcApWidget::login_checksum() const {
+    const uint32_t remembered = remembered_login_checksum();
+    return m_typed_login.set && m_typed_login.instead_of == remembered ? m_typed_login.checksum : remembered;
+}
+
 void tcApWidget::send_login(uint32_t checksum) {
-    if (m_iface) m_iface->tx_connect(checksum);
+    // The verdict is awaited for a bounded time only; the user's time in the password dialog is not
+    // counted, as no login waits then.
+    if (m_iface && m_iface->tx_connect(checksum) > 0 && m_context.timings.login_timeout_ms > 0)
+        m_login_timer->start(m_context.timings.login_timeout_ms);
+}
+
+void tcApWidget::slot_login_timeout() {
+    if (m_shut_down || !m_iface || m_link_state != LINK_LOGGING_IN) return;
+    // Whatever took the connection gives no verdict: drop it, and the link thread connects and logs in
+    // again as after any lost link.
+    m_iface->drop_unanswered_login();
 }
 
 void tcApWidget::slot_connect() {
     if (m_shut_down || !bench()) return;
     set_link_state(LINK_LOGGING_IN);
     show_connection_status(QStringLiteral("Pending"), DISPLAY_NORMAL);
-    send_login(remembered_login_checksum());
+    send_login(login_checksum());
 }
 
 void tcApWidget::slot_connect_accepted() {
+    m_login_timer->stop();
     // A verdict that outlived its protocol object belongs to no link.
     if (m_shut_down || !bench() || !m_iface) return;
     set_link_state(LINK_ONLINE);
     show_connection_status(QStringLiteral("Online"), DISPLAY_NORMAL);
     emit sig_request_meters();
+    // Normally the processor is still telling its state; when that was over first, its notice found the
+    // link not yet on line.
+    send_waiting_changes();
 }
 
 void tcApWidget::slot_connect_rejected() {
+    m_login_timer->stop();
     if (m_shut_down || !bench() || !m_iface) return;
     // The dialog already open answers for every rejection that arrives meanwhile.
     if (m_login_dialog_open) return;
@@ -161,14 +186,17 @@ void tcApWidget::slot_connect_rejected() {
     tcDeviceEntry* device = m_objects.device_list ? m_objects.device_list->current() : nullptr;
     if (dialog.remember() && device) device->set_login_crc(dialog.checksum());
     // Only on the link the password was asked for, and only while it is up; else the next connection
-    // logs in by itself.
-    if (!m_iface || serial != m_iface_serial || !m_iface->is_connected()) return;
+    // logs in by itself, with the typed password.
+    if (!m_iface || serial != m_iface_serial) return;
+    m_typed_login = tsTypedLogin{true, dialog.checksum(), remembered_login_checksum()};
+    if (!m_iface->is_connected()) return;
     set_link_state(LINK_LOGGING_IN);
     show_connection_status(QStringLiteral("Pending"), DISPLAY_NORMAL);
     send_login(dialog.checksum());
 }
 
 void tcApWidget::slot_disconnect() {
+    m_login_timer->stop();
     if (m_shut_down || !bench()) return;
     set_link_state(LINK_OFFLINE);
     // After a cancelled login the display keeps saying why the program went off line.

@@ -205,4 +205,6 @@ void tcApWidget::connect_self() {
     connect(&m_link_hooks, &tcApSignals::sig_connect_rejected, this, &tcApWidget::sig_connect_rejected, q);
     connect(&m_link_hooks, &tcApSignals::sig_settings_info, this, &tcApWidget::slot_settings_info, q);
     connect(&m_link_hooks, &tcApSignals::sig_summary_changed, this, &tcApWidget::sig_summary_changed, q);
+    connect(&m_link_hooks, &tcApSignals::sig_state_report_taken, this, &tcApWidget::slot_state_report_taken,
+            q);
 }

@@ -39,6 +39,12 @@ struct tsProgramTimings {
     // The processor's TCP port, and the waits of the link to it.
     uint16_t device_port = AP_TCP_PORT;
     tsTcpOptions link;
+    // A login without the processor's verdict for this long drops the connection, which the link thread
+    // then makes anew.
+    int login_timeout_ms = 10000;
+    // When the processor's report of its state after a login counts as over; changes waiting to be sent
+    // go out then.
+    tsLoginReportTimings login_report;
     // The first of the ten UDP ports the meter receiver tries, and its longest wait for a datagram.
     uint16_t meter_first_port = METER_FIRST_PORT;
     int meter_receive_wait_ms = 3000;

@@ -27,6 +27,7 @@ const tsFaultRow FAULT_ROWS[SIM_FAULT_COUNT] = {
     {"stale-meter-version", false, false, "send meter records of an older format version"},
     {"oversize-datagrams", false, false, "send meter datagrams longer than a meter record"},
     {"firmware-error", true, true, "answer firmware block K with an error (firmware-error=K)"},
+    {"ignore-login", false, false, "take every login in and never answer it"},
 };
 
 // A small fixed generator, so every burst of noise can be told apart and repeated.

@@ -20,6 +20,7 @@ enum class tcSimFault : int {
     STALE_METER_VERSION,   // "stale-meter-version": meter records carry an older format version
     OVERSIZE_DATAGRAMS,    // "oversize-datagrams": meter datagrams longer than a meter record
     FIRMWARE_ERROR,        // "firmware-error=K": firmware block K is answered with an error text
+    IGNORE_LOGIN,          // "ignore-login": every login is taken in and never answered
     COUNT
 };
 

@@ -53,7 +53,13 @@ tcSimSession::~tcSimSession() = default;
 void tcSimSession::log(const std::string& line) { m_out.log(line); }
 
 void tcSimSession::put_frame(const uint8_t* frame, int length) {
-    if (length > 0) m_out.send_frame(frame, length);
+    if (length <= 0) return;
+    // Behind a paced report, everything waits its turn, so frames still leave in the order they were made.
+    if (m_pacing || !m_paced.empty()) {
+        m_paced.emplace_back(frame, frame + length);
+        return;
+    }
+    m_out.send_frame(frame, length);
 }
 
 void tcSimSession::on_frame(const uint8_t* frame, int length, int64_t now_ms) {
@@ -143,6 +149,10 @@ void tcSimSession::handle_connect(const uint8_t* frame, int length, int64_t now_
         log("short login frame dropped");
         return;
     }
+    if (m_faults.on(tcSimFault::IGNORE_LOGIN)) {
+        log("login left unanswered");
+        return;
+    }
     bool accept = !m_faults.on(tcSimFault::REJECT_LOGIN);
     if (accept && m_login.require_password) {
         accept = checksum == m_device.globals().get_int(GLOBAL_LOGIN_CHECKSUM);
@@ -158,7 +168,10 @@ void tcSimSession::handle_connect(const uint8_t* frame, int length, int64_t now_
     m_logged_in = true;
     m_login_ms = now_ms;
     log("login accepted");
+    m_pacing = m_timings.report_pace_ms > 0;
     send_mirror();
+    m_pacing = false;
+    m_next_paced_ms = now_ms + m_timings.report_pace_ms;
 }
 
 void tcSimSession::send_mirror() {
@@ -707,6 +720,11 @@ void tcSimSession::send_meter(int64_t now_ms) {
 }
 
 void tcSimSession::on_tick(int64_t now_ms) {
+    if (!m_paced.empty() && now_ms >= m_next_paced_ms) {
+        m_out.send_frame(m_paced.front().data(), static_cast<int>(m_paced.front().size()));
+        m_paced.pop_front();
+        m_next_paced_ms = now_ms + m_timings.report_pace_ms;
+    }
     if (m_flashing && now_ms >= m_next_flash_ms) flash_step(now_ms);
     if (!m_logged_in || m_meter_mode == METERS_OFF) return;
     if (m_meter_mode == METERS_TCP && m_ack_pending) return;
@@ -722,6 +740,7 @@ int64_t tcSimSession::next_due_ms() const {
     auto take = [&due](int64_t t) {
         if (due < 0 || t < due) due = t;
     };
+    if (!m_paced.empty()) take(m_next_paced_ms);
     if (m_flashing) take(m_next_flash_ms);
     if (m_logged_in && m_meter_mode != METERS_OFF && !(m_meter_mode == METERS_TCP && m_ack_pending)) {
         take(m_next_meter_ms);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,9 @@ class tcSimOutput {
 struct tsSimTimings {
     int meter_interval_ms = 100;  // one meter record every this long, about ten a second
     int flash_step_ms = 400;      // between the status texts of a flash write
+    // Between the frames of the state told after a login (and of whatever follows them while they are still
+    // going out); 0 tells it in one burst.
+    int report_pace_ms = 0;
     tcSimMeterPattern meter_pattern = tcSimMeterPattern::LIVE;
 };
 
@@ -124,6 +128,11 @@ class tcSimSession {
 
     bool m_logged_in = false;
     int64_t m_login_ms = 0;
+
+    // Frames held back by the report's pace, in order, and when the next one goes.
+    bool m_pacing = false;
+    std::deque<std::vector<uint8_t>> m_paced;
+    int64_t m_next_paced_ms = 0;
 
     tcMeterMode m_meter_mode = METERS_OFF;
     uint8_t m_meter_sequence = 0;

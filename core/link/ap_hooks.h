@@ -34,6 +34,9 @@ class tcApHooks {
     virtual void forward_download_reply(uint16_t block, uint16_t blocks, uint16_t kind, const char* text) = 0;
     // The preset summary table changed.
     virtual void summary_changed() = 0;
+    // The processor's report of its state after an accepted login is over: changes waiting to be sent can
+    // go out now without that report undoing them.
+    virtual void state_report_taken() {}
     // A line for the developer's debug output; the program writes it to the toolkit's debug stream.
     virtual void debug_text(const char* text);
 };

@@ -1,6 +1,7 @@
 #include "core/link/ap_iface.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -15,6 +16,28 @@
 #include "core/model/settings.h"
 
 namespace {
+
+// The frames that tell the processor's values and records (not the login's verdict, meters, firmware
+// acknowledgements, pings or unknown ids): each one holds off the end of its report after a login.
+bool tells_state(uint16_t id) {
+    switch (id) {
+        case VERSION_MSG:
+        case GLOBALS_MSG:
+        case SETTINGS_MSG:
+        case SETTINGS_INFO_MSG:
+        case PSET_MSG:
+        case PSET_SUM_MSG:
+        case PSET_RENAME_MSG:
+        case PSET_DELETE_MSG:
+        case PSET_LOCK_MSG:
+        case SGMAP_VERSION_MSG:
+        case EVENTS_MSG:
+        case MACADDR_MSG:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Clears memory that held a password checksum; the volatile writes keep the compiler from dropping it as a
 // store nobody reads.
@@ -48,9 +71,35 @@ void tcApIface::on_link_data(const uint8_t* bytes, long count) { feed(bytes, cou
 void tcApIface::on_link_state(int code) {
     // A frame cut by a lost or new connection must not be completed by the bytes of the next one.
     if (code == TCP_STATE_CONNECTED || code == TCP_STATE_DISCONNECTED || code == TCP_STATE_DESTROYED) reset();
-    // A new connection is logged in afresh; the processor takes nothing on it before that.
+    // A new connection is logged in afresh; the processor takes nothing on it before that, and tells its
+    // state again after it.
     m_logged_in.store(false, std::memory_order_release);
+    m_report_taken.store(false, std::memory_order_release);
+    m_report_due_ms.store(-1, std::memory_order_release);
+    m_login_pending.store(false, std::memory_order_release);
     tcQTcpClient::on_link_state(code);
+}
+
+void tcApIface::note_report_frame() {
+    if (m_report_due_ms.load(std::memory_order_acquire) < 0) return;
+    const int64_t quiet_end = link_clock_ms() + std::max(0, m_context.login_report.quiet_ms);
+    m_report_due_ms.store(std::min(quiet_end, m_report_end_ms), std::memory_order_release);
+}
+
+void tcApIface::on_link_due(int64_t now_ms) {
+    const int64_t due = m_report_due_ms.load(std::memory_order_acquire);
+    if (due < 0 || now_ms < due) return;
+    m_report_due_ms.store(-1, std::memory_order_release);
+    if (!logged_in()) return;
+    m_report_taken.store(true, std::memory_order_release);
+    if (m_context.hooks) m_context.hooks->state_report_taken();
+}
+
+bool tcApIface::drop_unanswered_login() {
+    if (!m_login_pending.load(std::memory_order_acquire) || !is_connected()) return false;
+    log_error_printf("NO ANSWER TO THE LOGIN: connecting again\n");
+    close();
+    return true;
 }
 
 long tcApIface::send_frame(const uint8_t* frame, int length) { return send(frame, length); }
@@ -60,7 +109,7 @@ long tcApIface::send_built(const uint8_t* frame, int length) {
     return length > 0 ? send_frame(frame, length) : -1;
 }
 
-bool tcApIface::link_up() const { return is_connected() && logged_in(); }
+bool tcApIface::link_up() const { return is_connected() && logged_in() && report_taken(); }
 
 void tcApIface::debug_text(const char* format, ...) {
     if (!m_context.hooks) return;
@@ -95,7 +144,10 @@ long tcApIface::tx_version_req() {
 
 long tcApIface::tx_connect(uint32_t checksum) {
     uint8_t frame[CONNECT_LENGTH];
+    // Marked before the send: the verdict may be back before the send returns.
+    m_login_pending.store(true, std::memory_order_release);
     const long sent = send_built(frame, wire_build_connect(frame, checksum));
+    if (sent <= 0) m_login_pending.store(false, std::memory_order_release);
     // The frame holds a password checksum: leave no copy of it on the stack.
     wipe(frame, sizeof(frame));
     return sent;
@@ -133,7 +185,8 @@ long tcApIface::tx_settings(uint16_t slot) {
     SETTINGS_FLAGS* flags = m_context.send_flags ? m_context.send_flags->flags(slot) : nullptr;
     if (!settings || !flags) return 0;
     // Flags cleared while the link is down, or before the processor accepted the login (it drops values
-    // until then), would lose the user's changes: keep them for the next send.
+    // until then), would lose the user's changes, and values sent while its report after the login still
+    // comes would be undone in the model by that report: keep them for the next send.
     if (!link_up()) return -1;
 
     VALUE_ITEM items[WIRE_MAX_ITEMS];
@@ -287,6 +340,7 @@ long tcApIface::tx_sgmap_version(uint16_t version) {
 void tcApIface::on_frame(const uint8_t* frame, int length) {
     if (!frame || length < FRAME_HEADER_SIZE || length > FRAME_MAX_LENGTH) return;
     const uint16_t id = frame_get_u16(frame + 4);
+    if (tells_state(id)) note_report_frame();
     switch (id) {
         case 0x0000:
         case PING_MSG:
@@ -345,8 +399,20 @@ void tcApIface::on_frame(const uint8_t* frame, int length) {
 void tcApIface::rx_connect_reply(const uint8_t* frame, int length) {
     uint16_t verdict = 0;
     if (!wire_read_connect_reply(frame, length, verdict)) return;
-    // Set before the hook runs, so a send made on the accepted notice is taken.
-    if (verdict == 2 || verdict == 3) m_logged_in.store(verdict == 2, std::memory_order_release);
+    if (verdict == 2 || verdict == 3) {
+        m_login_pending.store(false, std::memory_order_release);
+        m_report_taken.store(false, std::memory_order_release);
+        // An accepted login starts the processor's report of its state; it is over after the quiet time.
+        int64_t due = -1;
+        if (verdict == 2) {
+            const int64_t now = link_clock_ms();
+            m_report_end_ms = now + std::max(0, m_context.login_report.limit_ms);
+            due = std::min(now + std::max(0, m_context.login_report.quiet_ms), m_report_end_ms);
+        }
+        m_report_due_ms.store(due, std::memory_order_release);
+        // Set before the hook runs, so what the accepted notice does finds the login taken.
+        m_logged_in.store(verdict == 2, std::memory_order_release);
+    }
     if (!m_context.hooks) return;
     if (verdict == 2)
         m_context.hooks->connect_accepted();

@@ -18,6 +18,14 @@ class METERIFACE;
 
 constexpr uint16_t AP_TCP_PORT = 55900;
 
+// When the processor's report of its state after an accepted login counts as over: once no frame that tells
+// its state has come for quiet_ms, or limit_ms after the verdict however busy the link is. The defaults are
+// the program's; tests pass short ones.
+struct tsLoginReportTimings {
+    int quiet_ms = 500;
+    int limit_ms = 5000;
+};
+
 // Everything the protocol object reads or writes besides its socket. Every pointer may be null: what it
 // would serve is then skipped (a frame for it is dropped, a builder that needs it sends nothing). The
 // objects must outlive the protocol object.
@@ -35,6 +43,7 @@ struct tsApIfaceContext {
     tcApPushTarget* pusher = nullptr;         // preset send waiting for PSET_SUM_MSG
     const std::atomic<bool>* tcp_meters = nullptr;  // OPTIONS TCPMETERS: meters on the link instead of UDP
     tsTcpOptions link_options;                      // waits of the link; tests pass short ones
+    tsLoginReportTimings login_report;              // the end of the processor's report after a login
     int log_context = 0;                            // handed to log_printf with every trace
 };
 
@@ -49,11 +58,13 @@ struct tsApIfaceContext {
 // there was nothing to send, or -1 when nothing could be sent (link down, arguments refused).
 // Receive handlers run on the link thread.
 //
-// Changed values are taken by the processor only after it accepted the login of the connection: until
-// then tx_settings and tx_globals (with flags) keep their flags. A received value of a parameter or
-// device-wide setting whose send flag is set is not applied: the user's change is newer than what the
-// processor knew (the state it tells after a login, or a report that crossed the change on the wire) and
-// goes out with the next send.
+// Changed values are taken by the processor only after it accepted the login of the connection, and are
+// sent only once its report of its state for that login is over (tsLoginReportTimings): sent earlier, they
+// would cross that report on the wire, and its later frames would put the processor's old values back into
+// the model. Until then tx_settings and tx_globals (with flags) keep their flags; the hooks'
+// state_report_taken says when they can go. A received value of a parameter or device-wide setting whose
+// send flag is set is not applied: the user's change is newer than what the processor knew (the state it
+// tells after a login, or a report that crossed the change on the wire) and goes out with the next send.
 class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
   public:
     tcApIface(const char* address, uint16_t port, const TCP_CALLBACKS& callbacks,
@@ -77,8 +88,9 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     long tx_events(uint16_t page, uint16_t pages, const uint8_t* records, int count);
 
     // The flagged parameters of a live slot, flags cleared, in frames of at most 148 items. While the
-    // link is down or not logged in the flags stay set, and the items of a frame that could not be sent
-    // are flagged again with the values that frame carried (a value changed again since stays as it is).
+    // link is down, not logged in or still taking the processor's report after the login, the flags stay
+    // set, and the items of a frame that could not be sent are flagged again with the values that frame
+    // carried (a value changed again since stays as it is).
     // Flags are cleared and values taken under the settings lock (tx_globals: the globals lock).
     long tx_settings(uint16_t slot);
     // The device-wide settings whose flag is set (flags cleared), or all of them without a flag set.
@@ -119,11 +131,17 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     const tsApIfaceContext& context() const { return m_context; }
     // The processor accepted the login on the connection that is up now.
     bool logged_in() const { return m_logged_in.load(std::memory_order_acquire); }
+    // The processor's report of its state for that login is over: it takes changes from now on.
+    bool report_taken() const { return m_report_taken.load(std::memory_order_acquire); }
+    // Closes the connection when its last login request still has no verdict, so the link thread connects
+    // and logs in anew; true when it did. Any thread.
+    bool drop_unanswered_login();
 
   protected:
     // For tests that check the bytes without a peer: a derived class that overrides both sees every frame
     // and decides whether the link takes values. start_link false builds the object without its link
-    // thread. By default the link takes values while it is connected and logged in.
+    // thread. By default the link takes values while it is connected and logged in and the processor's
+    // report after the login is over.
     tcApIface(const char* address, uint16_t port, const TCP_CALLBACKS& callbacks,
               const tsApIfaceContext& context, bool start_link);
     virtual long send_frame(const uint8_t* frame, int length);
@@ -131,11 +149,22 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
 
     void on_link_data(const uint8_t* bytes, long count) override;
     void on_link_state(int code) override;
+    // The end of the processor's report after a login. Link thread.
+    int64_t link_due_ms() const override { return m_report_due_ms.load(std::memory_order_acquire); }
+    void on_link_due(int64_t now_ms) override;
 
   private:
     long send_built(const uint8_t* frame, int length);
     void debug_text(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A frame that tells the processor's state arrived: while its report after the login runs, the quiet
+    // time starts again. Link thread.
+    void note_report_frame();
 
     tsApIfaceContext m_context;
-    std::atomic<bool> m_logged_in{false};  // set by the login's verdict, cleared by every link state report
+    // Set by the login's verdict; these three are cleared by every link state report.
+    std::atomic<bool> m_logged_in{false};
+    std::atomic<bool> m_report_taken{false};
+    std::atomic<int64_t> m_report_due_ms{-1};  // while the report runs: when it counts as over
+    int64_t m_report_end_ms = 0;               // link thread: the latest end of the running report
+    std::atomic<bool> m_login_pending{false};  // a login request went out and has no verdict yet
 };

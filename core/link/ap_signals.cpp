@@ -34,3 +34,5 @@ void tcApSignals::forward_download_reply(uint16_t block, uint16_t blocks, uint16
 }
 
 void tcApSignals::summary_changed() { emit sig_summary_changed(); }
+
+void tcApSignals::state_report_taken() { emit sig_state_report_taken(); }

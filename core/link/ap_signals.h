@@ -28,6 +28,7 @@ class tcApSignals : public QObject, public tcApHooks {
     void update_settings_info(uint16_t slot, const PSET_SUM& record) override;
     void forward_download_reply(uint16_t block, uint16_t blocks, uint16_t kind, const char* text) override;
     void summary_changed() override;
+    void state_report_taken() override;
 
   signals:
     void sig_connect_accepted();
@@ -39,4 +40,5 @@ class tcApSignals : public QObject, public tcApHooks {
     void sig_settings_info(int slot, PSET_SUM record);
     void sig_download_reply(int block, int blocks, int kind, QByteArray text);
     void sig_summary_changed();
+    void sig_state_report_taken();
 };

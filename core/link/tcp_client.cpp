@@ -1,5 +1,6 @@
 #include "core/link/tcp_client.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -134,14 +135,35 @@ bool tcQTcp::pace_next_attempt() {
     return true;
 }
 
+int64_t tcQTcp::link_clock_ms() { return now_ms(); }
+
+void tcQTcp::serve_due() {
+    const int64_t due = link_due_ms();
+    if (due < 0 || !is_connected()) return;
+    const int64_t now = now_ms();
+    if (now >= due) on_link_due(now);
+}
+
 void tcQTcp::receive_once() {
     set_priority(QThread::HighestPriority);
-    tcSockWait w = sock_wait_readable(m_socket, m_options.receive_wait_ms, &m_waker);
-    if (w == SOCK_WAIT_WOKEN || is_closing() || w == SOCK_WAIT_TIMEOUT) return;
+    int wait = m_options.receive_wait_ms;
+    const int64_t due = link_due_ms();
+    if (due >= 0) {
+        const int64_t left = std::max<int64_t>(0, due - now_ms());
+        if (wait < 0 || left < wait) wait = static_cast<int>(left);
+    }
+    tcSockWait w = sock_wait_readable(m_socket, wait, &m_waker);
+    if (w == SOCK_WAIT_WOKEN || is_closing()) return;
+    if (w == SOCK_WAIT_TIMEOUT) {
+        serve_due();
+        return;
+    }
     if (w == SOCK_WAIT_READY && is_connected()) {
         long n = sock_recv(m_socket, m_buffer, sizeof m_buffer);
         if (n > 0) {
             on_link_data(m_buffer, n);
+            // A steady stream (meters) must not hold a due time off.
+            serve_due();
             return;
         }
         if (n == SOCK_WOULD_BLOCK) return;

@@ -93,6 +93,13 @@ class tcQTcp {
     // receive thread without any lock held.
     virtual void on_link_data(const uint8_t* bytes, long count);
     virtual void on_link_state(int code);
+    // A time (link_clock_ms) by which a derived class wants the receive thread back while connected, or -1
+    // for none: the wait for data ends then, and on_link_due runs on the receive thread once it has passed
+    // (also when data keeps coming). Asked before and after every wait, on the receive thread.
+    virtual int64_t link_due_ms() const { return -1; }
+    virtual void on_link_due(int64_t now_ms) { (void)now_ms; }
+    // The steady clock of link_due_ms, in milliseconds.
+    static int64_t link_clock_ms();
 
     // For connect(): reports, socket hand-over and the waits, all interrupted by stop().
     void report_state(int code);
@@ -105,6 +112,7 @@ class tcQTcp {
     friend class tcQTcpThrd;
     void run_loop();
     void receive_once();
+    void serve_due();
     void release_socket();
     bool pace_next_attempt();
 

@@ -154,6 +154,8 @@ class MainWindowTest : public ::testing::Test {
         t.link.retry_pause_ms = 20;
         t.link.send_limit_ms = 5000;
         t.link.socket_buffer_bytes = 65536;
+        t.login_report.quiet_ms = 150;
+        t.login_report.limit_ms = 3000;
         t.meter_first_port = sim_test::free_udp_port();
         t.meter_receive_wait_ms = 200;
         t.transfers.answer_timeout_ms = 3000;

@@ -1,6 +1,6 @@
 // The program's link to the processor end to end: from start-up to on line, the login with its password
-// dialog (wrong, right and remembered, cancelled), a processor that drops the link, and going off and on
-// line quickly.
+// dialog (wrong, right and remembered, cancelled), a processor that drops the link, going off and on line
+// quickly, and a login left unanswered.
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -226,4 +226,81 @@ TEST_F(MainWindowTest, WithoutADeviceGoingOnLineOnlyStoresTheMode) {
         EXPECT_EQ(boxes.boxes.back().title, QString::fromLatin1(action));
         EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("You must be online to perform this action."));
     }
+}
+
+// A processor, or anything at its address, that takes the connection and never answers the login: the login
+// is given up after its bound, the connection dropped and made anew as after any lost link, with each state
+// on the display; a verdict ends the bound, and going off line while a login waits works at once.
+TEST_F(MainWindowTest, ALoginLeftUnansweredIsDroppedAndMadeAgainWithinItsBound) {
+    start_sim(225);
+    sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
+    seed_online_device(225);
+    adjust_context = [](tsProgramContext& c) { c.timings.login_timeout_ms = 300; };
+    tcDebugRecorder debug;
+    start_program();
+    ASSERT_TRUE(pump_until([&] { return received(CONNECT_MSG) >= 1; }));
+    QElapsedTimer since_login;
+    since_login.start();
+    ASSERT_TRUE(pump_until([&] { return sim->stats().connections >= 2; }, 10000)) << "no new connection";
+    EXPECT_GE(since_login.elapsed(), 250) << "the login had its time";
+    ASSERT_TRUE(pump_until([&] { return received(CONNECT_MSG) >= 3; }, 10000));
+    EXPECT_GE(sim->stats().connections, 3) << "each login on a connection of its own";
+    const std::vector<QString> lines = debug.lines_starting(QStringLiteral("Connection: "));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(std::vector<QString>(lines.begin(), lines.begin() + 5),
+              (std::vector<QString>{QStringLiteral("Trying.."), QStringLiteral("Pending"),
+                                    QStringLiteral("Offline"), QStringLiteral("Trying.."),
+                                    QStringLiteral("Pending")}));
+
+    ASSERT_TRUE(pump_until([&] { return main()->link_state() == LINK_LOGGING_IN; }));
+    main()->set_online(false);
+    EXPECT_EQ(main()->iface(), nullptr);
+    EXPECT_TRUE(pump_until([&] { return !sim->connected(); }));
+    settle();
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Offline"));
+    EXPECT_EQ(main()->connection_state(), DISPLAY_NORMAL);
+
+    // A processor that answers: on line, and the bound, ended by the verdict, drops nothing later.
+    sim->clear_faults();
+    const int connections = sim->stats().connections;
+    main()->set_online(true);
+    ASSERT_TRUE(wait_online());
+    settle(1000);
+    EXPECT_TRUE(main()->is_online());
+    EXPECT_EQ(sim->stats().connections, connections + 1);
+    EXPECT_EQ(sim->stats().logins_accepted, 1);
+}
+
+// The login's bound runs only while the processor owes a verdict: the password dialog may stay open as long
+// as the user types, and the password typed there is used for the later logins of this link, also when its
+// own login goes unanswered and the connection is made anew.
+TEST_F(MainWindowTest, ThePasswordDialogIsNotHurriedAndItsPasswordOutlivesAnUnansweredLogin) {
+    start_sim(226, [](tsSimConfig& c) {
+        c.require_password = true;
+        c.login_checksum = CRC_SECRET;
+    });
+    seed_online_device(226);
+    adjust_context = [](tsProgramContext& c) { c.timings.login_timeout_ms = 300; };
+    int connections_while_typing = -1;
+    dialogs.steps.push_back([&](QDialog* dialog) {
+        settle(1000);  // the user takes their time
+        connections_while_typing = sim->stats().connections;
+        sim->set_fault(tcSimFault::IGNORE_LOGIN, true);  // the login with the typed password goes unanswered
+        return type_password("secret", false)(dialog);
+    });
+    start_program();
+    ASSERT_TRUE(pump_until(
+        [&] {
+            if (sim->stats().connections >= 2) sim->clear_faults();
+            return main()->is_online();
+        },
+        10000));
+    EXPECT_EQ(connections_while_typing, 1) << "the connection stays while the dialog is open";
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "the typed password is not asked for again";
+    EXPECT_GE(sim->stats().connections, 2);
+    EXPECT_EQ(sim->stats().logins_rejected, 1);
+    EXPECT_EQ(sim->stats().logins_accepted, 1);
+    EXPECT_EQ(tcIniFile(data_path("maps/Simulator.cfg"), tcIniFile::KIND_XML).read_int("Access", "rcrc", 0),
+              0)
+        << "not remembered: the device file keeps what it had";
 }

@@ -1,9 +1,11 @@
 // The change road end to end: a knob turned through the host window reaches the processor's live slot, a
 // change made on the processor moves the knob (one for another slot changes nothing shown), changes made
-// off line are sent after the next login; and the shut-down that writes the configuration back.
+// off line go out by themselves after the next login and outlive a restart; and the shut-down that writes
+// the configuration back.
 #include <QApplication>
 #include <QWheelEvent>
 
+#include "app/control_group_input.h"
 #include "app/control_group_main.h"
 #include "app/control_group_tweek.h"
 #include "core/link/wire_codec.h"
@@ -23,19 +25,33 @@ void wheel_up(QWidget& host, const QRect& area) {
     QApplication::sendEvent(&host, &wheel);
 }
 
+// A left click on the object through the window that hosts it.
+void click(QWidget& host, const QRect& area) {
+    const QPoint centre = area.center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, QPointF(centre), QPointF(host.mapToGlobal(centre)), Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&host, &event);
+    }
+}
+
 }  // namespace
 
 class MainWindowRoadTest : public MainWindowTest {
   protected:
     // The simulator on line with a factory preset in its live slot (a tweaked preset of another map would
-    // hold the Sound page's knobs), the Sound page shown.
-    void start_on_sound_page(int host) {
+    // hold the Sound page's knobs), the page of the given kind shown.
+    void start_on_page(int host, int page_kind) {
         start_sim(host);
         sim->with_device([](tcSimDevice& device) { device.take_preset(0, 0, 0); });
         seed_online_device(host);
-        seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", PAGE_KIND_SOUND); });
+        seed_main_ini([&](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", page_kind); });
         start_program();
         ASSERT_TRUE(wait_online());
+    }
+    void start_on_sound_page(int host) {
+        start_on_page(host, PAGE_KIND_SOUND);
         ASSERT_NE(sound(), nullptr);
     }
     tcControlGroup* sound() const { return bench() ? bench()->page(PAGE_SOUND) : nullptr; }
@@ -92,10 +108,9 @@ TEST_F(MainWindowRoadTest, AChangeOnTheProcessorMovesTheKnobOnlyForTheLiveSlotSh
     EXPECT_EQ(received(SETTINGS_MSG), sent) << "a reported value is not sent back";
 }
 
-// A change made off line stays flagged and goes out with the first send once the link is back, with the
-// value the model holds by then: the processor's own report at the login has the last word, so panel and
-// processor agree (sent at the login itself it would cross that report and leave them apart).
-TEST_F(MainWindowRoadTest, ChangesMadeOffLineGoOutWithTheFirstSendAfterTheLogin) {
+// A change made off line, and another made once the link is back: both reach the processor, and panel and
+// processor agree on the first (the processor's report at the login neither replaces it nor crosses it).
+TEST_F(MainWindowRoadTest, ChangesMadeOffLineAndThenOnLineBothReachTheProcessor) {
     start_on_sound_page(212);
     const uint32_t before = sim->live_raw(0, TWEEKER_FIRST_ID);
     main()->set_online(false);
@@ -117,6 +132,68 @@ TEST_F(MainWindowRoadTest, ChangesMadeOffLineGoOutWithTheFirstSendAfterTheLogin)
     EXPECT_GT(received(SETTINGS_MSG), sent);
     settle();
     EXPECT_EQ(uint32_t(knob_a_position()), sim->live_raw(0, TWEEKER_FIRST_ID)) << "panel and processor agree";
+}
+
+// Changes made off line, to the live preset's analog input gain and to the device-wide input failover, go
+// out by themselves once the program is on line again, after the processor has told its state for the
+// login (which must neither replace them nor cross them on the wire); the program, started anew, shows them.
+TEST_F(MainWindowRoadTest, ChangesMadeOffLineReachTheProcessorUntouchedAndOutliveARestart) {
+    constexpr uint16_t ANALOG_GAIN_ID = 0x1001;
+    constexpr uint16_t FAILOVER_ID = 0x3002;
+    start_on_page(215, 0);  // the Input page
+    tcControlGroup* input = bench()->page(PAGE_INPUT);
+    ASSERT_NE(input, nullptr);
+    tcGuiObject* gain_knob = input->object(INPUT_KEY_ANA_GAIN_KNOB, GUI_KIND_KNOB);
+    tcGuiObject* failover = input->object(INPUT_KEY_FAILOVER, GUI_KIND_CHECKBOX);
+    ASSERT_NE(gain_knob, nullptr);
+    ASSERT_NE(failover, nullptr);
+    const uint32_t gain_before = sim->live_raw(0, ANALOG_GAIN_ID);
+    const uint32_t failover_before = sim->global_raw(FAILOVER_ID);
+
+    main()->set_online(false);
+    for (int step = 0; step < 3; ++step) wheel_up(*main(), gain_knob->object_rect());
+    click(*main(), failover->object_rect());
+    const uint32_t gain = main()->objects().live_settings->settings(0)->get_raw(ANALOG_GAIN_ID);
+    const uint32_t failover_now = main()->objects().globals->get_raw(FAILOVER_ID);
+    ASSERT_GT(gain, gain_before);
+    ASSERT_NE(failover_now, failover_before);
+    int gain_position = -1;
+    bool ticked = false;
+    ASSERT_TRUE(input->knob_position(INPUT_KEY_ANA_GAIN_KNOB, &gain_position));
+    ASSERT_TRUE(input->checkbox_state(INPUT_KEY_FAILOVER, &ticked));
+    EXPECT_EQ(uint32_t(ticked), failover_now);
+    settle();
+    EXPECT_EQ(sim->live_raw(0, ANALOG_GAIN_ID), gain_before) << "nothing reaches the processor off line";
+
+    // On line again, and nothing touched.
+    main()->set_online(true);
+    ASSERT_TRUE(wait_online());
+    EXPECT_TRUE(pump_until(
+        [&] {
+            return sim->live_raw(0, ANALOG_GAIN_ID) == gain && sim->global_raw(FAILOVER_ID) == failover_now;
+        },
+        5000))
+        << "processor: gain " << sim->live_raw(0, ANALOG_GAIN_ID) << ", failover "
+        << sim->global_raw(FAILOVER_ID);
+    settle(300);
+    int position = -1;
+    EXPECT_TRUE(input->knob_position(INPUT_KEY_ANA_GAIN_KNOB, &position));
+    EXPECT_EQ(position, gain_position) << "the panel still shows the change";
+    EXPECT_TRUE(input->checkbox_state(INPUT_KEY_FAILOVER, &ticked));
+    EXPECT_EQ(uint32_t(ticked), failover_now);
+
+    // Closed (the configuration is written) and started again against the same processor.
+    program.reset();
+    start_program();
+    ASSERT_TRUE(wait_online());
+    settle(300);
+    input = bench()->page(PAGE_INPUT);
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->knob_position(INPUT_KEY_ANA_GAIN_KNOB, &position));
+    EXPECT_EQ(position, gain_position);
+    EXPECT_TRUE(input->checkbox_state(INPUT_KEY_FAILOVER, &ticked));
+    EXPECT_EQ(uint32_t(ticked), failover_now);
+    EXPECT_EQ(sim->live_raw(0, ANALOG_GAIN_ID), gain);
 }
 
 // Shut-down writes the configuration back with every value changed while the program ran, leaves no

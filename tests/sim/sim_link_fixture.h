@@ -112,6 +112,10 @@ class tcProgramHooks : public tcApHooks {
         }
         if (summaries_to) summaries_to->summary_changed();
     }
+    void state_report_taken() override {
+        std::lock_guard<std::mutex> g(lock);
+        ++reports_taken;
+    }
 
     template <typename T>
     T read(const std::function<T()>& fn) {
@@ -125,6 +129,7 @@ class tcProgramHooks : public tcApHooks {
     int macs = 0;
     int event_signals = 0;
     int summary_changes = 0;
+    int reports_taken = 0;  // the processor's report after a login was over, changes could go out
     std::vector<uint8_t> version;
     std::vector<uint8_t> mac;
     std::vector<tsSimEvent> events;
@@ -254,6 +259,7 @@ class SimLinkTest : public ::testing::Test {
         ctx.link_options.retry_pause_ms = 20;
         ctx.link_options.send_limit_ms = 5000;
         ctx.link_options.socket_buffer_bytes = 65536;
+        ctx.login_report = login_report;
         TCP_CALLBACKS cb{this, nullptr, &SimLinkTest::on_state};
         iface.reset(new tcApIface(sim->address().c_str(), sim->port(), cb, ctx));
     }
@@ -278,9 +284,14 @@ class SimLinkTest : public ::testing::Test {
         EXPECT_EQ(accepted() > before_a, expect_accept);
     }
 
-    // The MAC address is the last thing the processor tells after a login.
+    int reports_taken() {
+        return hooks.read<int>([&] { return hooks.reports_taken; });
+    }
+
+    // The MAC address is the last thing the processor tells after a login; changes are taken once the
+    // program has seen the end of that report.
     void wait_mirrored(int logins = 1) {
-        ASSERT_TRUE(wait_for([&] { return macs() >= logins; }));
+        ASSERT_TRUE(wait_for([&] { return macs() >= logins && reports_taken() >= logins; }));
     }
 
     // Starts the processor and connects and logs the program in; on return the program mirrors it.
@@ -322,6 +333,8 @@ class SimLinkTest : public ::testing::Test {
     tcApGrabTarget* grabber_in_use = nullptr;
     tcApPushTarget* pusher_in_use = nullptr;
     std::atomic<bool> tcp_meters{false};
+    // When the processor's report after a login counts as over; a test may change it before connecting.
+    tsLoginReportTimings login_report{100, 3000};
     std::atomic<int> connects{0};
     std::atomic<int> disconnects{0};
     std::unique_ptr<tcApIface> iface;

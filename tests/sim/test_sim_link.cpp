@@ -158,6 +158,63 @@ TEST_F(SimLinkTest, ChangesMadeBeforeTheLoginWaitForItAndOutliveTheProcessorsSta
     EXPECT_TRUE(wait_for([&] { return sim->global_raw(0x2003) == 66; }));
 }
 
+// A processor that tells its state slowly after the login, a frame at a time: changes waiting to be sent
+// must neither be replaced by that report nor go out while it is still coming, or its later frames would
+// carry the processor's old values over the change (the processor takes the change, the program shows the
+// old value). Sends are tried all along, as the change road would on every notice. Meters streaming on the
+// link (asked for at the login, as the window does) are no part of the report and do not hold its end off:
+// the report's upper bound is set far beyond the wait here.
+struct tsPacedReportCase {
+    int host;
+    bool tcp_meters;
+};
+
+class SimPacedReportTest : public SimLinkTest, public ::testing::WithParamInterface<tsPacedReportCase> {};
+
+TEST_P(SimPacedReportTest, ChangesWaitingAtTheLoginGoOutOnlyOnceTheReportIsOver) {
+    start_sim(GetParam().host, [](tsSimConfig& c) { c.timings.report_pace_ms = 30; });
+    ASSERT_FALSE(HasFatalFailure());
+    tcp_meters = GetParam().tcp_meters;
+    login_report = {300, 60000};
+    connect_program();
+    ASSERT_TRUE(wait_for([&] { return iface->is_connected(); }));
+    SETTINGS* mine = live->settings(0);
+    const uint16_t ids[] = {0x1001, 0x130E};  // in the first frame of the report and in a later one
+    for (uint16_t id : ids) {
+        const uint32_t target =
+            sim->live_raw(0, id) == mine->get_raw_min(id) ? mine->get_raw_max(id) : mine->get_raw_min(id);
+        mine->set_raw(id, target, NOTIFY_NONE);
+        send_flags->set(0, id);
+    }
+    globals->set_int(0x2003, 66, NOTIFY_NONE);
+    globals_send_flags.set(0x2003);
+
+    login(0xFFFFFFFFu);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(iface->tx_meters_request(), 0);
+    bool sent_during_report = false;
+    ASSERT_TRUE(wait_for([&] {
+        const bool mirrored = macs() > 0;
+        const bool sent = iface->tx_settings(0) > 0;
+        if (iface->tx_globals(&globals_send_flags) > 0 || sent) sent_during_report |= !mirrored;
+        return !send_flags->test(0, ids[0]) && !send_flags->test(0, ids[1]) &&
+               !globals_send_flags.test(0x2003);
+    }));
+    EXPECT_FALSE(sent_during_report) << "a change went out while the processor was still telling its state";
+    wait_mirrored();
+    EXPECT_TRUE(wait_for([&] { return sim->global_raw(0x2003) == 66; }));
+    for (uint16_t id : ids)
+        EXPECT_TRUE(wait_for([&] { return sim->live_raw(0, id) == mine->get_raw(id); })) << std::hex << id;
+    expect_live_slot_mirrored(0);
+    EXPECT_EQ(globals->get_int(0x2003), 66u);
+    if (GetParam().tcp_meters) {
+        EXPECT_GT(sim->stats().meters_tcp_sent, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SimPacedReportTest,
+                         ::testing::Values(tsPacedReportCase{233, false}, tsPacedReportCase{234, true}));
+
 // ---------------------------------------------------------------------------------------------------------
 // Presets
 

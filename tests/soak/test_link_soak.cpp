@@ -2,7 +2,8 @@
 // processor, with each of the processor's faults in turn and then a mix of them, while values of the live
 // preset and device-wide settings are changed as the user would change them. After every phase the faults
 // stop and the link recovers; then every change made on our side must be on the processor, the program's
-// model must mirror the processor after a fresh login, and nothing may hang. Live heap is compared between
+// model must mirror the processor as the recovery leaves it and again after a fresh login, and nothing may
+// hang. Live heap is compared between
 // the first and the last round.
 //
 // The protocol has no acknowledgement of values: a frame that is on its way when the processor closes the
@@ -508,6 +509,26 @@ class LinkSoakTest : public SimLinkTest {
         }
     }
 
+    // Right after the recovery, before any fresh login, the program's model holds the processor's values: a
+    // change sent while the processor still told its state after a login would have been undone in the
+    // model by the rest of that report, and the two would stay apart.
+    void check_agreement(const char* phase) {
+        int differ = 0;
+        uint16_t first = 0;
+        sim->read_device([&](const tcSimDevice& d) {
+            for (uint16_t id : params) {
+                if (live->settings(0)->get_raw(id) == d.live_settings(0)->get_raw(id)) continue;
+                if (differ++ == 0) first = id;
+            }
+            for (uint16_t id : global_ids) {
+                if (globals->get_raw(id) == d.globals().get_raw(id)) continue;
+                if (differ++ == 0) first = id;
+            }
+        });
+        EXPECT_EQ(differ, 0) << phase << ": values of the program that differ from the processor's after the "
+                             << "recovery (the first " << std::hex << first << ")";
+    }
+
     // After a fresh login the program's model holds exactly the processor's values.
     void check_mirror(const char* phase) {
         const int before = accepted_logins();
@@ -544,6 +565,7 @@ class LinkSoakTest : public SimLinkTest {
             grab_deadline_ms = 0;
         }
         ASSERT_TRUE(recover()) << phase << ": the link did not recover";
+        check_agreement(phase);
         check_changes(phase);
         if (!anything_flagged()) {
             check_mirror(phase);

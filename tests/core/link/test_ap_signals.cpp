@@ -44,6 +44,7 @@ TEST(ApSignals, ReportsFromTheLinkThreadArriveQueuedOnTheGuiThread) {
                               std::to_string(kind) + ":" + text.toStdString());
                      });
     QObject::connect(&adapter, &tcApSignals::sig_summary_changed, &receiver, [&] { note("summary"); });
+    QObject::connect(&adapter, &tcApSignals::sig_state_report_taken, &receiver, [&] { note("report"); });
 
     std::thread link([&] {
         tcApHooks& hooks = adapter;
@@ -64,6 +65,7 @@ TEST(ApSignals, ReportsFromTheLinkThreadArriveQueuedOnTheGuiThread) {
         hooks.forward_download_reply(3, 7, 4, "50%");
         hooks.summary_changed();
         hooks.connect_accepted();
+        hooks.state_report_taken();
         hooks.connect_rejected();
     });
     link.join();
@@ -74,7 +76,7 @@ TEST(ApSignals, ReportsFromTheLinkThreadArriveQueuedOnTheGuiThread) {
     EXPECT_EQ(got,
               (std::vector<std::string>{"version:116:4", "mac:aa0102030405", "event:0102030405060708,clear",
                                         "event:0102030405060708,signal", "clear_events", "info:0:Live",
-                                        "download:3/7:4:50%", "summary", "accepted", "rejected"}));
+                                        "download:3/7:4:50%", "summary", "accepted", "report", "rejected"}));
 }
 
 }  // namespace
