@@ -86,6 +86,10 @@ tcGuiObject* enclosing_object(tcXmlData* xml);
 
 // Attribute readers that need the document (the others are in skin_notation.h).
 int number_attribute(tcXmlData* xml, const char* value);
+// A number that places or sizes something, held to what the drawing code can add up (see
+// tcBenchMaster::position_value); attribute names it in the report of a held value.
+int position_attribute(tcXmlData* xml, const char* attribute, const char* value);
+int size_attribute(tcXmlData* xml, const char* attribute, const char* value);
 uint32_t colour_attribute(tcXmlData* xml, const char* value);
 tcSkinFont* font_attribute(tcXmlData* xml, const char* value);
 tcString gradient_attribute(tcXmlData* xml, const char* value);

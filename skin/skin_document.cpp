@@ -1,6 +1,7 @@
 #include "skin/skin_document.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cstring>
 
 #include "skin/skin_grammar.h"
@@ -143,6 +144,23 @@ int tcBenchMaster::offset_value(const tcString& name) {
     report("ERROR: Could not find a definition for offset \"%s\" on line %d of the skin file.", name.text(),
            current_line());
     return 0;
+}
+
+int tcBenchMaster::position_value(const char* attribute, const char* text) {
+    return held_value(attribute, text, SKIN_MAX_POSITION);
+}
+
+int tcBenchMaster::size_value(const char* attribute, const char* text) {
+    return held_value(attribute, text, SKIN_MAX_SIZE);
+}
+
+int tcBenchMaster::held_value(const char* attribute, const char* text, int limit) {
+    const int value = number_value(text);
+    const int held = std::clamp(value, -limit, limit);
+    if (held != value)
+        report("ERROR: %s=\"%s\" on line %d of the skin file is out of range; %d is used", attribute,
+               skin_text(text).text(), current_line(), held);
+    return held;
 }
 
 int tcBenchMaster::added(int index, const char* what) {

@@ -48,6 +48,12 @@ enum : int {
     SKIN_MAX_OFFSETS = 10000,
     SKIN_MAX_REGIONS = 1024,
 };
+// What a skin may give as a position or offset, and as a size: far beyond any panel, and small enough
+// that every sum the drawing code makes of them stays inside int.
+enum : int {
+    SKIN_MAX_POSITION = 1000000,
+    SKIN_MAX_SIZE = 100000,
+};
 // Ids of the objects of a load start here.
 constexpr int SKIN_FIRST_OBJECT_ID = 10001;
 // The stop text of a new gradient: black to white.
@@ -92,6 +98,11 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
     int offset_term(const tcString& name) override { return offset_value(name); }
     // A number attribute (see evaluate_skin_number).
     int number_value(const char* text) { return evaluate_skin_number(text, *this); }
+    // A number attribute that places something (a position or an offset), held to
+    // -SKIN_MAX_POSITION .. SKIN_MAX_POSITION, or that sizes it, held to -SKIN_MAX_SIZE ..
+    // SKIN_MAX_SIZE; a value that was held is reported with the attribute's name, text and line.
+    int position_value(const char* attribute, const char* text);
+    int size_value(const char* attribute, const char* text);
 
     // Each answers the entry's index, or -1 for an empty name or a full table (reported).
     int add_color(const tcString& name);
@@ -130,6 +141,7 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
   private:
     // Reports a full table with its message.
     int added(int index, const char* what);
+    int held_value(const char* attribute, const char* text, int limit);
     void update_prefix();
     void reset_tables();
 
