@@ -12,8 +12,8 @@
 
 tcGuiImage::tcGuiImage(const tcString& name, tcBench* bench, int id)
     : tcGuiObject(name, bench, id, GUI_KIND_IMAGE) {
-    m_height = 20;
-    m_width = 20;
+    m_height = IMAGE_MISSING_SIDE;
+    m_width = IMAGE_MISSING_SIDE;
 }
 
 tcGuiImage::~tcGuiImage() = default;
@@ -83,8 +83,8 @@ void tcGuiImage::prepare() {
         }
     }
     if (m_size.isEmpty()) {
-        m_width = 20;
-        m_height = 20;
+        m_width = IMAGE_MISSING_SIDE;
+        m_height = IMAGE_MISSING_SIDE;
     } else {
         m_width = m_size.width();
         m_height = m_size.height();
@@ -114,11 +114,13 @@ const QPixmap& tcGuiImage::pixmap() const {
 void tcGuiImage::paint(QPainter& painter) { draw_at(painter, m_x, m_y); }
 
 int tcGuiImage::section_width() const {
+    if (m_size.isEmpty()) return IMAGE_MISSING_SIDE;
     const int count = m_sections > 0 ? m_sections : 1;
     return m_vertical ? m_size.width() : m_size.width() / count;
 }
 
 int tcGuiImage::section_height() const {
+    if (m_size.isEmpty()) return IMAGE_MISSING_SIDE;
     const int count = m_sections > 0 ? m_sections : 1;
     return m_vertical ? m_size.height() / count : m_size.height();
 }

@@ -14,6 +14,10 @@
 #include "skin/gui_object.h"
 #include "skin/picture_decode.h"
 
+// A picture that cannot be had is this wide and high, and so is each of its sections: whatever takes its
+// size from it keeps a place where the mark shows and the user's input still reaches it.
+constexpr int IMAGE_MISSING_SIDE = 20;
+
 class tcGuiImage : public tcGuiObject {
   public:
     tcGuiImage(const tcString& name, tcBench* bench, int id);
@@ -46,7 +50,7 @@ class tcGuiImage : public tcGuiObject {
     void draw_section_part(QPainter& painter, int x, int y, int section, int sx, int sy, int w, int h) const;
 
     // A horizontal picture's section is width / sections wide and the full height high; a vertical
-    // one's the full width wide and height / sections high.
+    // one's the full width wide and height / sections high. Without a picture, IMAGE_MISSING_SIDE both.
     int section_width() const;
     int section_height() const;
     // The section's place in the picture.
