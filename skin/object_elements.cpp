@@ -41,6 +41,7 @@ tcGuiObject* find_or_create_object(tcBenchMaster* document, const tcString& name
                          gui_kind_name(kind));
         return nullptr;
     }
+    if (!document->room_for_object()) return nullptr;
     tcGuiObject* object = create ? create(name, document, document->next_id()) : nullptr;
     if (!object) return nullptr;
     document->take_id();

@@ -68,7 +68,8 @@ void end_object_element(tcXmlData* xml);
 
 // The object of that full name and kind, created (with the next id and added to the document) when
 // no object has the name. A name that belongs to an object of another kind is reported and answers
-// null: the caller ignores what would have acted on it.
+// null, and so does a new name once the document holds SKIN_MAX_OBJECTS: the caller ignores what
+// would have acted on it.
 tcGuiObject* find_or_create_object(tcBenchMaster* document, const tcString& name, int kind,
                                    tfCreateObject create);
 

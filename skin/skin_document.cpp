@@ -42,6 +42,7 @@ void tcBenchMaster::clear() {
 
 void tcBenchMaster::reset_tables() {
     m_radio_group = nullptr;
+    m_objects_refused = false;
     m_next_id = SKIN_FIRST_OBJECT_ID;
     m_colors.clear();
     m_gradients.clear();
@@ -78,6 +79,17 @@ int tcBenchMaster::load_skin() {
     set_default_fonts(font ? &font->font() : nullptr, fixed ? &fixed->font() : nullptr);
     for (tcGuiObject* object : objects()) object->prepare();
     return 0;
+}
+
+bool tcBenchMaster::room_for_object() {
+    if (objects().count() < SKIN_MAX_OBJECTS) return true;
+    if (!m_objects_refused)
+        report(
+            "ERROR: Maximum number of skin objects (%d) exceeded on line %d of the skin file; later objects "
+            "are ignored",
+            static_cast<int>(SKIN_MAX_OBJECTS), current_line());
+    m_objects_refused = true;
+    return false;
 }
 
 void tcBenchMaster::add_object(tcGuiObject* object) {

@@ -47,6 +47,9 @@ enum : int {
     SKIN_MAX_FONTS = 64,
     SKIN_MAX_OFFSETS = 10000,
     SKIN_MAX_REGIONS = 1024,
+    // Far above any real skin (the default skin has about 200): internal entities can turn a few
+    // hundred bytes into any number of objects.
+    SKIN_MAX_OBJECTS = 2048,
 };
 // What a skin may give as a position or offset, and as a size: far beyond any panel, and small enough
 // that every sum the drawing code makes of them stays inside int.
@@ -131,6 +134,8 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
     // Moves the innermost open container to the ended ones.
     void close_container();
     int open_container_count() const { return static_cast<int>(m_open.size()); }
+    // Whether one more object may be made; the first refusal of a load is reported.
+    bool room_for_object();
     int next_id() const { return m_next_id; }
     // The id for a new object: the next id, which then moves on.
     int take_id() { return m_next_id++; }
@@ -155,6 +160,7 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
     std::vector<std::unique_ptr<tsSkinScreen>> m_screens;
     int m_next_id = SKIN_FIRST_OBJECT_ID;
     int m_anonymous = 0;
+    bool m_objects_refused = false;
     std::vector<std::unique_ptr<tcSkinContainer>> m_open;
     tcString m_prefix;
     tcGuiObject* m_radio_group = nullptr;

@@ -437,3 +437,25 @@ TEST_F(SkinDocument, PositionsSizesAndOffsetsAreHeld) {
         EXPECT_EQ(bench->errors(), expected_errors) << c.body;
     }
 }
+
+// Internal entities can make a few hundred bytes into any number of objects: a document holds
+// SKIN_MAX_OBJECTS and refuses the rest with one report, while a name it already holds is still reopened.
+TEST_F(SkinDocument, ObjectCountIsBounded) {
+    QByteArray doctype = "<!DOCTYPE skin [<!ENTITY a \"<image/>\">";
+    for (char e = 'b'; e <= 'd'; ++e)
+        doctype +=
+            QByteArray("<!ENTITY ") + e + " \"" + (QByteArray("&") + char(e - 1) + ";").repeated(10) + "\">";
+    doctype += "]>";
+    load("<?xml version=\"1.0\"?>\n" + doctype +
+         "\n<skin><label id=\"first\"/>&d;&d;&d;&d;&d;\n"
+         "<label id=\"first\"><position x=\"7\"/></label><label id=\"last\"/></skin>");
+    EXPECT_EQ(bench->objects().count(), SKIN_MAX_OBJECTS);
+    EXPECT_EQ(object("first")->x(), 7);
+    EXPECT_EQ(object("last"), nullptr);
+    EXPECT_EQ(bench->errors(),
+              Names{"ERROR: Maximum number of skin objects (2048) exceeded on line 3 of the skin "
+                    "file; later objects are ignored"});
+    // The next load starts counting again.
+    ASSERT_EQ(bench->load_skin(), 0);
+    EXPECT_EQ(bench->objects().count(), SKIN_MAX_OBJECTS);
+}
