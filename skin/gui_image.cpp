@@ -74,11 +74,14 @@ void tcGuiImage::prepare() {
     if (!encoded.isEmpty()) {
         m_size = header_size(encoded);
         if (m_size.isValid()) {
-            m_decode = tcPictureDecode::start(std::move(encoded), m_transparent, m_transparent_color);
+            if (fits_budget(m_size))
+                m_decode = tcPictureDecode::start(std::move(encoded), m_transparent, m_transparent_color);
+            else
+                m_size = QSize();
         } else {
             // A format whose size cannot be had from its header is decoded at once.
             const QImage picture = decode_picture(encoded, m_transparent, m_transparent_color);
-            if (!picture.isNull()) m_pixmap = QPixmap::fromImage(picture);
+            if (!picture.isNull() && fits_budget(picture.size())) m_pixmap = QPixmap::fromImage(picture);
             m_size = m_pixmap.size();
         }
     }
@@ -91,6 +94,15 @@ void tcGuiImage::prepare() {
     }
     update_object_rect();
     m_text_rect = m_object_rect;
+}
+
+bool tcGuiImage::fits_budget(const QSize& size) {
+    if (!m_bench || m_bench->take_picture_pixels(int64_t{size.width()} * size.height())) return true;
+    m_bench->report(
+        "ERROR: Image %s: a picture of %d x %d pixels is more than the skin's pictures may still take; it is "
+        "not drawn",
+        m_name.text(), size.width(), size.height());
+    return false;
 }
 
 void tcGuiImage::take_picture() const {
