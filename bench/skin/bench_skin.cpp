@@ -233,7 +233,7 @@ BENCHMARK(BM_TickAll)->Unit(benchmark::kMicrosecond);
 
 // Small skins made to cost as much as the engine lets them: internal entities that expand into
 // 100,000 graphs; entity files that each include the next six times, as deep as entities nest; one 5700 x
-// 5700 picture named by 24 image elements; one text of 2 MB in a single attribute.
+// 5700 picture named by 24 image elements; one attribute of 2 MB.
 enum : int { HOSTILE_ENTITY_OBJECTS, HOSTILE_ENTITY_FILES, HOSTILE_PICTURE, HOSTILE_LONG_TOKEN };
 
 class tcHostileSkin {
@@ -278,8 +278,8 @@ class tcHostileSkin {
                 break;
             }
             case HOSTILE_LONG_TOKEN:
-                xml = "<skin><label><text value=\"" + QByteArray(2 * 1024 * 1024, 'x') +
-                      "\"/></label></skin>\n";
+                // An attribute no rule reads: the cost is the reader's alone.
+                xml = "<skin><label note=\"" + QByteArray(2 * 1024 * 1024, 'x') + "\"/></skin>\n";
                 break;
         }
         put("skin.xml", xml);
