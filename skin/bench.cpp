@@ -55,6 +55,7 @@ void tcBench::clear() {
     m_left_capture = nullptr;
     m_right_capture = nullptr;
     m_objects.clear();
+    m_picture_pixels = 0;
     m_containers.clear();
     m_default_font = nullptr;
     m_default_fixed_font = nullptr;
@@ -70,6 +71,12 @@ void tcBench::report(const char* format, ...) {
 }
 
 tcSkinFont* tcBench::find_font(const char* name) { return m_parent ? m_parent->find_font(name) : nullptr; }
+
+bool tcBench::take_picture_pixels(int64_t pixels) {
+    if (pixels < 0 || pixels > BENCH_PICTURE_BUDGET - m_picture_pixels) return false;
+    m_picture_pixels += pixels;
+    return true;
+}
 
 QString tcBench::skin_folder() const { return QString(); }
 

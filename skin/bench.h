@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdarg>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,11 @@ class QFont;
 class QPainter;
 class tcDialogRunner;
 class tcSkinFont;
+
+// The pixels the pictures of one skin may decode to together: 64 panels of 800 x 240, several times
+// what a real skin holds (the default skin's come to 9), so a small file cannot make the program hold
+// gigabytes of pixels.
+constexpr int64_t BENCH_PICTURE_BUDGET = int64_t{64} * 800 * 240;
 
 // Answers of press_left and press_right.
 enum : int { BENCH_PRESS_TAKEN = 0, BENCH_PRESS_DECLINED = 1, BENCH_PRESS_MISSED = 2 };
@@ -49,6 +55,9 @@ class tcBench : public tcXmlData {
     // Where the skin's image files may come from (see skin_paths.h); none on a plain bench.
     virtual QString skin_folder() const;
     virtual QString shared_image_folder() const;
+    // Counts a picture of that many pixels against BENCH_PICTURE_BUDGET: true when it fits, and it is
+    // then counted; false when it would pass what is left. clear() gives the whole budget back.
+    bool take_picture_pixels(int64_t pixels);
 
     // Input from the host widget, in device pixels.
     int press_left(int x, int y);
@@ -114,6 +123,7 @@ class tcBench : public tcXmlData {
     float m_zoom_x = 1.0f;
     float m_zoom_y = 1.0f;
     tcGuiObjectList m_objects;
+    int64_t m_picture_pixels = 0;
     std::vector<std::unique_ptr<tcSkinContainer>> m_containers;
     tcBench* m_parent;
     tcDialogRunner* m_dialog_runner = nullptr;

@@ -23,10 +23,18 @@ tsMeterBarPos* barpos_of(tcXmlData* xml) { return static_cast<tsMeterBarPos*>(xm
 void set_bar_channel(tcXmlData* xml, const char* v, int32_t) {
     barpos_of(xml)->channel = number_attribute(xml, v);
 }
-void set_bar_x(tcXmlData* xml, const char* v, int32_t) { barpos_of(xml)->x = number_attribute(xml, v); }
-void set_bar_y(tcXmlData* xml, const char* v, int32_t) { barpos_of(xml)->y = number_attribute(xml, v); }
-void set_over_x(tcXmlData* xml, const char* v, int32_t) { barpos_of(xml)->over_x = number_attribute(xml, v); }
-void set_over_y(tcXmlData* xml, const char* v, int32_t) { barpos_of(xml)->over_y = number_attribute(xml, v); }
+void set_bar_x(tcXmlData* xml, const char* v, int32_t) {
+    barpos_of(xml)->x = position_attribute(xml, "x", v);
+}
+void set_bar_y(tcXmlData* xml, const char* v, int32_t) {
+    barpos_of(xml)->y = position_attribute(xml, "y", v);
+}
+void set_over_x(tcXmlData* xml, const char* v, int32_t) {
+    barpos_of(xml)->over_x = position_attribute(xml, "ovrx", v);
+}
+void set_over_y(tcXmlData* xml, const char* v, int32_t) {
+    barpos_of(xml)->over_y = position_attribute(xml, "ovry", v);
+}
 // The record reaches the meter at the end of its element (also when a broken file ends it early).
 void end_barpos(tcXmlData* xml) {
     auto* record = barpos_of(xml);

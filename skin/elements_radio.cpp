@@ -37,16 +37,16 @@ void start_item(tcXmlData* xml, const char*, const char** attributes) {
 tcGuiRadioItem* item_of(tcXmlData* xml) { return current_object_as<tcGuiRadioItem>(xml, GUI_KIND_RADIOITEM); }
 
 void set_item_x(tcXmlData* xml, const char* v, int32_t) {
-    if (tcGuiRadioItem* item = item_of(xml)) item->set_offset_x(number_attribute(xml, v));
+    if (tcGuiRadioItem* item = item_of(xml)) item->set_offset_x(position_attribute(xml, "x", v));
 }
 void set_item_y(tcXmlData* xml, const char* v, int32_t) {
-    if (tcGuiRadioItem* item = item_of(xml)) item->set_offset_y(number_attribute(xml, v));
+    if (tcGuiRadioItem* item = item_of(xml)) item->set_offset_y(position_attribute(xml, "y", v));
 }
 void set_item_tx(tcXmlData* xml, const char* v, int32_t) {
-    if (tcGuiRadioItem* item = item_of(xml)) item->set_caption_x(number_attribute(xml, v));
+    if (tcGuiRadioItem* item = item_of(xml)) item->set_caption_x(position_attribute(xml, "tx", v));
 }
 void set_item_ty(tcXmlData* xml, const char* v, int32_t) {
-    if (tcGuiRadioItem* item = item_of(xml)) item->set_caption_y(number_attribute(xml, v));
+    if (tcGuiRadioItem* item = item_of(xml)) item->set_caption_y(position_attribute(xml, "ty", v));
 }
 void set_item_image(tcXmlData* xml, const char* v, int32_t) {
     tcGuiRadioItem* item = item_of(xml);

@@ -49,7 +49,14 @@ void tcGuiGraph::lay_out_plot() {
 }
 
 void tcGuiGraph::prepare_cache() {
-    const bool fits = m_width > 0 && m_height > 0 && m_width <= GRAPH_MAX_SIDE && m_height <= GRAPH_MAX_SIDE;
+    bool fits = m_width > 0 && m_height > 0 && m_width <= GRAPH_MAX_SIDE && m_height <= GRAPH_MAX_SIDE;
+    // The cache is a picture of the skin like the others, and takes its pixels from the same budget,
+    // once however often the graph is prepared.
+    const int64_t pixels = fits ? int64_t{m_width} * m_height : 0;
+    if (fits && pixels > m_cache_pixels) {
+        fits = !m_bench || m_bench->take_picture_pixels(pixels - m_cache_pixels);
+        if (fits) m_cache_pixels = pixels;
+    }
     if (!fits && m_bench)
         m_bench->report("ERROR: Graph %s of %d x %d pixels cannot be drawn", m_name.text(), m_width,
                         m_height);

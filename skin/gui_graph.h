@@ -61,7 +61,8 @@ enum teGraphColour : int {
     GRAPH_COLOUR_COUNT,
 };
 
-// The largest cached picture a graph makes, per side; a larger skin size is reported and draws nothing.
+// The largest cached picture a graph makes, per side; a larger skin size, or a cache the bench's
+// picture budget cannot take, is reported and draws nothing.
 constexpr int GRAPH_MAX_SIDE = 4096;
 
 class tcGuiGraph : public tcGuiObject {
@@ -108,6 +109,7 @@ class tcGuiGraph : public tcGuiObject {
     void prepare_cache();
 
     bool m_cache_dirty = true;
+    int64_t m_cache_pixels = 0;  // taken from the bench's picture budget
     QString m_title;
     bool m_show_title = true;
     QImage m_cache;

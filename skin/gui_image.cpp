@@ -12,8 +12,8 @@
 
 tcGuiImage::tcGuiImage(const tcString& name, tcBench* bench, int id)
     : tcGuiObject(name, bench, id, GUI_KIND_IMAGE) {
-    m_height = 20;
-    m_width = 20;
+    m_height = IMAGE_MISSING_SIDE;
+    m_width = IMAGE_MISSING_SIDE;
 }
 
 tcGuiImage::~tcGuiImage() = default;
@@ -74,23 +74,35 @@ void tcGuiImage::prepare() {
     if (!encoded.isEmpty()) {
         m_size = header_size(encoded);
         if (m_size.isValid()) {
-            m_decode = tcPictureDecode::start(std::move(encoded), m_transparent, m_transparent_color);
+            if (fits_budget(m_size))
+                m_decode = tcPictureDecode::start(std::move(encoded), m_transparent, m_transparent_color);
+            else
+                m_size = QSize();
         } else {
             // A format whose size cannot be had from its header is decoded at once.
             const QImage picture = decode_picture(encoded, m_transparent, m_transparent_color);
-            if (!picture.isNull()) m_pixmap = QPixmap::fromImage(picture);
+            if (!picture.isNull() && fits_budget(picture.size())) m_pixmap = QPixmap::fromImage(picture);
             m_size = m_pixmap.size();
         }
     }
     if (m_size.isEmpty()) {
-        m_width = 20;
-        m_height = 20;
+        m_width = IMAGE_MISSING_SIDE;
+        m_height = IMAGE_MISSING_SIDE;
     } else {
         m_width = m_size.width();
         m_height = m_size.height();
     }
     update_object_rect();
     m_text_rect = m_object_rect;
+}
+
+bool tcGuiImage::fits_budget(const QSize& size) {
+    if (!m_bench || m_bench->take_picture_pixels(int64_t{size.width()} * size.height())) return true;
+    m_bench->report(
+        "ERROR: Image %s: a picture of %d x %d pixels is more than the skin's pictures may still take; it is "
+        "not drawn",
+        m_name.text(), size.width(), size.height());
+    return false;
 }
 
 void tcGuiImage::take_picture() const {
@@ -114,11 +126,13 @@ const QPixmap& tcGuiImage::pixmap() const {
 void tcGuiImage::paint(QPainter& painter) { draw_at(painter, m_x, m_y); }
 
 int tcGuiImage::section_width() const {
+    if (m_size.isEmpty()) return IMAGE_MISSING_SIDE;
     const int count = m_sections > 0 ? m_sections : 1;
     return m_vertical ? m_size.width() : m_size.width() / count;
 }
 
 int tcGuiImage::section_height() const {
+    if (m_size.isEmpty()) return IMAGE_MISSING_SIDE;
     const int count = m_sections > 0 ? m_sections : 1;
     return m_vertical ? m_size.height() / count : m_size.height();
 }

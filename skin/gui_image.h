@@ -4,7 +4,8 @@
 //
 // Preparing reads the file and its size and hands the bytes to a worker to decode, so the rest of the
 // program starts meanwhile; the picture is taken when it is first drawn or asked for. The bytes are
-// read at once because a packed skin's folder is removed once the skin has loaded.
+// read at once because a packed skin's folder is removed once the skin has loaded. The pictures of a
+// bench share one budget of decoded pixels (BENCH_PICTURE_BUDGET).
 #pragma once
 
 #include <QPixmap>
@@ -13,6 +14,10 @@
 
 #include "skin/gui_object.h"
 #include "skin/picture_decode.h"
+
+// A picture that cannot be had is this wide and high, and so is each of its sections: whatever takes its
+// size from it keeps a place where the mark shows and the user's input still reaches it.
+constexpr int IMAGE_MISSING_SIDE = 20;
 
 class tcGuiImage : public tcGuiObject {
   public:
@@ -46,7 +51,7 @@ class tcGuiImage : public tcGuiObject {
     void draw_section_part(QPainter& painter, int x, int y, int section, int sx, int sy, int w, int h) const;
 
     // A horizontal picture's section is width / sections wide and the full height high; a vertical
-    // one's the full width wide and height / sections high.
+    // one's the full width wide and height / sections high. Without a picture, IMAGE_MISSING_SIDE both.
     int section_width() const;
     int section_height() const;
     // The section's place in the picture.
@@ -69,6 +74,9 @@ class tcGuiImage : public tcGuiObject {
     // Takes the decoded picture once; a picture whose pixels cannot be had, or differ in size from
     // what its header said, is reported and draws the mark.
     void take_picture() const;
+    // Whether a picture of that size fits in what the bench's pictures may still take; one that does
+    // not is reported and counts as missing.
+    bool fits_budget(const QSize& size);
 
     // The picture's size as its file gives it; empty when the file cannot be read.
     QSize m_size;

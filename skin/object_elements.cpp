@@ -41,6 +41,7 @@ tcGuiObject* find_or_create_object(tcBenchMaster* document, const tcString& name
                          gui_kind_name(kind));
         return nullptr;
     }
+    if (!document->room_for_object()) return nullptr;
     tcGuiObject* object = create ? create(name, document, document->next_id()) : nullptr;
     if (!object) return nullptr;
     document->take_id();
@@ -78,6 +79,14 @@ void end_object_element(tcXmlData* xml) {
 
 int number_attribute(tcXmlData* xml, const char* value) { return skin_document(xml)->number_value(value); }
 
+int position_attribute(tcXmlData* xml, const char* attribute, const char* value) {
+    return skin_document(xml)->position_value(attribute, value);
+}
+
+int size_attribute(tcXmlData* xml, const char* attribute, const char* value) {
+    return skin_document(xml)->size_value(attribute, value);
+}
+
 uint32_t colour_attribute(tcXmlData* xml, const char* value) {
     return skin_document(xml)->colour_value(skin_text(value).text());
 }
@@ -106,10 +115,10 @@ void set_text_attr_value(tcXmlData* xml, const char* v, int32_t) {
     current_object(xml)->assign_text(skin_text(v));
 }
 void set_text_attr_x(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_text_x(number_attribute(xml, v));
+    current_object(xml)->set_text_x(position_attribute(xml, "x", v));
 }
 void set_text_attr_y(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_text_y(number_attribute(xml, v));
+    current_object(xml)->set_text_y(position_attribute(xml, "y", v));
 }
 void set_text_attr_color(tcXmlData* xml, const char* v, int32_t) {
     current_object(xml)->set_text_color(colour_attribute(xml, v));
@@ -124,27 +133,31 @@ void set_text_attr_align(tcXmlData* xml, const char* v, int32_t) {
 namespace {
 
 // Position.
-void set_x(tcXmlData* xml, const char* v, int32_t) { current_object(xml)->set_x(number_attribute(xml, v)); }
-void set_y(tcXmlData* xml, const char* v, int32_t) { current_object(xml)->set_y(number_attribute(xml, v)); }
+void set_x(tcXmlData* xml, const char* v, int32_t) {
+    current_object(xml)->set_x(position_attribute(xml, "x", v));
+}
+void set_y(tcXmlData* xml, const char* v, int32_t) {
+    current_object(xml)->set_y(position_attribute(xml, "y", v));
+}
 void set_w(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_width(number_attribute(xml, v));
+    current_object(xml)->set_width(size_attribute(xml, "w", v));
 }
 void set_h(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_height(number_attribute(xml, v));
+    current_object(xml)->set_height(size_attribute(xml, "h", v));
 }
 
 // Focus.
 void set_focus_x(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_focus_x(number_attribute(xml, v));
+    current_object(xml)->set_focus_x(position_attribute(xml, "x", v));
 }
 void set_focus_y(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_focus_y(number_attribute(xml, v));
+    current_object(xml)->set_focus_y(position_attribute(xml, "y", v));
 }
 void set_focus_w(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_focus_width(number_attribute(xml, v));
+    current_object(xml)->set_focus_width(size_attribute(xml, "w", v));
 }
 void set_focus_h(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->set_focus_height(number_attribute(xml, v));
+    current_object(xml)->set_focus_height(size_attribute(xml, "h", v));
 }
 void set_focus_image(tcXmlData* xml, const char* v, int32_t) {
     if (tcGuiImage* image = image_attribute(xml, v)) current_object(xml)->set_focus_image(image);

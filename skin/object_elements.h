@@ -68,7 +68,8 @@ void end_object_element(tcXmlData* xml);
 
 // The object of that full name and kind, created (with the next id and added to the document) when
 // no object has the name. A name that belongs to an object of another kind is reported and answers
-// null: the caller ignores what would have acted on it.
+// null, and so does a new name once the document holds SKIN_MAX_OBJECTS: the caller ignores what
+// would have acted on it.
 tcGuiObject* find_or_create_object(tcBenchMaster* document, const tcString& name, int kind,
                                    tfCreateObject create);
 
@@ -86,6 +87,10 @@ tcGuiObject* enclosing_object(tcXmlData* xml);
 
 // Attribute readers that need the document (the others are in skin_notation.h).
 int number_attribute(tcXmlData* xml, const char* value);
+// A number that places or sizes something, held to what the drawing code can add up (see
+// tcBenchMaster::position_value); attribute names it in the report of a held value.
+int position_attribute(tcXmlData* xml, const char* attribute, const char* value);
+int size_attribute(tcXmlData* xml, const char* attribute, const char* value);
 uint32_t colour_attribute(tcXmlData* xml, const char* value);
 tcSkinFont* font_attribute(tcXmlData* xml, const char* value);
 tcString gradient_attribute(tcXmlData* xml, const char* value);

@@ -1,6 +1,7 @@
 #include "skin/skin_document.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cstring>
 
 #include "skin/skin_grammar.h"
@@ -41,6 +42,7 @@ void tcBenchMaster::clear() {
 
 void tcBenchMaster::reset_tables() {
     m_radio_group = nullptr;
+    m_objects_refused = false;
     m_next_id = SKIN_FIRST_OBJECT_ID;
     m_colors.clear();
     m_gradients.clear();
@@ -77,6 +79,17 @@ int tcBenchMaster::load_skin() {
     set_default_fonts(font ? &font->font() : nullptr, fixed ? &fixed->font() : nullptr);
     for (tcGuiObject* object : objects()) object->prepare();
     return 0;
+}
+
+bool tcBenchMaster::room_for_object() {
+    if (objects().count() < SKIN_MAX_OBJECTS) return true;
+    if (!m_objects_refused)
+        report(
+            "ERROR: Maximum number of skin objects (%d) exceeded on line %d of the skin file; later objects "
+            "are ignored",
+            static_cast<int>(SKIN_MAX_OBJECTS), current_line());
+    m_objects_refused = true;
+    return false;
 }
 
 void tcBenchMaster::add_object(tcGuiObject* object) {
@@ -143,6 +156,23 @@ int tcBenchMaster::offset_value(const tcString& name) {
     report("ERROR: Could not find a definition for offset \"%s\" on line %d of the skin file.", name.text(),
            current_line());
     return 0;
+}
+
+int tcBenchMaster::position_value(const char* attribute, const char* text) {
+    return held_value(attribute, text, SKIN_MAX_POSITION);
+}
+
+int tcBenchMaster::size_value(const char* attribute, const char* text) {
+    return held_value(attribute, text, SKIN_MAX_SIZE);
+}
+
+int tcBenchMaster::held_value(const char* attribute, const char* text, int limit) {
+    const int value = number_value(text);
+    const int held = std::clamp(value, -limit, limit);
+    if (held != value)
+        report("ERROR: %s=\"%s\" on line %d of the skin file is out of range; %d is used", attribute,
+               skin_text(text).text(), current_line(), held);
+    return held;
 }
 
 int tcBenchMaster::added(int index, const char* what) {

@@ -47,6 +47,15 @@ enum : int {
     SKIN_MAX_FONTS = 64,
     SKIN_MAX_OFFSETS = 10000,
     SKIN_MAX_REGIONS = 1024,
+    // Far above any real skin (the default skin has about 200): internal entities can turn a few
+    // hundred bytes into any number of objects.
+    SKIN_MAX_OBJECTS = 2048,
+};
+// What a skin may give as a position or offset, and as a size: far beyond any panel, and small enough
+// that every sum the drawing code makes of them stays inside int.
+enum : int {
+    SKIN_MAX_POSITION = 1000000,
+    SKIN_MAX_SIZE = 100000,
 };
 // Ids of the objects of a load start here.
 constexpr int SKIN_FIRST_OBJECT_ID = 10001;
@@ -92,6 +101,11 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
     int offset_term(const tcString& name) override { return offset_value(name); }
     // A number attribute (see evaluate_skin_number).
     int number_value(const char* text) { return evaluate_skin_number(text, *this); }
+    // A number attribute that places something (a position or an offset), held to
+    // -SKIN_MAX_POSITION .. SKIN_MAX_POSITION, or that sizes it, held to -SKIN_MAX_SIZE ..
+    // SKIN_MAX_SIZE; a value that was held is reported with the attribute's name, text and line.
+    int position_value(const char* attribute, const char* text);
+    int size_value(const char* attribute, const char* text);
 
     // Each answers the entry's index, or -1 for an empty name or a full table (reported).
     int add_color(const tcString& name);
@@ -120,6 +134,8 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
     // Moves the innermost open container to the ended ones.
     void close_container();
     int open_container_count() const { return static_cast<int>(m_open.size()); }
+    // Whether one more object may be made; the first refusal of a load is reported.
+    bool room_for_object();
     int next_id() const { return m_next_id; }
     // The id for a new object: the next id, which then moves on.
     int take_id() { return m_next_id++; }
@@ -130,6 +146,7 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
   private:
     // Reports a full table with its message.
     int added(int index, const char* what);
+    int held_value(const char* attribute, const char* text, int limit);
     void update_prefix();
     void reset_tables();
 
@@ -143,6 +160,7 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
     std::vector<std::unique_ptr<tsSkinScreen>> m_screens;
     int m_next_id = SKIN_FIRST_OBJECT_ID;
     int m_anonymous = 0;
+    bool m_objects_refused = false;
     std::vector<std::unique_ptr<tcSkinContainer>> m_open;
     tcString m_prefix;
     tcGuiObject* m_radio_group = nullptr;

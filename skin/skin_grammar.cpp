@@ -72,16 +72,16 @@ void start_region(tcXmlData* xml, const char*, const char** attributes) {
     start_table_entry(xml, attributes, &tcBenchMaster::add_region, &tcBenchMaster::regions);
 }
 void set_region_x(tcXmlData* xml, const char* v, int32_t) {
-    definition<tsSkinRegion>(xml)->x = number_attribute(xml, v);
+    definition<tsSkinRegion>(xml)->x = position_attribute(xml, "x", v);
 }
 void set_region_y(tcXmlData* xml, const char* v, int32_t) {
-    definition<tsSkinRegion>(xml)->y = number_attribute(xml, v);
+    definition<tsSkinRegion>(xml)->y = position_attribute(xml, "y", v);
 }
 void set_region_w(tcXmlData* xml, const char* v, int32_t) {
-    definition<tsSkinRegion>(xml)->w = number_attribute(xml, v);
+    definition<tsSkinRegion>(xml)->w = size_attribute(xml, "w", v);
 }
 void set_region_h(tcXmlData* xml, const char* v, int32_t) {
-    definition<tsSkinRegion>(xml)->h = number_attribute(xml, v);
+    definition<tsSkinRegion>(xml)->h = size_attribute(xml, "h", v);
 }
 
 // font.
@@ -122,8 +122,12 @@ void set_screen_title(tcXmlData* xml, const char* v, int32_t) { screen_of(xml)->
 void set_screen_number(tcXmlData* xml, const char* v, int32_t) {
     screen_of(xml)->number = number_attribute(xml, v);
 }
-void set_screen_x(tcXmlData* xml, const char* v, int32_t) { screen_of(xml)->x = number_attribute(xml, v); }
-void set_screen_y(tcXmlData* xml, const char* v, int32_t) { screen_of(xml)->y = number_attribute(xml, v); }
+void set_screen_x(tcXmlData* xml, const char* v, int32_t) {
+    screen_of(xml)->x = position_attribute(xml, "x", v);
+}
+void set_screen_y(tcXmlData* xml, const char* v, int32_t) {
+    screen_of(xml)->y = position_attribute(xml, "y", v);
+}
 
 void start_screen_obj(tcXmlData* xml, const char*, const char** attributes) {
     tcBenchMaster* document = skin_document(xml);
@@ -147,10 +151,10 @@ void set_obj_meta(tcXmlData* xml, const char* v, int32_t) {
     definition<tsSkinScreenObj>(xml)->meta = skin_text(v);
 }
 void set_obj_x(tcXmlData* xml, const char* v, int32_t) {
-    definition<tsSkinScreenObj>(xml)->x_offset = number_attribute(xml, v);
+    definition<tsSkinScreenObj>(xml)->x_offset = position_attribute(xml, "xoffset", v);
 }
 void set_obj_y(tcXmlData* xml, const char* v, int32_t) {
-    definition<tsSkinScreenObj>(xml)->y_offset = number_attribute(xml, v);
+    definition<tsSkinScreenObj>(xml)->y_offset = position_attribute(xml, "yoffset", v);
 }
 
 const XML_ATTR_RULE COLOR_ATTRIBUTES[] = {{"rgb", 0, set_color_rgb}, {nullptr, 0, nullptr}};

@@ -1,9 +1,12 @@
 // The skin engine's costs: reading a skin of a few hundred objects (and how that grows with the
-// object count), name look-ups, a full paint of an 800 x 240 panel at zoom 1.0 and 1.5, and one
-// animation tick over 500 idle objects. Run offscreen from a Release build.
+// object count), name look-ups, a full paint of an 800 x 240 panel at zoom 1.0 and 1.5, one
+// animation tick over 500 idle objects, and small hostile skins that once cost seconds and
+// gigabytes. Run offscreen from a Release build; for a hostile skin's peak memory run it alone
+// (--benchmark_filter=BM_HostileSkin/N) under /usr/bin/time -v.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -26,6 +29,27 @@ class tcQuietDocument : public tcBenchMaster {
     void on_skin_loaded(int, int) override {}
     int invalidate(const QRect&, const QRect*) override { return 0; }
     void vreport(const char*, va_list) override {}
+};
+
+// Every message appended to a log file, opened and closed for each one, as the program's skin log is.
+QString g_skin_log;
+void append_to_skin_log(const char* format, va_list args) {
+    std::string text;
+    std_string_vformat(text, format, args);
+    QFile log(g_skin_log);
+    if (log.open(QIODevice::Append)) log.write(text.data(), static_cast<qint64>(text.size()));
+}
+void skin_log_hook(int, int, const char* format, va_list args) { append_to_skin_log(format, args); }
+
+// A document that reports through the log hooks into the skin log, as the program's does.
+class tcLoggingDocument : public tcQuietDocument {
+  public:
+    using tcQuietDocument::tcQuietDocument;
+    void vreport(const char* format, va_list args) override {
+        std::string text;
+        std_string_vformat(text, format, args);
+        log_printf(0, LOG_LEVEL_INFO, "%s\n", text.c_str());
+    }
 };
 
 // Draws one section of a film strip, as the kinds with images do.
@@ -206,6 +230,91 @@ void BM_TickAll(benchmark::State& state) {
     state.counters["objects"] = document.objects().count();
 }
 BENCHMARK(BM_TickAll)->Unit(benchmark::kMicrosecond);
+
+// Small skins made to cost as much as the engine lets them: internal entities that expand into
+// 100,000 graphs; entity files that each include the next six times, as deep as entities nest; one 5700 x
+// 5700 picture named by 24 image elements; one attribute of 2 MB.
+enum : int { HOSTILE_ENTITY_OBJECTS, HOSTILE_ENTITY_FILES, HOSTILE_PICTURE, HOSTILE_LONG_TOKEN };
+
+class tcHostileSkin {
+  public:
+    explicit tcHostileSkin(int kind) {
+        QDir(m_root.path()).mkpath("fl_skins/hostile");
+        m_folder = QDir(m_root.path()).filePath("fl_skins/hostile");
+        g_skin_log = QDir(m_root.path()).filePath("skin.log");
+        QByteArray xml;
+        switch (kind) {
+            case HOSTILE_ENTITY_OBJECTS: {
+                xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE skin [\n<!ENTITY a \"<ap_graph/>\">\n";
+                for (char e = 'b'; e <= 'f'; ++e) {
+                    const QByteArray previous = QByteArray("&") + char(e - 1) + ";";
+                    xml += QByteArray("<!ENTITY ") + e + " \"" + previous.repeated(10) + "\">\n";
+                }
+                xml += "]>\n<skin>&f;</skin>\n";
+                break;
+            }
+            case HOSTILE_ENTITY_FILES: {
+                // e1.xml includes e2.xml six times, and so on down to e8.xml, as deep as entities nest.
+                QByteArray declarations;
+                for (int level = 1; level <= 8; ++level) {
+                    const QByteArray n = QByteArray::number(level);
+                    const QByteArray next = "&e" + QByteArray::number(level + 1) + ";";
+                    declarations += "<!ENTITY e" + n + " SYSTEM \"e" + n + ".xml\">";
+                    put(("e" + n + ".xml").constData(),
+                        "<color id=\"c\" rgb=\"FF0000\"/>" + (level < 8 ? next.repeated(6) : QByteArray()));
+                }
+                xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE skin [" + declarations + "]>\n<skin>&e1;</skin>\n";
+                break;
+            }
+            case HOSTILE_PICTURE: {
+                // One flat colour: the file is small, its pixels are not.
+                QImage flat(5700, 5700, QImage::Format_Grayscale8);
+                flat.fill(0x80);
+                flat.save(QDir(m_folder).filePath("big.png"), "PNG");
+                xml = "<skin>\n";
+                for (int i = 0; i < 24; ++i)
+                    xml += "<image id=\"I" + QByteArray::number(i) + "\" file=\"big.png\"/>\n";
+                xml += "</skin>\n";
+                break;
+            }
+            case HOSTILE_LONG_TOKEN:
+                // An attribute no rule reads: the cost is the reader's alone.
+                xml = "<skin><label note=\"" + QByteArray(2 * 1024 * 1024, 'x') + "\"/></skin>\n";
+                break;
+        }
+        put("skin.xml", xml);
+    }
+    const QString& folder() const { return m_folder; }
+
+  private:
+    void put(const char* name, const QByteArray& bytes) {
+        QFile f(QDir(m_folder).filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+    QTemporaryDir m_root;
+    QString m_folder;
+};
+
+// One load of a hostile skin, its pictures taken as a first paint would take them.
+void BM_HostileSkin(benchmark::State& state) {
+    tcHostileSkin skin(static_cast<int>(state.range(0)));
+    install_log_hooks(skin_log_hook, append_to_skin_log, &skin);
+    tcLoggingDocument document(skin.folder());
+    for (auto _ : state) {
+        document.load_skin();
+        for (tcGuiObject* o : document.objects()) {
+            if (o->kind() == GUI_KIND_IMAGE) benchmark::DoNotOptimize(static_cast<tcGuiImage*>(o)->loaded());
+        }
+    }
+    state.counters["objects"] = document.objects().count();
+    release_log_hooks(&skin);
+    const char* labels[] = {"entity objects", "entity files", "picture 24 times", "long token"};
+    state.SetLabel(labels[state.range(0)]);
+}
+BENCHMARK(BM_HostileSkin)
+    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_LONG_TOKEN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "core/base/tc_xml_data.h"
 
+// The library is built with DTD support; its header declares the entity amplification settings only
+// when it is told so.
+#define XML_DTD
 #include <expat.h>
 
 #include <QBuffer>
@@ -13,7 +16,14 @@
 #include "platform/atomic_file.h"
 
 namespace {
-constexpr int kPiece = 1000;
+// A file is handed to the parser whole (or, past this size, in pieces this large): a token cut
+// between two pieces is scanned again from its start with every piece that follows, so small pieces
+// cost the square of a long token's length.
+constexpr int64_t kLargestPiece = 64 * 1024 * 1024;
+// The pieces of a file whose size cannot be known in advance.
+constexpr int kSmallestPiece = 64 * 1024;
+// Internal entities inside one another: deeper counts as too large.
+constexpr int kEntityNesting = 64;
 
 std::vector<tcXmlData*>& instances() {
     static std::vector<tcXmlData*>* list = new std::vector<tcXmlData*>;  // outlives static objects
@@ -35,6 +45,13 @@ struct tsXmlHandlers {
         return static_cast<tcXmlData*>(XML_GetUserData(parser))
             ->on_external_entity(parser, context, system_id);
     }
+    static void XMLCALL entity_declaration(void* user, const XML_Char* name, int is_parameter,
+                                           const XML_Char* value, int length, const XML_Char*,
+                                           const XML_Char*, const XML_Char*, const XML_Char*) {
+        // Parameter entities stay inside the declarations, where the parser's own check watches them.
+        if (!is_parameter && value) static_cast<tcXmlData*>(user)->on_entity_declaration(name, value, length);
+    }
+    static void XMLCALL doctype_end(void* user) { static_cast<tcXmlData*>(user)->on_doctype_end(); }
 };
 
 tcXmlData::tcXmlData(const char* path) : m_path(path ? path : "") {
@@ -145,6 +162,17 @@ int tcXmlData::parse(const tcString& path) {
     for (int i = 1; i < XML_MAX_DEPTH; ++i) m_stack[i] = {XML_STATE_IGNORED, nullptr};
     m_nesting_exceeded = false;
     m_entity_depth = 0;
+    m_entity_files = 0;
+    m_entity_files_refused = false;
+    m_refused = false;
+    m_entity_texts.clear();
+    m_entity_sizes.clear();
+    if (m_entity_limit > 0) {
+        XML_SetBillionLaughsAttackProtectionActivationThreshold(
+            parser, static_cast<unsigned long long>(m_entity_limit));
+        XML_SetEntityDeclHandler(parser, tsXmlHandlers::entity_declaration);
+        XML_SetEndDoctypeDeclHandler(parser, tsXmlHandlers::doctype_end);
+    }
     m_parser = parser;
     const int result = parse_stream(parser, path) == 0 ? 0 : -1;
     if (result != 0) unwind_to(0);
@@ -172,8 +200,11 @@ int tcXmlData::parse_stream_lines(XML_ParserStruct* parser, const tcString& path
         return -1;
     }
     int result = 0;
+    // One piece holding the whole file; the byte beyond it finds the end of the file in the same read.
+    const int64_t size = input->file.size();
+    const int piece = static_cast<int>(std::clamp<int64_t>(size + 1, kSmallestPiece, kLargestPiece));
     while (true) {
-        void* buffer = XML_GetBuffer(parser, kPiece);
+        void* buffer = XML_GetBuffer(parser, piece);
         if (!buffer) {
             log_printf(m_log_context, LOG_LEVEL_ERROR,
                        "XML memory allocation error at line %d:%s of the xml file: %s\n", line_of(parser),
@@ -181,14 +212,17 @@ int tcXmlData::parse_stream_lines(XML_ParserStruct* parser, const tcString& path
             result = -1;
             break;
         }
-        const int64_t n = read_bytes(static_cast<char*>(buffer), kPiece, *input);
+        const int64_t n = read_bytes(static_cast<char*>(buffer), piece, *input);
         if (n < 0) {
             log_printf(m_log_context, LOG_LEVEL_ERROR, "XML file read error: %s\n", path.text());
             result = -1;
             break;
         }
-        const bool last = n < kPiece;
-        if (XML_ParseBuffer(parser, static_cast<int>(n), last) == XML_STATUS_ERROR) {
+        const bool last = n < piece;
+        const bool failed = XML_ParseBuffer(parser, static_cast<int>(n), last) == XML_STATUS_ERROR;
+        // The reader stops the parser itself at an entity too large, and logs why where it finds it.
+        const bool stopped = failed && XML_GetErrorCode(parser) == XML_ERROR_ABORTED;
+        if (failed && !stopped) {
             log_printf(m_log_context, LOG_LEVEL_ERROR, "Parse error at line %d:%s of the xml file: %s\n",
                        line_of(parser), XML_ErrorString(XML_GetErrorCode(parser)), path.text());
             result = -1;
@@ -198,6 +232,10 @@ int tcXmlData::parse_stream_lines(XML_ParserStruct* parser, const tcString& path
             log_printf(m_log_context, LOG_LEVEL_ERROR,
                        "XML nesting exceeded max depth at line %d of the xml file: %s\n", line_of(parser),
                        path.text());
+            result = -1;
+            break;
+        }
+        if (stopped) {
             result = -1;
             break;
         }
@@ -293,6 +331,13 @@ int tcXmlData::on_external_entity(XML_ParserStruct* parser, const char* context,
         report_unreadable(path, "Too many nested entities");
         return XML_STATUS_OK;
     }
+    // Past the count every further entity is refused too; saying so once is enough.
+    if (m_entity_files >= XML_MAX_ENTITY_FILES) {
+        if (!m_entity_files_refused) report_unreadable(path, "Too many entity files");
+        m_entity_files_refused = true;
+        return XML_STATUS_OK;
+    }
+    ++m_entity_files;
     XML_Parser sub = XML_ExternalEntityParserCreate(parser, context, nullptr);
     if (!sub) {
         log_printf(m_log_context, LOG_LEVEL_ERROR, "Couldn't allocate memory for XML parser\n");
@@ -304,6 +349,53 @@ int tcXmlData::on_external_entity(XML_ParserStruct* parser, const char* context,
     --m_entity_depth;
     XML_ParserFree(sub);
     return XML_STATUS_OK;
+}
+
+void tcXmlData::on_entity_declaration(const char* name, const char* value, int length) {
+    m_entity_texts[name] = std::string(value, static_cast<size_t>(std::max(length, 0)));
+    // A declaration made larger than the limit on its own is refused at once: the declarations
+    // after it are never read.
+    if (static_cast<int64_t>(length) > m_entity_limit) on_doctype_end();
+}
+
+void tcXmlData::on_doctype_end() {
+    if (m_refused) return;
+    m_entity_sizes.clear();
+    for (const auto& entity : m_entity_texts) {
+        if (expanded_size(entity.first, 0) <= m_entity_limit) continue;
+        log_printf(m_log_context, LOG_LEVEL_ERROR,
+                   "Entity %s expands to more than %lld bytes at line %d of the xml file: %s\n",
+                   entity.first.c_str(), static_cast<long long>(m_entity_limit), current_line(),
+                   m_path.text());
+        m_refused = true;
+        XML_StopParser(m_line_parser, XML_FALSE);
+        return;
+    }
+}
+
+int64_t tcXmlData::expanded_size(const std::string& name, int depth) {
+    const auto known = m_entity_sizes.find(name);
+    if (known != m_entity_sizes.end()) return known->second;
+    const int64_t past = m_entity_limit + 1;
+    const auto text = m_entity_texts.find(name);
+    // Deeper than any file that needs entities nests them, and a circle of entities ends here.
+    if (text == m_entity_texts.end() || depth > kEntityNesting) return past;
+    const std::string& value = text->second;
+    int64_t size = 0;
+    for (size_t i = 0; i < value.size() && size < past; ++i) {
+        const size_t end = value[i] == '&' ? value.find(';', i + 1) : std::string::npos;
+        const std::string reference =
+            end == std::string::npos ? std::string() : value.substr(i + 1, end - i - 1);
+        if (reference.empty() || reference[0] == '#' || !m_entity_texts.count(reference)) {
+            ++size;  // a character, or a reference the parser resolves to a character or refuses
+            continue;
+        }
+        size += expanded_size(reference, depth + 1);
+        i = end;
+    }
+    size = std::min(size, past);
+    m_entity_sizes[name] = size;
+    return size;
 }
 
 namespace {

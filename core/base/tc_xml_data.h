@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/base/log_hooks.h"
@@ -59,6 +61,9 @@ constexpr int XML_MAX_DEPTH = 10;
 // External entities inside external entities; a deeper one is refused, so a self-including
 // entity ends instead of recursing without bound.
 constexpr int XML_MAX_ENTITY_DEPTH = 8;
+// External entity files one read may parse in all; entities that include others several times over
+// would otherwise multiply the parses at every level.
+constexpr int XML_MAX_ENTITY_FILES = 256;
 
 // A file open for reading. A reader that transforms the bytes keeps its per-file state in a
 // derived class, so an entity read in the middle of a document never disturbs the document's.
@@ -119,6 +124,12 @@ class tcXmlData {
     // name where the reader is; 0 outside a read.
     int current_line() const;
 
+    // With a limit above 0, a document declaring an internal entity whose text, its own entities
+    // expanded, comes to more bytes fails at the declaration, whether or not it is used; and the
+    // parser's own check of what entities multiply starts after this many bytes instead of megabytes.
+    // For files that need no entity of any size. 0, the default: the parser's own check alone.
+    void set_entity_expansion_limit(int64_t bytes) { m_entity_limit = bytes; }
+
   protected:
     // Opens input.file at path, reporting a failure as the open step does.
     bool open_input(tcXmlInput& input, const tcString& path);
@@ -132,6 +143,12 @@ class tcXmlData {
     void on_start_element(const char* name, const char** attributes);
     void on_end_element();
     int on_external_entity(XML_ParserStruct* parser, const char* context, const char* system_id);
+    // Internal entities as they are declared, and the check of their expanded sizes once all are.
+    void on_entity_declaration(const char* name, const char* value, int length);
+    void on_doctype_end();
+    // The bytes an entity's text comes to with its entities expanded, held at the limit plus one;
+    // an entity that includes itself counts as past the limit.
+    int64_t expanded_size(const std::string& name, int depth);
     // Resolves an entity's system identifier inside the base folder; false when it may not be read.
     bool resolve_entity(const char* system_id, QString* resolved) const;
     void report_unreadable(const tcString& path, const char* reason);
@@ -150,6 +167,12 @@ class tcXmlData {
     QString m_base_folder;
     bool m_nesting_exceeded = false;
     int m_entity_depth = 0;
+    int m_entity_files = 0;  // external entity files parsed by the read under way
+    bool m_entity_files_refused = false;
+    bool m_refused = false;  // the read was stopped after its reason was logged
+    int64_t m_entity_limit = 0;
+    std::map<std::string, std::string> m_entity_texts;  // internal entities declared so far
+    std::map<std::string, int64_t> m_entity_sizes;      // their expanded sizes, once known
 };
 
 // Reads its file through RC4: every open file is one keystream from its first byte, with a

@@ -1,7 +1,8 @@
 // Skin descriptions: whatever "skin.xml" holds is read by the skin document with every element kind it
 // knows, twice (a second load makes the same objects again), and the objects it makes are painted, ticked
 // and handed the user's presses, drags and wheel steps, as the host widget would. The skin folder holds a few
-// flat-colour pictures the description may name.
+// flat-colour pictures the description may name, one of them larger than most skins' pictures together, and
+// entity files e1.xml to e8.xml, each naming the next six times, for a description that declares them.
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -52,6 +53,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     write_strip(g_skin_folder + QStringLiteral("/knob.png"), 16, 16, 9, true);
     write_strip(g_skin_folder + QStringLiteral("/button.png"), 20, 10, 4, false);
     write_strip(shared + QStringLiteral("/lamp.png"), 8, 8, 2, true);
+    QImage big(3000, 3000, QImage::Format_Grayscale8);
+    big.fill(0x80);
+    if (!big.save(g_skin_folder + QStringLiteral("/big.png")))
+        fuzz_fail("cannot write a skin picture", __FILE__, __LINE__);
+    for (int level = 1; level <= 8; ++level) {
+        const QByteArray next = "&e" + QByteArray::number(level + 1) + ";";
+        fuzz_put_file(g_skin_folder + QStringLiteral("/e%1.xml").arg(level),
+                      "<color id=\"c\" rgb=\"FF0000\"/>" + (level < 8 ? next.repeated(6) : QByteArray()));
+    }
     return 0;
 }
 

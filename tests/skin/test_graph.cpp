@@ -164,6 +164,23 @@ TEST_F(Graph, InputReachesTheDragHandleInPlotCoordinates) {
     ap->set_trace_dragger(nullptr, false);
 }
 
+// A graph's cached picture counts against what the skin's pictures may take together, so graphs
+// repeated by the thousand hold no more than the pictures could.
+TEST_F(Graph, CachesShareThePicturesBudget) {
+    static_assert(int64_t{3000} * 3000 <= BENCH_PICTURE_BUDGET, "one fits");
+    static_assert(int64_t{2} * 3000 * 3000 > BENCH_PICTURE_BUDGET, "two do not");
+    load(R"(<ap_graph id="A"><position x="0" y="0" w="3000" h="3000"/></ap_graph>
+            <dyngraph id="B"><position x="0" y="0" w="3000" h="3000"/></dyngraph>)",
+         false);
+    EXPECT_FALSE(object<tcGuiApGraph>("A")->cache().isNull());
+    EXPECT_TRUE(object<tcGuiDynGraph>("B")->cache().isNull());
+    EXPECT_EQ(bench->errors(), Calls{"ERROR: Graph B of 3000 x 3000 pixels cannot be drawn"});
+    // Preparing again takes nothing more.
+    object<tcGuiApGraph>("A")->prepare();
+    EXPECT_FALSE(object<tcGuiApGraph>("A")->cache().isNull());
+    EXPECT_EQ(bench->errors().size(), 1u);
+}
+
 TEST_F(Graph, SizesAGraphCannotHoldAreReportedAndDrawNothing) {
     load(R"(<ap_graph id="BIG"><position x="0" y="0" w="100000" h="100000"/></ap_graph>
             <dyngraph id="NONE"><position x="0" y="0" w="0" h="-5"/></dyngraph>)",

@@ -222,6 +222,46 @@ TEST_F(GuiImage, PicturesWhosePixelsCannotBeReadDrawTheMark) {
     expect_mark_at(draw([&](QPainter& p) { big->draw_at(p, 2, 3); }), 2, 3);
 }
 
+// The pictures of one skin decode to a bounded number of pixels together, however small their files: a
+// picture that would pass what is left is refused with a report and stands in as a missing one, and a
+// new skin starts afresh.
+TEST_F(GuiImage, PicturesOfOneSkinShareADecodeBudget) {
+    // One flat grey: a few kilobytes of file. Two of them fit in the budget, a third does not.
+    const int side = 2100;
+    static_assert(int64_t{2} * 2100 * 2100 <= BENCH_PICTURE_BUDGET, "two fit");
+    static_assert(int64_t{3} * 2100 * 2100 > BENCH_PICTURE_BUDGET, "three do not");
+    auto flat = [](const QString& path, int width, int height) {
+        QImage grey(width, height, QImage::Format_Grayscale8);
+        grey.fill(0x80);
+        ASSERT_TRUE(grey.save(path, "PNG"));
+    };
+    flat(skin.file("big.png"), side, side);
+    tcGuiImage* first = image("first", "big.png");
+    tcGuiImage* second = image("second", "big.png");
+    tcGuiImage* third = image("third", "big.png");
+    EXPECT_EQ(first->width(), side);
+    EXPECT_EQ(second->width(), side);
+    EXPECT_EQ(third->width(), 20);
+    EXPECT_EQ(third->height(), 20);
+    EXPECT_EQ(bench.errors(),
+              std::vector<std::string>{"ERROR: Image third: a picture of 2100 x 2100 pixels is "
+                                       "more than the skin's pictures may still take; it is not "
+                                       "drawn"});
+    EXPECT_TRUE(first->loaded());
+    EXPECT_TRUE(second->loaded());
+    EXPECT_FALSE(third->loaded());
+    expect_mark_at(draw([&](QPainter& p) { third->draw_at(p, 2, 3); }), 2, 3);
+
+    // A new skin: the budget is whole again, and one picture larger than all of it is refused alone.
+    bench.clear();
+    bench.reports.clear();
+    flat(skin.file("huge.png"), 3600, 3600);
+    EXPECT_FALSE(image("huge", "huge.png")->loaded());
+    EXPECT_EQ(bench.errors().size(), 1u);
+    EXPECT_TRUE(image("again", "big.png")->loaded());
+    EXPECT_EQ(bench.errors().size(), 1u);
+}
+
 TEST_F(GuiImage, PreparingTwiceLoadsOnce) {
     save_strip(skin.file("once.png"), {kRed}, 5, 5);
     tcGuiImage* i = image("once", "once.png");

@@ -167,3 +167,82 @@ TEST_F(KindConventions, UserInputReportsOnceProgramSettersNeverAndLockedKeysChan
         log.observe = nullptr;
     }
 }
+
+namespace {
+
+// Every kind that takes its size from a picture, naming a file that is not there.
+class KindsWithAMissingPicture : public KindTest {
+  protected:
+    void SetUp() override {
+        load(R"(<image id="GONE" file="gone.png" sections="6"/>
+            <button id="B"><position x="0" y="0"/><bitmap image="GONE"/></button>
+            <lamp id="LP"><position x="30" y="0"/><bitmap image="GONE"/></lamp>
+            <checkbox id="C"><position x="60" y="0"/><bitmap image="GONE"/></checkbox>
+            <knob id="K"><position x="90" y="0"/><bitmap kimage="GONE"/></knob>
+            <slider id="S" direction="vert"><position x="0" y="40"/><bitmap rail="GONE" thumb="GONE"/></slider>
+            <combo id="CB" type="ROLL"><position x="30" y="40" w="40"/><bitmap image="GONE"/></combo>
+            <radiogroup id="G"><position x="90" y="40" w="40" h="40"/><bitmap item="GONE"/>
+              <item id="G1" x="0" y="0"/><item id="G2" x="0" y="20"/></radiogroup>)");
+    }
+    // The red-crossed white square with its top left at (x, y).
+    static void expect_mark_at(const QImage& out, int x, int y) {
+        EXPECT_EQ(out.pixel(x, y), 0xFFFF0000u) << x << "," << y;
+        EXPECT_EQ(out.pixel(x + 15, y + 15), 0xFFFF0000u) << x << "," << y;
+        EXPECT_EQ(out.pixel(x + 8, y + 3), 0xFFFFFFFFu) << x << "," << y;
+    }
+};
+
+}  // namespace
+
+// Such a control keeps a 20 x 20 place, shows the mark there and still takes the user's input.
+TEST_F(KindsWithAMissingPicture, SitAtTheirPlaceWithTheMarkAndTakeInput) {
+    const struct {
+        const char* name;
+        QRect place;
+        QPoint mark;
+        std::function<void(tcGuiObject*)> install;
+        std::function<void(tcRecordingBench&)> user;  // null: the kind only displays
+        Calls expected;
+    } rows[] = {
+        {"B", QRect(0, 0, 20, 20), QPoint(0, 0),
+         [](tcGuiObject* o) { static_cast<tcGuiButton*>(o)->set_click_callback(tcCallbackLog::click); },
+         [](tcRecordingBench& b) { click(b, 10, 10); }, Calls{"click 7"}},
+        {"LP", QRect(30, 0, 20, 20), QPoint(30, 0), [](tcGuiObject*) {}, nullptr, Calls{}},
+        {"C", QRect(60, 0, 20, 20), QPoint(60, 0),
+         [](tcGuiObject* o) { static_cast<tcGuiCheckBox*>(o)->set_state_callback(tcCallbackLog::value); },
+         [](tcRecordingBench& b) { click(b, 70, 10); }, Calls{"value 7 1"}},
+        {"K", QRect(90, 0, 20, 20), QPoint(90, 0),
+         [](tcGuiObject* o) { static_cast<tcGuiKnob*>(o)->set_value_callback(tcCallbackLog::value); },
+         [](tcRecordingBench& b) { b.wheel(100, 10, 1, 0); }, Calls{"value 7 1"}},
+        {"S", QRect(0, 40, 20, 20), QPoint(0, 40),
+         [](tcGuiObject* o) { static_cast<tcGuiSlider*>(o)->set_value_callback(tcCallbackLog::value); },
+         // Without pictures the rail has no travel: the fine step (Control) still moves the value.
+         [](tcRecordingBench& b) { b.wheel(10, 50, 1, GUI_MOD_CONTROL); }, Calls{"value 7 1"}},
+        {"CB", QRect(30, 40, 40, 20), QPoint(50, 40),
+         [](tcGuiObject* o) {
+             auto* c = static_cast<tcGuiCombo*>(o);
+             c->set_items({"a", "b", "c"});
+             c->set_index_callback(tcCallbackLog::value);
+         },
+         [](tcRecordingBench& b) { click(b, 60, 55); }, Calls{"value 7 1"}},
+        // The first item starts chosen; choosing the second reports it.
+        {"G2", QRect(90, 60, 20, 20), QPoint(90, 60),
+         [](tcGuiObject* o) {
+             static_cast<tcGuiRadioGroup*>(o->get_parent())->set_selection_callback(tcCallbackLog::value);
+         },
+         [](tcRecordingBench& b) { click(b, 100, 70); }, Calls{"value 7 7"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tcGuiObject* o = object<tcGuiObject>(row.name);
+        ASSERT_NE(o, nullptr);
+        if (o->get_parent()) o->get_parent()->set_binding(&log, 7);
+        EXPECT_EQ(QRect(o->x(), o->y(), o->width(), o->height()), row.place);
+        EXPECT_EQ(o->object_rect(), row.place);
+        row.install(o);
+        if (row.user) row.user(*bench);
+        EXPECT_EQ(log.take(), row.expected);
+    }
+    const QImage out = render();
+    for (const auto& row : rows) expect_mark_at(out, row.mark.x(), row.mark.y());
+}

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <functional>
 #include <memory>
 
 #include "skin/gui_image.h"
 #include "skin/gui_label_frame.h"
+#include "skin/gui_meter.h"
+#include "skin/gui_radio.h"
+#include "skin/object_elements.h"
 #include "skin_fixtures.h"
 
 namespace {
@@ -352,4 +356,106 @@ TEST_F(SkinDocument, ObjectsArePreparedAfterReading) {
     EXPECT_EQ(l->focus_width(), 24);
     EXPECT_EQ(l->focus_height(), 8);
     EXPECT_EQ(object("two")->width(), 24);
+}
+
+// Numbers far beyond any panel are held where every sum the drawing code makes of them stays inside int,
+// each with a report naming the attribute, its text and its line.
+TEST_F(SkinDocument, PositionsSizesAndOffsetsAreHeld) {
+    // A text offset that once overflowed the label's text rectangle: measured at prepare, then drawn.
+    load(R"(<frame><label id="T"><text value="B" x="-2147483847"/></label></frame>)");
+    tcGuiObject* label = object("anonymous_2::T");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text_x(), -SKIN_MAX_POSITION);
+    EXPECT_EQ(bench->errors(),
+              Names{"ERROR: x=\"-2147483847\" on line 3 of the skin file is out of range; -1000000 is used"});
+    label->set_visible(true);
+    render_bench(*bench, QSize(40, 40));
+
+    using Get = std::function<int(tcRecordingBench&)>;
+    auto of = [](const char* name, int (tcGuiObject::*what)() const) {
+        return Get([=](tcRecordingBench& b) { return (b.find_page_object(name)->*what)(); });
+    };
+    auto meter = [](int tsMeterBarPos::*field) {
+        return Get([=](tcRecordingBench& b) {
+            return static_cast<tcGuiMeter*>(b.find_object("M"))->channel_position(0).*field;
+        });
+    };
+    const int P = SKIN_MAX_POSITION;
+    const int S = SKIN_MAX_SIZE;
+    const struct {
+        const char* body;
+        Get value;
+        int expected;
+        const char* held;  // the attribute as the report shows it; null when nothing is held
+    } cases[] = {
+        {R"(<label id="L"><position x="3000000"/></label>)", of("L", &tcGuiObject::x), P, "x=\"3000000\""},
+        {R"(<label id="L"><position y="-1000001"/></label>)", of("L", &tcGuiObject::y), -P, "y=\"-1000001\""},
+        {R"(<label id="L"><position x="-1000000"/></label>)", of("L", &tcGuiObject::x), -P, nullptr},
+        {R"(<offset id="BIG" value="2000000000"/><label id="L"><position x="BIG+BIG"/></label>)",
+         of("L", &tcGuiObject::x), P, "x=\"BIG+BIG\""},
+        {R"(<label id="L"><position w="2147483647"/></label>)", of("L", &tcGuiObject::width), S,
+         "w=\"2147483647\""},
+        {R"(<label id="L"><position h="-100001"/></label>)", of("L", &tcGuiObject::height), -S,
+         "h=\"-100001\""},
+        {R"(<label id="L"><position w="100000"/></label>)", of("L", &tcGuiObject::width), S, nullptr},
+        {R"(<label id="L"><text y="99999999999"/></label>)", of("L", &tcGuiObject::text_y), P,
+         "y=\"99999999999\""},
+        {R"(<label id="L"><focus x="-5000000"/></label>)", of("L", &tcGuiObject::focus_x), -P,
+         "x=\"-5000000\""},
+        {R"(<label id="L"><focus h="7000000"/></label>)", of("L", &tcGuiObject::focus_height), S,
+         "h=\"7000000\""},
+        {R"(<display id="L"><text x="4000000"/></display>)", of("L", &tcGuiObject::text_x), P,
+         "x=\"4000000\""},
+        {R"(<radiogroup id="G"><item id="I" x="8000000"/></radiogroup>)", Get([](tcRecordingBench& b) {
+             return static_cast<tcGuiRadioItem*>(b.find_page_object("I"))->offset_x();
+         }),
+         P, "x=\"8000000\""},
+        {R"(<radiogroup id="G"><item id="I" ty="-8000000"/></radiogroup>)", of("I", &tcGuiObject::text_y), -P,
+         "ty=\"-8000000\""},
+        {R"(<meter id="M"><barpos ch="0" y="-3000000"/></meter>)", meter(&tsMeterBarPos::y), -P,
+         "y=\"-3000000\""},
+        {R"(<meter id="M"><barpos ch="0" ovrx="3000000"/></meter>)", meter(&tsMeterBarPos::over_x), P,
+         "ovrx=\"3000000\""},
+        {R"(<region id="R" x="4000000"/>)", Get([](tcRecordingBench& b) { return b.find_region("R")->x; }), P,
+         "x=\"4000000\""},
+        {R"(<region id="R" w="300000"/>)", Get([](tcRecordingBench& b) { return b.find_region("R")->w; }), S,
+         "w=\"300000\""},
+        {R"(<screen id="SC" x="3000000"/>)", Get([](tcRecordingBench& b) { return b.screens()[0]->x; }), P,
+         "x=\"3000000\""},
+        {R"(<screen id="SC"><obj id="o" yoffset="-3000000"/></screen>)",
+         Get([](tcRecordingBench& b) { return b.screens()[0]->objects[0]->y_offset; }), -P,
+         "yoffset=\"-3000000\""},
+    };
+    for (const auto& c : cases) {
+        load(c.body);
+        EXPECT_EQ(c.value(*bench), c.expected) << c.body;
+        Names expected_errors;
+        if (c.held)
+            expected_errors.push_back(std::string("ERROR: ") + c.held +
+                                      " on line 3 of the skin file is out of range; " +
+                                      std::to_string(c.expected) + " is used");
+        EXPECT_EQ(bench->errors(), expected_errors) << c.body;
+    }
+}
+
+// Internal entities can make a few hundred bytes into any number of objects: a document holds
+// SKIN_MAX_OBJECTS and refuses the rest with one report, while a name it already holds is still reopened.
+TEST_F(SkinDocument, ObjectCountIsBounded) {
+    QByteArray doctype = "<!DOCTYPE skin [<!ENTITY a \"<image/>\">";
+    for (char e = 'b'; e <= 'd'; ++e)
+        doctype +=
+            QByteArray("<!ENTITY ") + e + " \"" + (QByteArray("&") + char(e - 1) + ";").repeated(10) + "\">";
+    doctype += "]>";
+    load("<?xml version=\"1.0\"?>\n" + doctype +
+         "\n<skin><label id=\"first\"/>&d;&d;&d;&d;&d;\n"
+         "<label id=\"first\"><position x=\"7\"/></label><label id=\"last\"/></skin>");
+    EXPECT_EQ(bench->objects().count(), SKIN_MAX_OBJECTS);
+    EXPECT_EQ(object("first")->x(), 7);
+    EXPECT_EQ(object("last"), nullptr);
+    EXPECT_EQ(bench->errors(),
+              Names{"ERROR: Maximum number of skin objects (2048) exceeded on line 3 of the skin "
+                    "file; later objects are ignored"});
+    // The next load starts counting again.
+    ASSERT_EQ(bench->load_skin(), 0);
+    EXPECT_EQ(bench->objects().count(), SKIN_MAX_OBJECTS);
 }

@@ -37,6 +37,7 @@ class tcTraceXml : public tcXmlDataCrypt {
         return m_plain ? tcXmlData::open_file(path) : tcXmlDataCrypt::open_file(path);
     }
     int64_t read_bytes(char* buffer, int count, tcXmlInput& file) override {
+        asked.push_back(count);
         return m_plain ? tcXmlData::read_bytes(buffer, count, file)
                        : tcXmlDataCrypt::read_bytes(buffer, count, file);
     }
@@ -45,6 +46,7 @@ class tcTraceXml : public tcXmlDataCrypt {
     void read_done() override { ++done; }
 
     std::vector<std::string> trace;
+    std::vector<int> asked;  // the count of every read_bytes call
     int cleared = 0;
     int done = 0;
 
@@ -276,6 +278,46 @@ TEST_F(XmlData, EntityNestingEnds) {
     EXPECT_TRUE(logged("E Error Too many nested entities reading: " + refused));
     EXPECT_TRUE(logged("L1 Leaving file: " + refused + " - FAILURE\n"));
     EXPECT_TRUE(logged("L1 Leaving file: " + p("chain.xml") + " - SUCCESS\n"));
+}
+
+// Entities that fan out: a file may include others many times, so the files one read parses are
+// counted, and past XML_MAX_ENTITY_FILES every further one is refused, reported once.
+TEST_F(XmlData, EntityFilesOfOneReadAreBounded) {
+    // f1 includes f2 four times, f2 includes f3 four times, and so on: 1 + 4 + ... + 256 = 341 files.
+    QByteArray declarations;
+    for (int i = 1; i <= 5; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        declarations += "<!ENTITY f" + n + " SYSTEM \"f" + n + ".xml\">";
+        put("f" + n + ".xml",
+            "<item width=\"" + n + "\"/>" +
+                (i < 5 ? ("&f" + QByteArray::number(i + 1) + ";").repeated(4) : QByteArray()));
+    }
+    put("main.xml", "<!DOCTYPE root [" + declarations + "]>\n<root>&f1;<item width=\"after\"/></root>");
+    tcTraceXml xml(path("main.xml"));
+    for (int read = 0; read < 2; ++read) {
+        g_log.clear();
+        xml.trace.clear();
+        EXPECT_EQ(xml.read(), 0);
+        EXPECT_EQ(count_prefix(xml.trace, "start item@2"), XML_MAX_ENTITY_FILES + 1) << read;
+        EXPECT_EQ(count_prefix(g_log, "E Error Too many entity files reading: "), 1) << read;
+        EXPECT_EQ(count_prefix(g_log, "L1 Leaving file: " + p("f")), XML_MAX_ENTITY_FILES + 1) << read;
+        EXPECT_TRUE(logged("L1 Leaving file: " + p("main.xml") + " - SUCCESS\n")) << read;
+        EXPECT_EQ(count_prefix(xml.trace, "item@2.width=after"), 1) << read;
+    }
+}
+
+// A file is handed to the parser whole, so a long token is never scanned again piece after piece.
+TEST_F(XmlData, FilesAreReadInOnePiece) {
+    const QByteArray long_value(300000, 'v');
+    put("part.xml", "<item width=\"" + long_value + "\"/>");
+    put("whole.xml", "<!DOCTYPE root [<!ENTITY p SYSTEM \"part.xml\">]>\n<root><item width=\"" + long_value +
+                         "\"/>&p;</root>");
+    tcTraceXml xml(path("whole.xml"));
+    EXPECT_EQ(xml.read(), 0);
+    EXPECT_EQ(count_prefix(xml.trace, "item@2.width=vvvv"), 2);
+    ASSERT_EQ(xml.asked.size(), 2u);  // the document, then its entity
+    EXPECT_GT(xml.asked[0], long_value.size());
+    EXPECT_GT(xml.asked[1], long_value.size());
 }
 
 TEST_F(XmlData, CurrentLineFollowsTheFileBeingRead) {

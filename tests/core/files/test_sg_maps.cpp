@@ -200,6 +200,41 @@ TEST_F(SgMaps, FailedReadForgetsVersionButKeepsTablesReadBeforeTheError) {
     EXPECT_EQ(twice.setting_names().size(), 1u);
 }
 
+// The map ships beside the program and needs no entity of any size: one whose text would come to more than
+// a few kilobytes is refused before it is used, however it is built, and the read fails.
+TEST_F(SgMaps, EntitiesExpandingPastAFewKilobytesAreRefused) {
+    auto nested = [](int levels, int width) {
+        QByteArray doctype = "<!DOCTYPE sgmap [<!ENTITY e0 \"0123456789\">";
+        for (int i = 1; i <= levels; ++i) {
+            const QByteArray previous = "&e" + QByteArray::number(i - 1) + ";";
+            doctype += "<!ENTITY e" + QByteArray::number(i) + " \"" + previous.repeated(width) + "\">";
+        }
+        return doctype + "]>";
+    };
+    const struct {
+        QByteArray doctype;
+        const char* sgmapver;
+        int result;
+    } cases[] = {
+        {nested(2, 20), "&e2;", 0},          // 4000 bytes
+        {nested(2, 50), "&e2;", -1},         // 25000 bytes
+        {nested(2, 50), "unused", -1},       // refused when declared, used or not
+        {nested(9, 10), "&e9;", -1},         // ten gigabytes
+        {nested(1, 10), "&e1;&e1;&e1;", 0},  // small pieces may be used more than once
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.doctype.constData());
+        auto maps =
+            read(c.doctype + "<sgmap product=\"Brevoxa\" sgmapver=\"" + c.sgmapver + "\"/>", c.result);
+        if (c.result == 0) EXPECT_EQ(maps->sgmapver().length() % 10, 0);
+        if (c.result != 0) {
+            EXPECT_TRUE(log_text().contains(" expands to more than 4096 bytes at line 1 of the xml file: "))
+                << log_text().constData();
+            EXPECT_TRUE(log_text().contains(" - FAILURE\n"));
+        }
+    }
+}
+
 TEST_F(SgMaps, MissingFileIsLogged) {
     {
         QFile old(path("map.log"));
