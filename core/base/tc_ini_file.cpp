@@ -250,7 +250,8 @@ int tcIniFile::load_xml(const QString& path, QString* why) {
     if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
     // Read whole and parsed in one piece: expat 2.5 scans an unfinished token again from its start with
     // every further piece it is given, so a long tag fed in small pieces costs its length squared.
-    const QByteArray bytes = file.read(MAX_XML_FILE_BYTES + 1);
+    // One byte more than the file held a moment ago shows one that has grown since.
+    const QByteArray bytes = file.read(qMin(info.size(), MAX_XML_FILE_BYTES) + 1);
     if (file.error() != QFileDevice::NoError) return fail(file.errorString());
     if (bytes.size() > MAX_XML_FILE_BYTES)
         return fail(QStringLiteral("larger than %1 bytes").arg(MAX_XML_FILE_BYTES));
