@@ -2,8 +2,6 @@
 // read whole are copied aside and named to the user once; a data folder that cannot be written is named at
 // start-up and the packed default skin gives way to its folder form; writes that fail later are told once per
 // kind of file and every one of them is logged.
-#include <QRegularExpression>
-
 #include "core/model/live_settings.h"
 #include "presets/qsave_ab.h"
 #include "tests/app/main_window_fixture.h"
