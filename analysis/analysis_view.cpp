@@ -317,9 +317,7 @@ void tcAnalysisView::write_cfg_text(const char* key, const QString& value) const
 }
 
 void tcAnalysisView::flush_cfg() const {
-    // The keys stay in memory and dirty, so the next flush or the close tries again.
-    if (m_context.cfg_ini && !m_context.cfg_ini->flush())
-        log_printf(0, LOG_LEVEL_ERROR, "Error writing %s: %s\n",
-                   m_context.cfg_ini->path().toLocal8Bit().constData(),
-                   m_context.cfg_ini->error_text().toLocal8Bit().constData());
+    // The keys stay in memory and dirty, so the next flush or the close tries again; the store logs and
+    // reports a failure.
+    if (m_context.cfg_ini) m_context.cfg_ini->flush();
 }

@@ -13,7 +13,11 @@
 #include "skin/gui_display.h"
 
 tcApWidget::tcApWidget(const tsProgramContext& context, QWidget* parent)
-    : tcMQGuiWidget(parent), m_context(context), m_skin_log(context.folders.working), m_records(this) {
+    : tcMQGuiWidget(parent),
+      m_context(context),
+      m_skin_log(context.folders.working),
+      m_file_notices(context.seams.boxes, this),
+      m_records(this) {
     m_objects.data_name = QStringLiteral("KR770HD");
     connect(this, &tcApWidget::sig_recv_macaddr, this, &tcApWidget::slot_recv_macaddr);
     m_login_timer = new QTimer(this);

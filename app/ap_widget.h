@@ -15,6 +15,7 @@
 #include "app/change_notices.h"
 #include "app/control_page_host.h"
 #include "app/device_records.h"
+#include "app/file_notices.h"
 #include "app/link_hooks.h"
 #include "app/program_context.h"
 #include "app/program_objects.h"
@@ -117,7 +118,7 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     // A skin folder of "fl_skins" (packed false), a packed skin unpacked into "SkinTemp" (packed true), or
     // the built-in front panel without a skin. 0, or -1 with the reason in the skin log.
     int load_skin(const QString& name, bool packed, bool built_in);
-    // The configured skin, else the packed default, else the built-in front panel.
+    // The configured skin, else the packed default, else the default's folder, else the built-in front panel.
     void load_startup_skin();
     virtual void after_load_skin() {}
     const QString& skin_name() const { return m_skin_name; }
@@ -275,6 +276,9 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     void make_program_objects();
     void select_saved_device();
     void start_timers();
+    // Tells the user, before the program goes on, of a data folder that cannot be written and of
+    // configuration and device files that could not be read whole.
+    void tell_about_data_files();
     void connect_self();
     void connect_records();
     // The menu seam: builds the context menu once, at start-up.
@@ -299,12 +303,15 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     void connect_pages();
     void restore_status();
     void reload_after_failed_choice();
+    // After the configured or chosen skin failed to load.
+    void load_fallback_skin();
 
     tsProgramContext m_context;
     tcProgramObjects m_objects;
     // What the Presets page's tree lists and takes presets through (made with the first page context).
     std::shared_ptr<tsPresetContext> m_page_presets;
     tcSkinLog m_skin_log;
+    tcFileNotices m_file_notices;
     tcDeviceRecords m_records;
     tcMainLinkHooks m_link_hooks;
     std::unique_ptr<tcApIface> m_iface;

@@ -65,10 +65,12 @@ void tcApWidget::shutdown() {
 
     // The bench stores the page it showed in the main configuration as it goes.
     delete_bench();
-    m_skin_log.release_hooks();
     o.sg_maps.reset();
 
     o.main_ini.reset();
     o.analysis_ini.reset();
     o.cfg_ini.reset();
+    // A write-back that failed above is logged and told before the program ends.
+    m_file_notices.stop();
+    m_skin_log.release_hooks();
 }

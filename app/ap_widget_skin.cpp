@@ -148,15 +148,18 @@ void tcApWidget::load_startup_skin() {
     m_skin_name = QString::fromLatin1(name);
     m_skin_packed = ini->read_int("SKIN", "file", 1) != 0;
     // The configured name and form stay recorded whichever skin loaded.
-    if (load_skin(m_skin_name, m_skin_packed, false) != 0 &&
-        load_skin(QString::fromLatin1(DEFAULT_SKIN), true, false) != 0)
-        load_skin(QString(), false, true);
+    if (load_skin(m_skin_name, m_skin_packed, false) != 0) load_fallback_skin();
     center_on_screen();
 }
 
 void tcApWidget::reload_after_failed_choice() {
-    if (load_skin(m_skin_name, m_skin_packed, false) != 0 &&
-        load_skin(QString::fromLatin1(DEFAULT_SKIN), true, false) != 0)
+    if (load_skin(m_skin_name, m_skin_packed, false) != 0) load_fallback_skin();
+}
+
+void tcApWidget::load_fallback_skin() {
+    // The default's folder form needs no unpacking, so it loads where the data folder takes no SkinTemp.
+    const QString name = QString::fromLatin1(DEFAULT_SKIN);
+    if (load_skin(name, true, false) != 0 && load_skin(name, false, false) != 0)
         load_skin(QString(), false, true);
 }
 

@@ -51,6 +51,7 @@ void tcApWidget::startup() {
     setWindowTitle(QStringLiteral("KR770HD Mavo"));
     setWindowIcon(QApplication::windowIcon());
     make_folders();
+    m_file_notices.start();
     open_configuration();
     m_skin_log.empty();
 
@@ -68,6 +69,7 @@ void tcApWidget::startup() {
     m_objects.icons = make_tree_icons();
     make_program_objects();
     select_saved_device();
+    tell_about_data_files();
 
     tcIniFile* ini = main_ini();
     m_online_mode = ini->read_int("OPTIONS", "ONLINE", 0) != 0;
@@ -159,6 +161,17 @@ void tcApWidget::select_saved_device() {
     m_device_text = QString::fromLatin1(name);
     m_device_state = 0;
     show_on_main_page(MAINWND_KEY_STAT_DEVICE, m_device_text, m_device_state);
+}
+
+void tcApWidget::tell_about_data_files() {
+    const QString& data = m_objects.dirs.data;
+    const QString problem = data_folder_write_problem(data);
+    if (!problem.isEmpty()) m_file_notices.tell_data_folder(data, problem);
+    std::vector<const tcIniFile*> stores = {m_objects.main_ini.get(), m_objects.analysis_ini.get(),
+                                            m_objects.cfg_ini.get()};
+    const tcDeviceList& devices = *m_objects.device_list;
+    for (int i = 0; i < devices.count(); ++i) stores.push_back(devices.at(i)->file());
+    m_file_notices.tell_damaged_files(damaged_files_text(stores));
 }
 
 void tcApWidget::start_timers() {

@@ -1,7 +1,12 @@
 #include "platform/atomic_file.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+namespace {
+constexpr qint64 kCopyPiece = 64 * 1024;
+}  // namespace
 
 bool write_file_atomically(const QString& path, const QByteArray& bytes, QString* error,
                            QFileDevice::Permissions new_file_permissions) {
@@ -20,6 +25,44 @@ bool write_file_atomically(const QString& path, const QByteArray& bytes, QString
     if (file.write(bytes) != bytes.size() || !file.flush()) return fail(file.errorString());
     if (!file.commit()) {
         if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool copy_file_atomically(const QString& from, const QString& to, QString* error,
+                          QFileDevice::Permissions new_file_permissions) {
+    QFile in(from);
+    // Only a plain file is opened: reading a FIFO of that name would wait for a writer.
+    if (!QFileInfo(from).isFile()) {
+        if (error) *error = QStringLiteral("not a plain file");
+        return false;
+    }
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error) *error = in.errorString();
+        return false;
+    }
+    // The save file would write through a link to wherever it points.
+    if (QFileInfo(to).isSymLink()) QFile::remove(to);
+    const bool existed = QFileInfo::exists(to);
+    QSaveFile out(to);
+    auto fail = [&](const QString& why) {
+        out.cancelWriting();
+        if (error) *error = why;
+        return false;
+    };
+    if (!out.open(QIODevice::WriteOnly)) return fail(out.errorString());
+    if (!existed && !out.setPermissions(new_file_permissions)) return fail(out.errorString());
+    QByteArray piece(kCopyPiece, Qt::Uninitialized);
+    while (true) {
+        const qint64 n = in.read(piece.data(), kCopyPiece);
+        if (n < 0) return fail(in.errorString());
+        if (n == 0) break;
+        if (out.write(piece.constData(), n) != n) return fail(out.errorString());
+    }
+    if (!out.flush()) return fail(out.errorString());
+    if (!out.commit()) {
+        if (error) *error = out.errorString();
         return false;
     }
     return true;

@@ -12,3 +12,10 @@
 bool write_file_atomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                            QFileDevice::Permissions new_file_permissions = QFileDevice::ReadOwner |
                                                                            QFileDevice::WriteOwner);
+
+// Copies the plain file from into to the same way, in fixed-size pieces, replacing an older file at to
+// (a symbolic link there is removed, never written through). A new file gets new_file_permissions.
+// false, with *error (when given) saying why, when from cannot be read whole or to cannot be written.
+bool copy_file_atomically(const QString& from, const QString& to, QString* error = nullptr,
+                          QFileDevice::Permissions new_file_permissions = QFileDevice::ReadOwner |
+                                                                          QFileDevice::WriteOwner);

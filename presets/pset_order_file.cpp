@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/log_hooks.h"
+#include "core/base/write_failures.h"
 #include "platform/atomic_file.h"
 #include "platform/confined_name.h"
 
@@ -106,6 +107,7 @@ int write_lines(const QDir& folder, const QStringList& names) {
     if (!write_file_atomically(path, bytes, &error)) {
         log_printf(0, LOG_LEVEL_ERROR, "Error writing order file %s: %s\n", local_path(path).constData(),
                    error.toLocal8Bit().constData());
+        report_write_failure(WRITE_KIND_PRESET, path, error);
         return PSET_ORDER_FAILED;
     }
     return PSET_ORDER_WRITTEN;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <cstring>
 
+#include "core/base/write_failures.h"
 #include "core/files/preset_file.h"
 #include "core/model/live_settings.h"
 #include "core/model/pset_sum.h"
@@ -38,8 +39,10 @@ int tcQSaveAB::save_to_slot(int slot, const tcSettings* settings) {
     pset_set_name(summary.name, QSAVE_NAME);
     settings->store_checksums(summary);
     summary.used = 1;
-    // pset_file_write logs why a write failed; the memory is updated all the same.
-    const int written = pset_file_write(summary, *settings, path(slot));
+    // pset_file_write logs why a write failed, and the user hears of it; the memory is updated all the same.
+    QString why;
+    const int written = pset_file_write(summary, *settings, path(slot), &why);
+    if (written != 0) report_write_failure(WRITE_KIND_PRESET, path(slot), why);
     const int copied = settings_copy(&memory_for(slot), settings, 0);
     return written == 0 && copied == 0 ? 0 : -1;
 }

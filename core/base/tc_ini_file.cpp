@@ -1,5 +1,10 @@
 #include "core/base/tc_ini_file.h"
 
+// The amplification limits of expat 2.4 and later are declared only for builds with DTD support, which
+// every library we link against has.
+#ifndef XML_DTD
+#define XML_DTD
+#endif
 #include <expat.h>
 
 #include <QDir>
@@ -7,16 +12,36 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "core/base/locale_free.h"
+#include "core/base/log_hooks.h"
 #include "platform/atomic_file.h"
 #include "platform/profile_file.h"
+
+const char* const tcIniFile::DAMAGED_SUFFIX = ".damaged";
 
 namespace {
 
 // Kinds 0 and 1 read through a buffer of this size, as the profile calls always have.
 constexpr int kProfileBuffer = 2048;
-constexpr qsizetype kLoadPiece = 1000;
+// No declared entity may expand to more than this. As a declared entity may be used any number of times,
+// expat's own check bounds them together as well: once a document has grown past the threshold, entity
+// expansions may have made it no more than half as large again as the file's own bytes. (Expat counts the
+// five predefined entities too: values written wholly as &lt; come to a quarter more.)
+constexpr qint64 kEntityMaxBytes = 4096;
+constexpr unsigned long long kExpansionThreshold = 8192;
+constexpr float kMaxAmplification = 1.5f;
+
+// What the handlers of one load work on.
+struct tsIniLoad {
+    XML_Parser parser = nullptr;
+    QMap<QString, QString>* values = nullptr;
+    // Expanded size of every general entity declared so far.
+    std::unordered_map<std::string, qint64> entity_bytes;
+    QString refusal;  // why the load was stopped from a handler
+};
 
 QString map_key(const char* section, const char* key) {
     return QString::fromLatin1(section ? section : "") + QLatin1Char(':') +
@@ -74,7 +99,7 @@ void XMLCALL ini_xml_start_element(void* user_data, const XML_Char* name, const 
     // never written by us) would come back from a write as other names, or as two attributes of one name
     // that end the file there on the next read. Such entries are not taken.
     if (strchr(name, ':')) return;
-    auto* values = static_cast<QMap<QString, QString>*>(user_data);
+    QMap<QString, QString>* values = static_cast<tsIniLoad*>(user_data)->values;
     const QString section = QString::fromUtf8(name) + QLatin1Char(':');
     for (int i = 0; attributes[i] && attributes[i + 1]; i += 2) {
         if (strchr(attributes[i], ':')) continue;
@@ -82,16 +107,74 @@ void XMLCALL ini_xml_start_element(void* user_data, const XML_Char* name, const 
     }
 }
 
+// The size a general entity's replacement text expands to: its own bytes with every reference to a
+// declared entity counted as that entity's size; -1 when it refers to one not declared before it.
+qint64 expanded_bytes(const tsIniLoad& load, const char* text, int length) {
+    qint64 size = 0;
+    for (int i = 0; i < length; ++i) {
+        const char* end =
+            text[i] == '&' ? static_cast<const char*>(memchr(text + i, ';', length - i)) : nullptr;
+        if (!end || text[i + 1] == '#') {
+            ++size;
+            continue;
+        }
+        const std::string name(text + i + 1, end);
+        static const char* const predefined[] = {"lt", "gt", "amp", "quot", "apos"};
+        bool known = false;
+        for (const char* p : predefined) known = known || name == p;
+        if (known) {
+            size += 1;
+        } else {
+            const auto it = load.entity_bytes.find(name);
+            if (it == load.entity_bytes.end()) return -1;
+            size += it->second;
+        }
+        i = static_cast<int>(end - text);
+    }
+    return size;
+}
+
+void XMLCALL ini_xml_entity_decl(void* user_data, const XML_Char* name, int is_parameter_entity,
+                                 const XML_Char* value, int value_length, const XML_Char*, const XML_Char*,
+                                 const XML_Char*, const XML_Char*) {
+    auto* load = static_cast<tsIniLoad*>(user_data);
+    if (!value) return;  // external: never read
+    // A parameter entity's value in the document's own subset holds no references.
+    const qint64 size = is_parameter_entity ? value_length : expanded_bytes(*load, value, value_length);
+    if (size >= 0 && size <= kEntityMaxBytes) {
+        if (!is_parameter_entity) load->entity_bytes.emplace(name, size);
+        return;
+    }
+    load->refusal = size < 0 ? QStringLiteral("entity \"%1\" refers to an entity not declared before it")
+                                   .arg(QString::fromUtf8(name))
+                             : QStringLiteral("entity \"%1\" expands to more than %2 bytes")
+                                   .arg(QString::fromUtf8(name))
+                                   .arg(kEntityMaxBytes);
+    XML_StopParser(load->parser, XML_FALSE);
+}
+
 }  // namespace
 
 tcIniFile::tcIniFile(const QString& path, int kind, const QString& registry_file)
     : m_kind(kind), m_path(path), m_registry_file(registry_file) {
     if (m_kind == KIND_REGISTRY && m_registry_file.isEmpty()) m_registry_file = default_registry_file();
-    if (m_kind == KIND_XML) load_xml(m_path);
+    if (m_kind != KIND_XML) return;
+    QString why;
+    if (load_xml(m_path, &why) != 0 && QFileInfo::exists(m_path)) keep_damaged_copy(why);
 }
 
 tcIniFile::~tcIniFile() {
     if (m_kind == KIND_XML && m_dirty) write_xml();
+}
+
+void tcIniFile::keep_damaged_copy(const QString& why) {
+    m_damage = why;
+    // Copied, not moved: until a write-back replaces it the file stays where the user keeps it.
+    const QString copy = m_path + QLatin1String(DAMAGED_SUFFIX);
+    if (!copy_file_atomically(m_path, copy, &m_damaged_copy_error)) return;
+    m_damaged_copy = copy;
+    m_damaged_copy_error.clear();
+    m_dirty = true;
 }
 
 QString tcIniFile::default_registry_file() {
@@ -140,32 +223,57 @@ QByteArray tcIniFile::xml_bytes() const {
 bool tcIniFile::write_xml() {
     // Replaced atomically: a crash or a full disk leaves the old file whole. A new file is
     // readable by the owner only, as device files hold password checksums.
-    if (!write_file_atomically(m_path, xml_bytes(), &m_error)) return false;
-    m_error.clear();
-    return true;
+    if (write_file_atomically(m_path, xml_bytes(), &m_error)) {
+        m_error.clear();
+        return true;
+    }
+    const QByteArray path = QFile::encodeName(m_path);
+    const QByteArray why = m_error.toLocal8Bit();
+    log_printf(0, LOG_LEVEL_ERROR, "Error writing %s %s: %s\n", write_kind_name(m_write_kind),
+               path.constData(), why.constData());
+    report_write_failure(m_write_kind, m_path, m_error);
+    return false;
 }
 
-int tcIniFile::load_xml(const QString& path) {
+int tcIniFile::load_xml(const QString& path, QString* why) {
+    auto fail = [why](const QString& text) {
+        if (why) *why = text;
+        return -1;
+    };
+    const QFileInfo info(path);
+    if (!info.exists()) return fail(QStringLiteral("not found"));
+    // A FIFO of that name would wait for a writer.
+    if (!info.isFile()) return fail(QStringLiteral("not a plain file"));
+    if (info.size() > MAX_XML_FILE_BYTES)
+        return fail(QStringLiteral("larger than %1 bytes").arg(MAX_XML_FILE_BYTES));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return -1;
+    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+    // Read whole and parsed in one piece: expat 2.5 scans an unfinished token again from its start with
+    // every further piece it is given, so a long tag fed in small pieces costs its length squared.
+    // One byte more than the file held a moment ago shows one that has grown since.
+    const QByteArray bytes = file.read(qMin(info.size(), MAX_XML_FILE_BYTES) + 1);
+    if (file.error() != QFileDevice::NoError) return fail(file.errorString());
+    if (bytes.size() > MAX_XML_FILE_BYTES)
+        return fail(QStringLiteral("larger than %1 bytes").arg(MAX_XML_FILE_BYTES));
+
     XML_Parser parser = XML_ParserCreate(nullptr);
-    if (!parser) return -1;
-    XML_SetUserData(parser, &m_values);
+    if (!parser) return fail(QStringLiteral("out of memory"));
+    tsIniLoad load;
+    load.parser = parser;
+    load.values = &m_values;
+    XML_SetUserData(parser, &load);
     XML_SetStartElementHandler(parser, ini_xml_start_element);
+    XML_SetEntityDeclHandler(parser, ini_xml_entity_decl);
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kExpansionThreshold);
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, kMaxAmplification);
     int result = 0;
-    char piece[kLoadPiece];
-    while (true) {
-        const qint64 n = file.read(piece, kLoadPiece);
-        if (n < 0) {
-            result = -1;
-            break;
-        }
-        const bool last = n < kLoadPiece;
-        if (XML_Parse(parser, piece, static_cast<int>(n), last) != XML_STATUS_OK) {
-            result = -1;
-            break;
-        }
-        if (last) break;
+    if (XML_Parse(parser, bytes.constData(), static_cast<int>(bytes.size()), XML_TRUE) != XML_STATUS_OK) {
+        const QString where = QStringLiteral("line %1, column %2: ")
+                                  .arg(XML_GetCurrentLineNumber(parser))
+                                  .arg(XML_GetCurrentColumnNumber(parser) + 1);
+        result = fail(where + (load.refusal.isEmpty()
+                                   ? QString::fromLatin1(XML_ErrorString(XML_GetErrorCode(parser)))
+                                   : load.refusal));
     }
     XML_ParserFree(parser);
     return result;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/base/tc_string.h"
+#include "core/base/write_failures.h"
 
 class tcIniFile {
   public:
@@ -16,20 +17,32 @@ class tcIniFile {
         KIND_XML = 2        // an XML file loaded at construction, written by flush and destruction
     };
 
+    // The most an XML file may hold; the program's own are a few kilobytes.
+    static constexpr qint64 MAX_XML_FILE_BYTES = 16 * 1024 * 1024;
+    // Added to the path of a file that could not be read whole, for the copy kept of it.
+    static const char* const DAMAGED_SUFFIX;  // ".damaged"
+
     // path: kind 0 the key prefix, which the section follows directly; kinds 1 and 2 the file.
     // registry_file: the file that holds kind 0's values; empty means default_registry_file().
-    // Kind 2 loads the file here: a missing or unreadable file gives an empty store, a file
-    // that is not well-formed keeps the entries read before the error.
+    // Kind 2 loads the file here: a missing file gives an empty store. A file that is there but
+    // cannot be read whole (not well-formed, cut short, unreadable, too large) keeps the entries
+    // read before the fault, and is copied first to its path with DAMAGED_SUFFIX, replacing an
+    // older copy; with the copy made the store is dirty, so the next write-back leaves a whole
+    // file. damaged() and the texts below tell what happened; nothing is shown or logged here.
     tcIniFile(const QString& path, int kind, const QString& registry_file = QString());
-    // Kind 2 writes a dirty store first; a failure then is lost with the object.
+    // Kind 2 writes a dirty store first; a failure is logged and reported as flush does.
     ~tcIniFile();
     tcIniFile(const tcIniFile&) = delete;
     tcIniFile& operator=(const tcIniFile&) = delete;
 
     // Kind 2: writes a dirty store to its file, atomically; dirty is cleared only when the
     // file was written. false when the write failed (the changes stay in memory and dirty,
-    // error_text() says why). Kinds 0 and 1 write at each call: always true.
+    // error_text() says why; the failure goes to the log and to the write-failure sink with
+    // the store's write kind). Kinds 0 and 1 write at each call: always true.
     bool flush();
+    // What a failed write of this store is reported as (teWriteKind); a configuration file
+    // unless told otherwise.
+    void set_write_kind(int kind) { m_write_kind = kind; }
 
     // Every write sets dirty, whatever the kind. Byte texts are taken as Latin-1.
     void write_string(const char* section, const char* key, const char* value);
@@ -54,9 +67,12 @@ class tcIniFile {
     double read_float(const char* section, const char* key, double default_value) const;
 
     // Adds the entries of an XML configuration file to the map (later ones replace earlier
-    // ones). 0 at the end of a well-formed file, -1 when it cannot be opened, read or parsed;
-    // entries read before an error stay.
-    int load_xml(const QString& path);
+    // ones). The file is read whole and parsed in one piece. 0 at the end of a well-formed
+    // file; -1 when it is missing, no plain file, larger than MAX_XML_FILE_BYTES, cannot be
+    // read, is not well-formed, or declares an entity that expands to more than a few
+    // kilobytes (or entities that together make the document much larger than the file).
+    // Entries read before an error stay; *why (when given) says what went wrong.
+    int load_xml(const QString& path, QString* why = nullptr);
     // The whole map in the XML configuration format.
     QByteArray xml_bytes() const;
 
@@ -65,6 +81,12 @@ class tcIniFile {
     bool is_dirty() const { return m_dirty; }
     // Why the last failed write failed; empty when none did.
     const QString& error_text() const { return m_error; }
+    // Kind 2: the file was there at construction but could not be read whole, and why.
+    bool damaged() const { return !m_damage.isEmpty(); }
+    const QString& damage_text() const { return m_damage; }
+    // The copy kept of a damaged file; empty when none could be made, and then why not.
+    const QString& damaged_copy() const { return m_damaged_copy; }
+    const QString& damaged_copy_error() const { return m_damaged_copy_error; }
     // Kind 2: section, a colon and key, mapped to the value.
     const QMap<QString, QString>& values() const { return m_values; }
 
@@ -73,6 +95,7 @@ class tcIniFile {
 
   private:
     bool write_xml();
+    void keep_damaged_copy(const QString& why);
     // Kinds 0 and 1: the profile file and the section name in it.
     QString profile_path() const;
     QByteArray profile_section(const char* section) const;
@@ -83,4 +106,8 @@ class tcIniFile {
     QMap<QString, QString> m_values;
     QString m_registry_file;
     QString m_error;
+    int m_write_kind = WRITE_KIND_CONFIGURATION;
+    QString m_damage;
+    QString m_damaged_copy;
+    QString m_damaged_copy_error;
 };

@@ -46,6 +46,7 @@ tcDeviceEntry::tcDeviceEntry(const QString& maps_folder, const char* name) {
     if (path.isEmpty() || QFileInfo(path).isSymLink()) return;
     m_path = path;
     m_file = std::make_unique<tcIniFile>(path, tcIniFile::KIND_XML);
+    m_file->set_write_kind(WRITE_KIND_DEVICE_FILE);
     m_file->read_string(kDeviceSection, "IPAddr", kDefaultAddress, m_address);
     m_ucrc = static_cast<uint32_t>(m_file->read_int(kAccessSection, "ucrc", 0));
     m_uflg = static_cast<uint32_t>(m_file->read_int(kAccessSection, "uflg", 0));
@@ -63,14 +64,8 @@ tcString tcDeviceEntry::name_text() const {
 }
 
 bool tcDeviceEntry::flush() {
-    if (!m_file) return false;
-    if (!m_file->flush()) {
-        const QByteArray path = m_path.toLocal8Bit();
-        const QByteArray why = m_file->error_text().toLocal8Bit();
-        log_printf(0, LOG_LEVEL_ERROR, "Error writing device file %s: %s\n", path.constData(),
-                   why.constData());
-        return false;
-    }
+    // A failed write is logged and reported by the store, as a device file.
+    if (!m_file || !m_file->flush()) return false;
     // The file holds password checksums: whoever made it, only its owner may read it.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |

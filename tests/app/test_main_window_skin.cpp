@@ -1,6 +1,6 @@
 // The program's skin loading end to end: the configured skin as a folder or packed, the fall-back chain to
-// the packed default and to the built-in panel, the skin log, the zoom file, "SkinTemp" occupied by a file
-// and hostile skin files, and choosing another skin through the chooser.
+// the packed default, to its folder form and to the built-in panel, the skin log, the zoom file, "SkinTemp"
+// occupied by a file and hostile skin files, and choosing another skin through the chooser.
 #include <QListWidget>
 #include <QPushButton>
 
@@ -78,8 +78,9 @@ TEST_F(MainWindowSkinTest, LoadsTheConfiguredSkinAsFolderOrPacked) {
     }
 }
 
-// A configured skin that does not load is followed by the packed default, then by the built-in panel, which
-// has no pages; the configured name and form stay what they were, and each failure is in the skin log.
+// A configured skin that does not load is followed by the packed default, then by the default's folder form,
+// then by the built-in panel, which has no pages; the configured name and form stay what they were, and each
+// failure is in the skin log.
 TEST_F(MainWindowSkinTest, FallsBackToThePackedDefaultThenToTheBuiltInPanel) {
     struct tsCase {
         const char* what;
@@ -89,7 +90,7 @@ TEST_F(MainWindowSkinTest, FallsBackToThePackedDefaultThenToTheBuiltInPanel) {
     };
     const tsCase cases[] = {
         {"configured skin missing", false, false, true, "no skin folder \"studio\""},
-        {"packed default missing too", false, true, false, "no packed skin \"default\""},
+        {"packed default missing too", false, true, true, "no packed skin \"default\""},
         {"both defaults missing", true, true, false, "no packed skin \"default\""},
     };
     for (const tsCase& c : cases) {
@@ -111,7 +112,7 @@ TEST_F(MainWindowSkinTest, FallsBackToThePackedDefaultThenToTheBuiltInPanel) {
 }
 
 // SkinTemp that is a file, not a folder of the program's: nothing is unpacked into or deleted from the data
-// folder, the packed skins fail and the built-in panel is shown.
+// folder, the packed skins fail and the default skin's folder form is shown.
 TEST_F(MainWindowSkinTest, SkinTempOccupiedByAFileLeavesTheDataFolderAlone) {
     seed_skin("default", 1);
     put_file(data_path("SkinTemp"), "not a folder");
@@ -119,8 +120,10 @@ TEST_F(MainWindowSkinTest, SkinTempOccupiedByAFileLeavesTheDataFolderAlone) {
     const tsFolderTree before = folder_snapshot(data_path());
     start_program();
     ASSERT_NE(bench(), nullptr);
-    EXPECT_FALSE(bench()->has_pages());
+    EXPECT_TRUE(bench()->has_pages());
     EXPECT_TRUE(skin_log().contains(QStringLiteral("ERROR: Loading the skin"))) << skin_log().toStdString();
+    EXPECT_TRUE(skin_log().contains(QStringLiteral("fl_skins/default/skin.xml - SUCCESS")))
+        << skin_log().toStdString();
     program.reset();
     tsFolderTree after = folder_snapshot(data_path());
     // What the program writes of its own at shut-down.

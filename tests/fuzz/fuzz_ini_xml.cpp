@@ -1,5 +1,5 @@
 // The configuration store's XML form: whatever a configuration file holds is loaded and read through every
-// typed reader, and what the store writes of it loads back to the very same entries.
+// typed reader, and what the store writes of it loads back to the very same entries, whole.
 #include <QMap>
 #include <QString>
 
@@ -37,11 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     tcIniFile ini(path, tcIniFile::KIND_XML);
     for (auto it = ini.values().constBegin(); it != ini.values().constEnd(); ++it) read_entry(ini, it.key());
-    FUZZ_CHECK(!ini.is_dirty());
+    // Reading changes nothing, but a file that could not be read whole is copied aside and then to be
+    // written anew.
+    FUZZ_CHECK(ini.is_dirty() == !ini.damaged_copy().isEmpty());
+    FUZZ_CHECK(ini.damaged() || ini.damaged_copy().isEmpty());
 
     const QString copy = path + QStringLiteral(".copy");
     fuzz_put_file(copy, ini.xml_bytes());
     tcIniFile again(copy, tcIniFile::KIND_XML);
+    FUZZ_CHECK(!again.damaged());
     FUZZ_CHECK(again.values() == ini.values());
     return 0;
 }

@@ -16,6 +16,17 @@ bool has_key(const tcIniFile& ini, const char* section, const char* key) {
     return ini.values().contains(QString::fromLatin1(section) + QLatin1Char(':') + QString::fromLatin1(key));
 }
 
+// The store copies a file it cannot read whole aside and writes it anew, so the program started after this
+// finds it whole and says nothing: it is said here.
+void tell_if_damaged(const tcIniFile* store) {
+    if (!store || !store->damaged()) return;
+    std::fprintf(stderr, "kr770seed: %s could not be read whole (%s); %s\n", qPrintable(store->path()),
+                 qPrintable(store->damage_text()),
+                 qPrintable(store->damaged_copy().isEmpty()
+                                ? QStringLiteral("no copy could be kept: ") + store->damaged_copy_error()
+                                : QStringLiteral("a copy is kept as ") + store->damaged_copy()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,6 +49,7 @@ int main(int argc, char** argv) {
     }
 
     tcDeviceList devices(QDir(data).filePath(QStringLiteral("maps")));
+    for (int i = 0; i < devices.count(); ++i) tell_if_damaged(devices.at(i)->file());
     if (devices.select(name.constData()) < 0) {
         std::unique_ptr<tcDeviceEntry> entry = devices.make_entry(name.constData());
         if (entry) entry->set_address(tcString(address.constData()));
@@ -49,6 +61,7 @@ int main(int argc, char** argv) {
     }
 
     tcIniFile ini(QDir(data).filePath(QStringLiteral("kr770xmavo.ini")), tcIniFile::KIND_XML);
+    tell_if_damaged(&ini);
     if (!has_key(ini, "DEVICE", "name")) ini.write_string("DEVICE", "name", name.constData());
     if (!has_key(ini, "OPTIONS", "ONLINE")) ini.write_int("OPTIONS", "ONLINE", 1);
     if (ini.is_dirty()) {

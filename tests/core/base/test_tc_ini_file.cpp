@@ -10,6 +10,7 @@
 
 #include "core/base/tc_ini_file.h"
 #include "tests/platform/write_failure.h"
+#include "tests/support/hostile_ini.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -245,6 +246,112 @@ TEST_F(IniFile, MalformedFileKeepsEntriesBeforeTheError) {
     tcIniFile mended(path(), tcIniFile::KIND_XML);
     EXPECT_EQ(mended.values().size(), 3);
     EXPECT_EQ(mended.load_xml(path()), 0);
+}
+
+// A file that is there but cannot be read whole (cut short, garbage, not XML at all) is copied aside as
+// "<name>.damaged", replacing an older copy, before anything can write over it; what was read before the
+// fault stays, and the store is dirty so that the next write-back leaves a whole file. Good files and
+// missing ones are never taken for damaged.
+TEST_F(IniFile, FileThatCannotBeReadWholeIsCopiedAside) {
+    const QByteArray good = crlf_lines({kDeclaration, "<INI>", "<DEVICE", "    name=\"Studio\"", "/>",
+                                        "<OPTIONS", "    ONLINE=\"1\"", "/>", "</INI>"});
+    struct tsCase {
+        const char* what;
+        QByteArray bytes;
+        bool damaged;
+        int entries;  // read before the fault
+    };
+    const tsCase cases[] = {
+        {"good", good, false, 2},
+        {"cut in the second section", good.left(good.indexOf("ONLINE") + 3), true, 1},
+        {"cut before any section", good.left(30), true, 0},
+        {"empty", QByteArray(), true, 0},
+        {"garbage", QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16), true, 0},
+        {"text after the document", good + "<INI/>", true, 2},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString file = QDir(folder.path()).filePath(QStringLiteral("kr770xmavo.ini"));
+        const QString copy = file + QStringLiteral(".damaged");
+        put_file(file, c.bytes);
+        put_file(copy, "an older copy");
+        {
+            tcIniFile ini(file, tcIniFile::KIND_XML);
+            EXPECT_EQ(ini.values().size(), c.entries);
+            EXPECT_EQ(ini.damaged(), c.damaged);
+            EXPECT_EQ(ini.is_dirty(), c.damaged);
+            EXPECT_EQ(file_bytes(copy), c.damaged ? c.bytes : QByteArray("an older copy"));
+            EXPECT_EQ(ini.damaged_copy(), c.damaged ? copy : QString());
+            EXPECT_EQ(ini.damage_text().isEmpty(), !c.damaged);
+            EXPECT_EQ(file_bytes(file), c.bytes) << "the file itself is untouched until written back";
+        }
+        tcIniFile again(file, tcIniFile::KIND_XML);
+        EXPECT_FALSE(again.damaged()) << "written back whole";
+        EXPECT_EQ(again.values().size(), c.entries);
+    }
+    tcIniFile missing(path("absent.ini"), tcIniFile::KIND_XML);
+    EXPECT_FALSE(missing.damaged());
+    EXPECT_FALSE(QFile::exists(path("absent.ini.damaged")));
+}
+
+// When no copy can be kept, the store says why and stays clean: the damaged file is not written over by a
+// write-back that nothing asked for.
+TEST_F(IniFile, DamagedFileWithoutRoomForACopy) {
+    put_file(path(), "<INI><A k=\"1\"/><B k=");
+    {
+        tcFullDiskScope full;
+        tcIniFile ini(path(), tcIniFile::KIND_XML);
+        EXPECT_TRUE(ini.damaged());
+        EXPECT_TRUE(ini.damaged_copy().isEmpty());
+        EXPECT_FALSE(ini.damaged_copy_error().isEmpty());
+        EXPECT_FALSE(ini.is_dirty());
+        EXPECT_EQ(ini.read_int("A", "k", 0), 1);
+    }
+    EXPECT_EQ(file_bytes(path()), QByteArray("<INI><A k=\"1\"/><B k="));
+}
+
+// Hostile files of a few hundred bytes or a few megabytes are read at the cost of their size: declared
+// entities may expand to a few kilobytes, no more, and a file larger than any configuration is refused
+// unread. Refused files count as damaged.
+TEST_F(IniFile, EntitiesAndSizesAreBounded) {
+    const QByteArray entity_5k = "<!DOCTYPE INI [<!ENTITY e \"" + QByteArray(5 * 1024, 'y') + "\">]>";
+    QByteArray nested = "<!DOCTYPE INI [<!ENTITY a \"" + QByteArray(64, 'y') + "\"><!ENTITY b \"";
+    for (int i = 0; i < 80; ++i) nested += "&a;";
+    nested += "\">]>";
+    QByteArray many_refs = "<!DOCTYPE INI [<!ENTITY e \"" + QByteArray(3000, 'y') + "\">]><INI><S k=\"";
+    for (int i = 0; i < 200; ++i) many_refs += "&e;";
+    many_refs += "\"/></INI>";
+    QByteArray escaped_values = "<INI>";
+    for (int i = 0; i < 2000; ++i)
+        escaped_values += "<S" + QByteArray::number(i) + " k=\"&lt;&gt;&amp;&quot;\"/>";
+    escaped_values += "</INI>";
+    struct tsCase {
+        const char* what;
+        QByteArray bytes;
+        bool taken;
+    };
+    const tsCase cases[] = {
+        {"a small entity", "<!DOCTYPE INI [<!ENTITY e \"abc\">]><INI><S k=\"&e;&e;\"/></INI>", true},
+        {"an entity of 5 KiB", entity_5k + "<INI><S k=\"&e;\"/></INI>", false},
+        {"an entity of 5 KiB made of others", nested + "<INI><S k=\"&b;\"/></INI>", false},
+        {"a 3000-byte entity used 200 times", many_refs, false},
+        {"460 bytes that expand to 7 MiB", hostile_ini::entity_expansion(), false},
+        {"40 KB of escaped values", escaped_values, true},
+        {"one start tag of 2 MiB", hostile_ini::long_start_tag(2 * 1024 * 1024), true},
+        {"a file larger than any configuration",
+         hostile_ini::long_start_tag(static_cast<int>(tcIniFile::MAX_XML_FILE_BYTES)), false},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_file(path(), c.bytes);
+        tcIniFile ini(path(), tcIniFile::KIND_XML);
+        EXPECT_EQ(ini.damaged(), !c.taken);
+        EXPECT_EQ(ini.values().isEmpty(), !c.taken);
+        EXPECT_EQ(tcIniFile(path("x"), tcIniFile::KIND_PROFILE).load_xml(path()), c.taken ? 0 : -1);
+    }
+    put_file(path(), "<!DOCTYPE INI [<!ENTITY e \"abc\">]><INI><S k=\"&e;&e;\"/></INI>");
+    EXPECT_EQ(tcIniFile(path(), tcIniFile::KIND_XML).read_qstring("S", "k", QString()), "abcabc");
 }
 
 TEST_F(IniFile, FailedWriteKeepsOldFileAndChanges) {
