@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     }
     config.timings.meter_interval_ms = cl.meter_interval_ms;
     config.timings.meter_pattern = cl.meter_pattern;
+    config.live_preset = cl.live_preset;
     if (cl.log_frames) {
         config.on_frame_received = [](uint16_t id, int length) {
             char line[32];

@@ -86,6 +86,15 @@ bool sim_parse_command_line(int argc, const char* const* argv, tsSimCommandLine&
                 error = "--meter-pattern: \"" + value + "\" is none of live, static, ramp";
                 return false;
             }
+        } else if (arg == "--live-preset") {
+            if (!take_value("--live-preset")) return false;
+            long number;
+            if (!parse_number(value, 1, SIM_PRESET_COUNT, number)) {
+                error = "--live-preset: \"" + value + "\" is no preset number from 1 to " +
+                        std::to_string(SIM_PRESET_COUNT);
+                return false;
+            }
+            cl.live_preset = static_cast<int>(number) - 1;
         } else if (arg == "--fault") {
             if (!take_value("--fault")) return false;
             tcSimFault fault;
@@ -108,7 +117,8 @@ bool sim_parse_command_line(int argc, const char* const* argv, tsSimCommandLine&
 std::string sim_usage_text() {
     std::string t =
         "Usage: kr770sim [--listen ADDR] [--port N] [--password TEXT] [--log-frames]\n"
-        "                [--meter-interval MS] [--meter-pattern live|static|ramp] [--fault NAME[=N]]...\n"
+        "                [--meter-interval MS] [--meter-pattern live|static|ramp] [--live-preset N]\n"
+        "                [--fault NAME[=N]]...\n"
         "\n"
         "A simulated KR770HD processor: it speaks the device protocol on TCP, sends meter records over UDP\n"
         "(or on the link, when the program asks so) and serves one program at a time.\n"
@@ -123,6 +133,9 @@ std::string sim_usage_text() {
         "(the\n"
         "                        same known bytes in every record) or ramp (every byte one step lower each\n"
         "                        record from the meter request on)\n"
+        "  --live-preset N       the preset, 1 to 80, the live slot starts on (default 20, the factory\n"
+        "                        preset \"Adult Hits\"; 31, \"WXKR Morning Drive\", is tweaked through the\n"
+        "                        \"GUI Pro\" settings map, which the program's Sound page refuses)\n"
         "  --fault NAME[=N]      switch a fault on; may be repeated. Faults:\n";
     for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
         const tcSimFault f = static_cast<tcSimFault>(i);

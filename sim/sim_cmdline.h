@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/sim_device.h"
 #include "sim/sim_faults.h"
 #include "sim/sim_meters.h"
 
@@ -18,6 +19,7 @@ struct tsSimCommandLine {
     bool log_frames = false;
     int meter_interval_ms = 100;
     tcSimMeterPattern meter_pattern = tcSimMeterPattern::LIVE;
+    int live_preset = SIM_START_PRESET;  // a preset slot, 0-79; given as the preset's number, 1-80
     std::vector<std::pair<tcSimFault, int>> faults;
 };
 

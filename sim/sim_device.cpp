@@ -109,8 +109,8 @@ const tsPresetSeed USER_PRESETS[] = {
     {60, "Emergency Alert", PSET_LOCKED, PSET_MAPVER_LEGACY},
 };
 
-// The live slots start from these presets.
-const int LIVE_START_PRESET[SIM_LIVE_SLOTS] = {30, 3, 0, 9, 12, 17, 23, 24};
+// Live slots 1 to 7 start from these presets; slot 0 from the one the device's owner chooses.
+const int OTHER_LIVE_PRESETS[SIM_LIVE_SLOTS - 1] = {3, 0, 9, 12, 17, 23, 24};
 
 bool slot_ok(int slot) { return slot >= 0 && slot < SIM_PRESET_COUNT; }
 bool live_ok(int slot) { return slot >= 0 && slot < SIM_LIVE_SLOTS; }
@@ -211,7 +211,7 @@ tsSimEvent sim_long_event(int month, int day, int hour, int minute, int second, 
     return e;
 }
 
-tcSimDevice::tcSimDevice() {
+tcSimDevice::tcSimDevice(int live_preset) {
     for (auto& p : m_presets) {
         p.reset(new SETTINGS());
         p->init();
@@ -227,12 +227,12 @@ tcSimDevice::tcSimDevice() {
     std::memset(m_version, 0, sizeof m_version);
     m_clock_seconds = host_local_seconds();
     m_clock_set_ms = sim_now_ms();
-    build_factory_content();
+    build_factory_content(live_preset);
 }
 
 tcSimDevice::~tcSimDevice() = default;
 
-void tcSimDevice::build_factory_content() {
+void tcSimDevice::build_factory_content(int live_preset) {
     for (const tsPresetSeed& seed : FACTORY_PRESETS) {
         SETTINGS& s = *m_presets[seed.slot];
         vary_preset(s, static_cast<uint32_t>(seed.slot) + 1u, 6);
@@ -255,9 +255,8 @@ void tcSimDevice::build_factory_content() {
         r.map_version = seed.map_version;
         s.store_checksums(r);
     }
-    for (int slot = 0; slot < SIM_LIVE_SLOTS; ++slot) {
-        take_preset(slot, LIVE_START_PRESET[slot], 0);
-    }
+    take_preset(0, live_preset, 0);
+    for (int slot = 1; slot < SIM_LIVE_SLOTS; ++slot) take_preset(slot, OTHER_LIVE_PRESETS[slot - 1], 0);
 
     // Device-wide settings as a station leaves them.
     m_globals->set_int(0x2001, 125, NOTIFY_NONE);  // 12.5 ms output delay

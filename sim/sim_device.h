@@ -18,6 +18,11 @@ constexpr int SIM_LIVE_SLOTS = 8;
 constexpr int SIM_EVENT_MAX = 1000;
 // The processor's flash holds images up to this size; longer downloads are refused.
 constexpr size_t SIM_FIRMWARE_MAX = 16u * 1024u * 1024u;
+// The preset live slot 0 starts on: the factory preset "Adult Hits", whose values every page of the program
+// can show and whose Sound page knobs turn either way from where they stand.
+constexpr int SIM_START_PRESET = 19;
+// A user preset tweaked through the "GUI Pro" settings map, which the program's Sound page refuses.
+constexpr int SIM_RESTRICTED_PRESET = 30;
 
 using tsSimEvent = std::array<uint8_t, EVENT_RECORD_SIZE>;
 
@@ -54,8 +59,9 @@ tsSimEvent sim_long_event(int month, int day, int hour, int minute, int second, 
 class tcSimDevice {
   public:
     // A processor as shipped and used for a while: factory presets, user presets and empty slots with
-    // believable names and values, a live preset taken from a factory slot, a few scheduled events.
-    tcSimDevice();
+    // believable names and values, live slot 0 taken from the given preset slot (an empty slot leaves it at
+    // its defaults), the other live slots from factory presets, a few scheduled events.
+    explicit tcSimDevice(int live_preset = SIM_START_PRESET);
     ~tcSimDevice();
     tcSimDevice(const tcSimDevice&) = delete;
     tcSimDevice& operator=(const tcSimDevice&) = delete;
@@ -112,7 +118,7 @@ class tcSimDevice {
     void store_firmware(const std::vector<uint8_t>& image);
 
   private:
-    void build_factory_content();
+    void build_factory_content(int live_preset);
 
     std::unique_ptr<SETTINGS> m_presets[SIM_PRESET_COUNT];
     PSET_SUM m_records[SIM_PRESET_COUNT];

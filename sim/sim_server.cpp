@@ -35,7 +35,7 @@ class tcSimServer::tcAssembler : public tcIddApGui::tcCmndRecvState {
     tcSimServer& m_server;
 };
 
-tcSimServer::tcSimServer(const tsSimConfig& config) : m_config(config) {}
+tcSimServer::tcSimServer(const tsSimConfig& config) : m_config(config), m_device(config.live_preset) {}
 
 tcSimServer::~tcSimServer() { stop(); }
 
@@ -46,6 +46,11 @@ bool tcSimServer::start(std::string& error) {
     }
     if (!sock_parse_ipv4(m_config.listen_address.c_str(), &m_address)) {
         error = "\"" + m_config.listen_address + "\" is no IPv4 address (four numbers 0-255, dotted)";
+        return false;
+    }
+    if (!m_device.preset_used(m_config.live_preset)) {
+        error = "preset " + std::to_string(m_config.live_preset + 1) +
+                " is empty: the live slot cannot start on it";
         return false;
     }
     m_listener = sock_tcp_listen(m_address, m_config.port, 4);

@@ -22,6 +22,8 @@ struct tsSimConfig {
     // becomes the processor's login password checksum, which the program may change later.
     bool require_password = false;
     uint32_t login_checksum = 0;
+    // The preset slot (0-79) live slot 0 starts on; it must hold a preset.
+    int live_preset = SIM_START_PRESET;
     tsSimTimings timings;
     // Called for every whole frame received, with its id and total length, on the server's thread.
     std::function<void(uint16_t id, int length)> on_frame_received;

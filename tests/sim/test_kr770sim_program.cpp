@@ -217,6 +217,37 @@ TEST(Kr770SimProgram, ListensLogsEveryReceivedFrameAndEndsCleanlyOnSigterm) {
     EXPECT_EQ(child.err.find("hunter2"), std::string::npos);
 }
 
+// The live slot the program is told of at its login starts on the preset the command line names; an empty
+// preset ends the simulator before it listens.
+TEST(Kr770SimProgram, StartsTheLiveSlotOnTheChosenPresetOrRefusesAnEmptyOne) {
+    {
+        tcChild child;
+        ASSERT_TRUE(child.start({"--listen", "127.0.0.52", "--port", "0", "--live-preset", "30"}));
+        EXPECT_EQ(child.wait_exit(), 1);
+        EXPECT_NE(child.err.find("preset 30 is empty"), std::string::npos) << child.err;
+        EXPECT_EQ(child.out.find("listening"), std::string::npos) << child.out;
+    }
+    tcChild child;
+    ASSERT_TRUE(child.start({"--listen", "127.0.0.52", "--port", "0", "--live-preset", "31"}));
+    ASSERT_TRUE(child.read_until([](const std::string& o) { return o.find('\n') != std::string::npos; }));
+    const uint16_t port = listening_port(child.out, "127.0.0.52");
+    ASSERT_NE(port, 0) << child.out;
+    tcPeer peer;
+    ASSERT_TRUE(peer.connect("127.0.0.52", port));
+    uint8_t f[FRAME_MAX_LENGTH];
+    ASSERT_TRUE(peer.send(f, wire_build_connect(f, 0xFFFFFFFFu)));
+    std::vector<uint8_t> reply;
+    uint8_t slot = 0xFF;
+    PSET_SUM live;
+    do {
+        ASSERT_TRUE(peer.wait_frame(SETTINGS_INFO_MSG, reply));
+        ASSERT_TRUE(wire_read_settings_info(reply.data(), int(reply.size()), slot, live));
+    } while (slot != 0);
+    EXPECT_EQ(live.name_text(), tcString("WXKR Morning Drive"));
+    EXPECT_EQ(live.map_version, PSET_MAPVER_GUI_PRO);
+    EXPECT_EQ(child.finish(SIGTERM), 0);
+}
+
 TEST(Kr770SimProgram, EndsCleanlyOnSigintAndTakesTheNextProgramAfterADisconnect) {
     tcChild child;
     ASSERT_TRUE(child.start({"--listen", "127.0.0.51", "--port", "0"}));

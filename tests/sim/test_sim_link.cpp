@@ -36,7 +36,7 @@ TEST_F(SimLinkTest, AcceptedLoginMirrorsSettingsSummaryPresetTableAndMac) {
     ASSERT_TRUE(wait_for([&] { return hooks.read<int>([&] { return hooks.infos[0]; }) >= 1; }));
     const PSET_SUM info = hooks.read<PSET_SUM>([&] { return hooks.info[0]; });
     EXPECT_TRUE(same_record(info, sim->live_record(0)));
-    EXPECT_EQ(name_of(info), "WXKR Morning Drive");
+    EXPECT_EQ(name_of(info), "Adult Hits");
     PSET_SUM computed;
     computed.init();
     live->settings(0)->store_checksums(computed);

@@ -15,6 +15,7 @@
 #include "sim/sim_device.h"
 #include "sim/sim_faults.h"
 #include "sim/sim_meters.h"
+#include "sim/sim_server.h"
 #include "sim/sim_session.h"
 
 namespace {
@@ -198,7 +199,9 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
                               "--fault=firmware-error=4",
                               "--meter-interval",
                               "25",
-                              "--meter-pattern=ramp"};
+                              "--meter-pattern=ramp",
+                              "--live-preset",
+                              "31"};
         tsSimCommandLine cl;
         std::string error;
         ASSERT_TRUE(sim_parse_command_line(int(sizeof argv / sizeof argv[0]), argv, cl, error)) << error;
@@ -212,6 +215,7 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         ASSERT_EQ(cl.faults.size(), 2u);
         EXPECT_EQ(cl.faults[1].first, tcSimFault::FIRMWARE_ERROR);
         EXPECT_EQ(cl.faults[1].second, 4);
+        EXPECT_EQ(cl.live_preset, SIM_RESTRICTED_PRESET) << "preset 31 is slot 30";
     }
     {
         const char* argv[] = {"kr770sim"};
@@ -223,6 +227,7 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         EXPECT_FALSE(cl.has_password);
         EXPECT_FALSE(cl.help);
         EXPECT_EQ(cl.meter_pattern, tcSimMeterPattern::LIVE);
+        EXPECT_EQ(cl.live_preset, SIM_START_PRESET);
     }
     const struct {
         std::vector<const char*> args;
@@ -239,6 +244,10 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         {{"--fault", "bogus"}, "unknown fault"},
         {{"--meter-pattern", "Static"}, "none of live, static, ramp"},
         {{"--meter-pattern"}, "needs a value"},
+        {{"--live-preset", "0"}, "no preset number from 1 to 80"},
+        {{"--live-preset=81"}, "no preset number from 1 to 80"},
+        {{"--live-preset", "Adult Hits"}, "no preset number"},
+        {{"--live-preset"}, "needs a value"},
         {{"--verbose"}, "unknown option"},
     };
     for (const auto& b : bad) {
@@ -251,8 +260,8 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
     }
     const std::string usage = sim_usage_text();
-    for (const char* o :
-         {"--listen", "--port", "--password", "--log-frames", "--fault", "firmware-error", "--meter-pattern"})
+    for (const char* o : {"--listen", "--port", "--password", "--log-frames", "--fault", "firmware-error",
+                          "--meter-pattern", "--live-preset"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 
@@ -336,11 +345,33 @@ TEST(SimDevice, FactoryContentIsAMixWhoseRecordsDescribeTheirValues) {
 
     // Presets differ from each other, not only by name.
     EXPECT_NE(d.preset_record(0).crc_other, d.preset_record(1).crc_other);
-    // Each live slot starts as a preset, unlocked.
+    // Each live slot starts as a preset, unlocked: slot 0 a factory preset unless the owner chose another.
     const PSET_SUM live0 = d.live_record(0);
-    EXPECT_EQ(pset_name_text(live0.name).text(), std::string("WXKR Morning Drive"));
+    EXPECT_EQ(pset_name_text(live0.name).text(), std::string("Adult Hits"));
     EXPECT_EQ(live0.lock, PSET_UNLOCKED);
-    EXPECT_EQ(live0.crc_other, d.preset_record(30).crc_other);
+    EXPECT_EQ(live0.map_version, PSET_MAPVER_FACTORY);
+    EXPECT_EQ(live0.crc_other, d.preset_record(SIM_START_PRESET).crc_other);
+    tcSimDevice restricted(SIM_RESTRICTED_PRESET);
+    EXPECT_EQ(pset_name_text(restricted.live_record(0).name).text(), std::string("WXKR Morning Drive"));
+    EXPECT_EQ(restricted.live_record(0).map_version, PSET_MAPVER_GUI_PRO);
+    EXPECT_EQ(restricted.live_record(1).crc_other, d.live_record(1).crc_other) << "the other slots as ever";
+}
+
+// The live slot starts on the preset its owner names; an empty one is refused before anything listens.
+TEST(SimServer, StartsTheLiveSlotOnTheChosenPresetOrRefusesAnEmptyOne) {
+    tsSimConfig config;
+    config.port = 0;
+    config.live_preset = 29;  // preset 30, never used
+    std::string error;
+    {
+        tcSimServer empty(config);
+        EXPECT_FALSE(empty.start(error));
+        EXPECT_NE(error.find("preset 30 is empty"), std::string::npos) << error;
+    }
+    config.live_preset = SIM_RESTRICTED_PRESET;
+    tcSimServer restricted(config);
+    ASSERT_TRUE(restricted.start(error)) << error;
+    EXPECT_EQ(restricted.live_record(0).name_text(), tcString("WXKR Morning Drive"));
 }
 
 TEST(SimDevice, TakeModeTwoKeepsTheLiveInputAndOutputSettings) {

@@ -1,0 +1,23 @@
+// Input to the front panel as a user gives it: wheel steps on a skin object through the window that hosts
+// it.
+#pragma once
+
+#include <QApplication>
+#include <QRect>
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace main_window_test {
+
+// Wheel steps (positive up, negative down) on the middle of the area, one event per step.
+inline void wheel_on(QWidget& host, const QRect& area, int steps) {
+    const QPoint centre = area.center();
+    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) {
+        QWheelEvent wheel(QPointF(centre), QPointF(host.mapToGlobal(centre)), QPoint(),
+                          QPoint(0, steps < 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(&host, &wheel);
+    }
+}
+
+}  // namespace main_window_test
