@@ -3,7 +3,7 @@
 # then mixed, for about the given number of seconds (60 by default; the test run does a short form), from a
 # Release build in build/release.
 #
-#   scripts/soak.sh [SECONDS [SEED]]      e.g.  scripts/soak.sh 300
+#   scripts/soak.sh [SECONDS [SEED]]      e.g.  scripts/soak.sh 300   (SEED from 1 to 999999)
 #
 # Prints rounds, changes made and found on the processor, and the live heap after the first and the last
 # round. The seed decides the changes and faults; a failure prints it, and the same seed repeats the run.
@@ -16,8 +16,9 @@ source "$here/scripts/packages.sh"
 ensure_packages "${KR_BUILD_PACKAGES[@]}"
 
 seconds="${1:-60}"
-seed="${2:-$(( (RANDOM << 15 | RANDOM) % 2000000000 + 1 ))}"
-if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ] || ! [[ "$seed" =~ ^[0-9]+$ ]]; then
+# The soak takes seeds from 1 to 999999 (it would run its fixed one for any other), so the script draws from those.
+seed="${2:-$(( (RANDOM << 15 | RANDOM) % 999999 + 1 ))}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ] || ! [[ "$seed" =~ ^[1-9][0-9]{0,5}$ ]]; then
     echo "usage: scripts/soak.sh [SECONDS [SEED]]" >&2
     exit 2
 fi
