@@ -13,10 +13,10 @@
 #include <QStandardPaths>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "core/base/locale_free.h"
 #include "core/base/log_hooks.h"
+#include "core/base/xml_entity_sizes.h"
 #include "platform/atomic_file.h"
 #include "platform/profile_file.h"
 
@@ -38,10 +38,17 @@ constexpr float kMaxAmplification = 1.5f;
 struct tsIniLoad {
     XML_Parser parser = nullptr;
     QMap<QString, QString>* values = nullptr;
-    // Expanded size of every general entity declared so far.
-    std::unordered_map<std::string, qint64> entity_bytes;
+    tcXmlEntitySizes entities{kEntityMaxBytes};
     QString refusal;  // why the load was stopped from a handler
 };
+
+void refuse_entity(tsIniLoad* load, const char* name) {
+    if (!load->refusal.isEmpty()) return;
+    load->refusal = QStringLiteral("entity \"%1\" expands to more than %2 bytes")
+                        .arg(QString::fromUtf8(name))
+                        .arg(kEntityMaxBytes);
+    XML_StopParser(load->parser, XML_FALSE);
+}
 
 QString map_key(const char* section, const char* key) {
     return QString::fromLatin1(section ? section : "") + QLatin1Char(':') +
@@ -107,50 +114,21 @@ void XMLCALL ini_xml_start_element(void* user_data, const XML_Char* name, const 
     }
 }
 
-// The size a general entity's replacement text expands to: its own bytes with every reference to a
-// declared entity counted as that entity's size; -1 when it refers to one not declared before it.
-qint64 expanded_bytes(const tsIniLoad& load, const char* text, int length) {
-    qint64 size = 0;
-    for (int i = 0; i < length; ++i) {
-        const char* end =
-            text[i] == '&' ? static_cast<const char*>(memchr(text + i, ';', length - i)) : nullptr;
-        if (!end || text[i + 1] == '#') {
-            ++size;
-            continue;
-        }
-        const std::string name(text + i + 1, end);
-        static const char* const predefined[] = {"lt", "gt", "amp", "quot", "apos"};
-        bool known = false;
-        for (const char* p : predefined) known = known || name == p;
-        if (known) {
-            size += 1;
-        } else {
-            const auto it = load.entity_bytes.find(name);
-            if (it == load.entity_bytes.end()) return -1;
-            size += it->second;
-        }
-        i = static_cast<int>(end - text);
-    }
-    return size;
-}
-
 void XMLCALL ini_xml_entity_decl(void* user_data, const XML_Char* name, int is_parameter_entity,
                                  const XML_Char* value, int value_length, const XML_Char*, const XML_Char*,
                                  const XML_Char*, const XML_Char*) {
     auto* load = static_cast<tsIniLoad*>(user_data);
     if (!value) return;  // external: never read
     // A parameter entity's value in the document's own subset holds no references.
-    const qint64 size = is_parameter_entity ? value_length : expanded_bytes(*load, value, value_length);
-    if (size >= 0 && size <= kEntityMaxBytes) {
-        if (!is_parameter_entity) load->entity_bytes.emplace(name, size);
-        return;
-    }
-    load->refusal = size < 0 ? QStringLiteral("entity \"%1\" refers to an entity not declared before it")
-                                   .arg(QString::fromUtf8(name))
-                             : QStringLiteral("entity \"%1\" expands to more than %2 bytes")
-                                   .arg(QString::fromUtf8(name))
-                                   .arg(kEntityMaxBytes);
-    XML_StopParser(load->parser, XML_FALSE);
+    const bool fits = is_parameter_entity ? value_length <= load->entities.limit()
+                                          : load->entities.declare(name, value, value_length);
+    if (!fits) refuse_entity(load, name);
+}
+
+void XMLCALL ini_xml_doctype_end(void* user_data) {
+    auto* load = static_cast<tsIniLoad*>(user_data);
+    const std::string name = load->entities.too_large();
+    if (!name.empty()) refuse_entity(load, name.c_str());
 }
 
 }  // namespace
@@ -264,6 +242,7 @@ int tcIniFile::load_xml(const QString& path, QString* why) {
     XML_SetUserData(parser, &load);
     XML_SetStartElementHandler(parser, ini_xml_start_element);
     XML_SetEntityDeclHandler(parser, ini_xml_entity_decl);
+    XML_SetEndDoctypeDeclHandler(parser, ini_xml_doctype_end);
     XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kExpansionThreshold);
     XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, kMaxAmplification);
     int result = 0;

@@ -22,8 +22,6 @@ namespace {
 constexpr int64_t kLargestPiece = 64 * 1024 * 1024;
 // The pieces of a file whose size cannot be known in advance.
 constexpr int kSmallestPiece = 64 * 1024;
-// Internal entities inside one another: deeper counts as too large.
-constexpr int kEntityNesting = 64;
 
 std::vector<tcXmlData*>& instances() {
     static std::vector<tcXmlData*>* list = new std::vector<tcXmlData*>;  // outlives static objects
@@ -165,11 +163,10 @@ int tcXmlData::parse(const tcString& path) {
     m_entity_files = 0;
     m_entity_files_refused = false;
     m_refused = false;
-    m_entity_texts.clear();
     m_entity_sizes.clear();
-    if (m_entity_limit > 0) {
+    if (m_entity_sizes.limit() > 0) {
         XML_SetBillionLaughsAttackProtectionActivationThreshold(
-            parser, static_cast<unsigned long long>(m_entity_limit));
+            parser, static_cast<unsigned long long>(m_entity_sizes.limit()));
         XML_SetEntityDeclHandler(parser, tsXmlHandlers::entity_declaration);
         XML_SetEndDoctypeDeclHandler(parser, tsXmlHandlers::doctype_end);
     }
@@ -352,50 +349,20 @@ int tcXmlData::on_external_entity(XML_ParserStruct* parser, const char* context,
 }
 
 void tcXmlData::on_entity_declaration(const char* name, const char* value, int length) {
-    m_entity_texts[name] = std::string(value, static_cast<size_t>(std::max(length, 0)));
-    // A declaration made larger than the limit on its own is refused at once: the declarations
-    // after it are never read.
-    if (static_cast<int64_t>(length) > m_entity_limit) on_doctype_end();
+    // A declaration larger than the limit on its own is refused at once: the declarations after it are
+    // never read.
+    if (!m_entity_sizes.declare(name, value, length)) on_doctype_end();
 }
 
 void tcXmlData::on_doctype_end() {
     if (m_refused) return;
-    m_entity_sizes.clear();
-    for (const auto& entity : m_entity_texts) {
-        if (expanded_size(entity.first, 0) <= m_entity_limit) continue;
-        log_printf(m_log_context, LOG_LEVEL_ERROR,
-                   "Entity %s expands to more than %lld bytes at line %d of the xml file: %s\n",
-                   entity.first.c_str(), static_cast<long long>(m_entity_limit), current_line(),
-                   m_path.text());
-        m_refused = true;
-        XML_StopParser(m_line_parser, XML_FALSE);
-        return;
-    }
-}
-
-int64_t tcXmlData::expanded_size(const std::string& name, int depth) {
-    const auto known = m_entity_sizes.find(name);
-    if (known != m_entity_sizes.end()) return known->second;
-    const int64_t past = m_entity_limit + 1;
-    const auto text = m_entity_texts.find(name);
-    // Deeper than any file that needs entities nests them, and a circle of entities ends here.
-    if (text == m_entity_texts.end() || depth > kEntityNesting) return past;
-    const std::string& value = text->second;
-    int64_t size = 0;
-    for (size_t i = 0; i < value.size() && size < past; ++i) {
-        const size_t end = value[i] == '&' ? value.find(';', i + 1) : std::string::npos;
-        const std::string reference =
-            end == std::string::npos ? std::string() : value.substr(i + 1, end - i - 1);
-        if (reference.empty() || reference[0] == '#' || !m_entity_texts.count(reference)) {
-            ++size;  // a character, or a reference the parser resolves to a character or refuses
-            continue;
-        }
-        size += expanded_size(reference, depth + 1);
-        i = end;
-    }
-    size = std::min(size, past);
-    m_entity_sizes[name] = size;
-    return size;
+    const std::string name = m_entity_sizes.too_large();
+    if (name.empty()) return;
+    log_printf(m_log_context, LOG_LEVEL_ERROR,
+               "Entity %s expands to more than %lld bytes at line %d of the xml file: %s\n", name.c_str(),
+               static_cast<long long>(m_entity_sizes.limit()), current_line(), m_path.text());
+    m_refused = true;
+    XML_StopParser(m_line_parser, XML_FALSE);
 }
 
 namespace {

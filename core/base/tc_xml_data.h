@@ -5,12 +5,11 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "core/base/log_hooks.h"
+#include "core/base/xml_entity_sizes.h"
 #include "core/base/rc4.h"
 #include "core/base/tc_string.h"
 
@@ -128,7 +127,7 @@ class tcXmlData {
     // expanded, comes to more bytes fails at the declaration, whether or not it is used; and the
     // parser's own check of what entities multiply starts after this many bytes instead of megabytes.
     // For files that need no entity of any size. 0, the default: the parser's own check alone.
-    void set_entity_expansion_limit(int64_t bytes) { m_entity_limit = bytes; }
+    void set_entity_expansion_limit(int64_t bytes) { m_entity_sizes.set_limit(bytes); }
 
   protected:
     // Opens input.file at path, reporting a failure as the open step does.
@@ -146,9 +145,6 @@ class tcXmlData {
     // Internal entities as they are declared, and the check of their expanded sizes once all are.
     void on_entity_declaration(const char* name, const char* value, int length);
     void on_doctype_end();
-    // The bytes an entity's text comes to with its entities expanded, held at the limit plus one;
-    // an entity that includes itself counts as past the limit.
-    int64_t expanded_size(const std::string& name, int depth);
     // Resolves an entity's system identifier inside the base folder; false when it may not be read.
     bool resolve_entity(const char* system_id, QString* resolved) const;
     void report_unreadable(const tcString& path, const char* reason);
@@ -170,9 +166,7 @@ class tcXmlData {
     int m_entity_files = 0;  // external entity files parsed by the read under way
     bool m_entity_files_refused = false;
     bool m_refused = false;  // the read was stopped after its reason was logged
-    int64_t m_entity_limit = 0;
-    std::map<std::string, std::string> m_entity_texts;  // internal entities declared so far
-    std::map<std::string, int64_t> m_entity_sizes;      // their expanded sizes, once known
+    tcXmlEntitySizes m_entity_sizes;  // internal entities declared so far; no limit by default
 };
 
 // Reads its file through RC4: every open file is one keystream from its first byte, with a

@@ -226,8 +226,9 @@ TEST_F(SgMaps, EntitiesExpandingPastAFewKilobytesAreRefused) {
         SCOPED_TRACE(c.doctype.constData());
         auto maps =
             read(c.doctype + "<sgmap product=\"Brevoxa\" sgmapver=\"" + c.sgmapver + "\"/>", c.result);
-        if (c.result == 0) EXPECT_EQ(maps->sgmapver().length() % 10, 0);
-        if (c.result != 0) {
+        if (c.result == 0) {
+            EXPECT_EQ(maps->sgmapver().length() % 10, 0);
+        } else {
             EXPECT_TRUE(log_text().contains(" expands to more than 4096 bytes at line 1 of the xml file: "))
                 << log_text().constData();
             EXPECT_TRUE(log_text().contains(" - FAILURE\n"));
