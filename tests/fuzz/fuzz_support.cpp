@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,9 @@ void fuzz_start(int* argc, char*** argv, tcFuzzToolkit toolkit) {
         g_app = new QApplication(*argc, *argv);
     else
         g_app = new QCoreApplication(*argc, *argv);
+    // The application lives to the end of the process, so nothing waits for the shared pool, where skin
+    // pictures are decoded: a decode still under way at the exit would meet the toolkit torn down around it.
+    std::atexit([] { QThreadPool::globalInstance()->waitForDone(); });
     setlocale(LC_NUMERIC, "C");
     install_log_hooks(drop_log, drop_error, &g_scratch);
 }
