@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QTest>
+#include <memory>
+#include <string>
 
 #include "app/control_group.h"
 #include "app/preset_save_slot.h"
@@ -79,6 +81,19 @@ class MainMenuWindowTest : public MainWindowTest {
         };
     }
     const tsMainMenuActions& actions() const { return main()->menu_actions(); }
+    // A second processor on its own loopback address, listening on the first one's port, so that a device
+    // whose address changes to it finds it; null (with the failure recorded) when it cannot start.
+    std::unique_ptr<tcSimServer> start_second_sim(const char* address) {
+        tsSimConfig config;
+        config.listen_address = address;
+        config.port = sim->port();
+        config.timings.meter_interval_ms = 20;
+        auto second = std::make_unique<tcSimServer>(config);
+        std::string error;
+        if (second->start(error)) return second;
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
     tcRecordingProcesses processes;
 };
 
@@ -292,14 +307,9 @@ TEST_F(MainMenuWindowTest, OnLineTheActionsReachTheProcessor) {
 TEST_F(MainMenuWindowTest, ChoosingAnotherDeviceOnLineReconnectsToIt) {
     start_sim(243);
     seed_online_device(243);
-    // The second processor listens on the first one's port, on its own address.
-    tsSimConfig config;
-    config.listen_address = "127.0.0.244";
-    config.port = sim->port();
-    config.timings.meter_interval_ms = 20;
-    tcSimServer second(config);
-    std::string error;
-    ASSERT_TRUE(second.start(error)) << error;
+    const std::unique_ptr<tcSimServer> started = start_second_sim("127.0.0.244");
+    ASSERT_NE(started, nullptr);
+    tcSimServer& second = *started;
     seed_device("Second", "127.0.0.244");
     tcDebugRecorder debug;
     start_program();
@@ -365,14 +375,9 @@ TEST_F(MainMenuWindowTest, ASaveTheProcessorNeverConfirmsIsReportedAndUndone) {
 TEST_F(MainMenuWindowTest, EditingTheSelectedDevicesAddressOnLineReconnectsToTheNewAddress) {
     start_sim(184);
     seed_online_device(184);
-    // The second processor listens on the first one's port, on its own address.
-    tsSimConfig config;
-    config.listen_address = "127.0.0.185";
-    config.port = sim->port();
-    config.timings.meter_interval_ms = 20;
-    tcSimServer second(config);
-    std::string error;
-    ASSERT_TRUE(second.start(error)) << error;
+    const std::unique_ptr<tcSimServer> started = start_second_sim("127.0.0.185");
+    ASSERT_NE(started, nullptr);
+    tcSimServer& second = *started;
     seed_device("Other", "127.0.0.186");
     tcDebugRecorder debug;
     start_program();
