@@ -27,6 +27,8 @@ class QDialog;
 class QMenu;
 class QTimer;
 class tcApIface;
+class tcDeviceEntry;
+class tcString;
 class tcRQ9Bench;
 class tcSplash;
 struct METER_DATAGRAM;
@@ -294,6 +296,10 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     uint32_t login_checksum() const;
     // Change road: what waits to be sent goes out once the processor has told its state for the login.
     void send_waiting_changes();
+    // Another device (chosen) becomes current: every change still waiting to be sent, of the live preset
+    // and of the device-wide settings, belongs to the one left (null: none was selected) and is dropped;
+    // the skin log says how many.
+    void drop_waiting_changes(const tcDeviceEntry* leaving, const tcString& chosen);
 
     // Timers and meters: the link came on line (the meter record kept from before is dropped) or left it
     // (the meters show no signal).

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPixmap>
+#include <cstring>
 
 #include "app/ap_widget.h"
 #include "app/app_pictures.h"
@@ -110,13 +111,14 @@ void tcApWidget::slot_device_dlg() {
 
     const tcString name = devices->name_at(row);
     // A new device on line means a new link: the old one is closed first.
-    if (m_online_mode) {
-        set_online(false);
-        devices->select(name.text());
-        set_online(true);
-    } else {
-        devices->select(name.text());
-    }
+    const bool relink = m_online_mode;
+    if (relink) set_online(false);
+    // Changes still waiting were made for the device current until now; another device must never get
+    // them. A second entry of the same device file is the same device, and keeps them.
+    const tcDeviceEntry* leaving = devices->current();
+    if (!leaving || std::strcmp(leaving->name(), name.text()) != 0) drop_waiting_changes(leaving, name);
+    devices->select(name.text());
+    if (relink) set_online(true);
     if (tcIniFile* ini = main_ini()) ini->write_string("DEVICE", "name", name.text());
     m_device_text = QString::fromLatin1(name.text(), name.length());
     m_device_state = 0;

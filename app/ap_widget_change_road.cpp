@@ -1,9 +1,10 @@
 // The main window's change road: the model's notices become change flags and queued signals; on the GUI
 // thread the flagged values go to the processor, and the processor's changes go to the front panel (in
 // RQ9Widget). Summary records of the live slots and the settings-map mark of a tweaked preset travel the
-// same road.
+// same road. A change waits for the device it was made for only: choosing another device drops it.
 #include "app/ap_widget.h"
 #include "app/sgmap_version.h"
+#include "core/files/device_list.h"
 #include "core/link/ap_iface.h"
 #include "core/model/change_flags.h"
 #include "core/model/live_settings.h"
@@ -32,7 +33,8 @@ void tcApWidget::globals_changed(uint16_t id, int kind) {
 
 // Flags stay set while there is no link, until the processor has taken the login (values sent before it
 // are dropped) and until it has told its state for that login (values sent meanwhile would be undone in the
-// model by the rest of that report): they go out then, with the values the model holds by then.
+// model by the rest of that report): they go out then, with the values the model holds by then, unless
+// another device was chosen meanwhile.
 void tcApWidget::slot_map_settings_dirty(int slot) {
     if (m_shut_down || !m_iface || m_link_state != LINK_ONLINE || slot < 0) return;
     m_iface->tx_settings(static_cast<uint16_t>(slot));
@@ -41,6 +43,21 @@ void tcApWidget::slot_map_settings_dirty(int slot) {
 void tcApWidget::slot_map_globals_dirty() {
     if (m_shut_down || !m_iface || m_link_state != LINK_ONLINE) return;
     if (GLOBALS_FLAGS* flags = m_objects.map_globals_dirty.get()) m_iface->tx_globals(flags);
+}
+
+void tcApWidget::drop_waiting_changes(const tcDeviceEntry* leaving, const tcString& chosen) {
+    int dropped = 0;
+    if (tcLiveSettingsDirty* flags = m_objects.map_settings_dirty.get()) dropped += flags->clear_all();
+    if (GLOBALS_FLAGS* flags = m_objects.map_globals_dirty.get()) dropped += flags->clear_all();
+    if (dropped == 0) return;
+    const char* changes = dropped == 1 ? "change" : "changes";
+    const char* were = dropped == 1 ? "was" : "were";
+    if (leaving)
+        m_skin_log.printf("%d %s for device \"%s\" %s not sent: device \"%s\" was selected\n", dropped,
+                          changes, leaving->name(), were, chosen.text());
+    else
+        m_skin_log.printf("%d %s made with no device selected %s not sent: device \"%s\" was selected\n",
+                          dropped, changes, were, chosen.text());
 }
 
 void tcApWidget::send_waiting_changes() {

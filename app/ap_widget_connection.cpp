@@ -151,9 +151,11 @@ void tcApWidget::slot_connect() {
 }
 
 void tcApWidget::slot_connect_accepted() {
+    // A verdict queued for a connection that is closed since (its login given up, or the link lost), or
+    // made anew and not logged in yet, or for a protocol object that is gone, belongs to no link: only a
+    // link that is up and logged in goes on line.
+    if (m_shut_down || !bench() || !m_iface || !m_iface->is_connected() || !m_iface->logged_in()) return;
     m_login_timer->stop();
-    // A verdict that outlived its protocol object belongs to no link.
-    if (m_shut_down || !bench() || !m_iface) return;
     set_link_state(LINK_ONLINE);
     show_connection_status(QStringLiteral("Online"), DISPLAY_NORMAL);
     emit sig_request_meters();

@@ -27,9 +27,9 @@ tcQSaveAB::tcQSaveAB(const QString& presets_dir)
     m_settings_b.init();
     PSET_SUM record;
     record.init();
-    pset_file_load(record, m_settings_a, m_path_a);
+    m_saved_a = pset_file_load(record, m_settings_a, m_path_a) == PSET_FILE_OK;
     record.init();
-    pset_file_load(record, m_settings_b, m_path_b);
+    m_saved_b = pset_file_load(record, m_settings_b, m_path_b) == PSET_FILE_OK;
 }
 
 int tcQSaveAB::save_to_slot(int slot, const tcSettings* settings) {
@@ -44,6 +44,7 @@ int tcQSaveAB::save_to_slot(int slot, const tcSettings* settings) {
     const int written = pset_file_write(summary, *settings, path(slot), &why);
     if (written != 0) report_write_failure(WRITE_KIND_PRESET, path(slot), why);
     const int copied = settings_copy(&memory_for(slot), settings, 0);
+    if (copied == 0) (slot == 0 ? m_saved_a : m_saved_b) = true;
     return written == 0 && copied == 0 ? 0 : -1;
 }
 
@@ -58,7 +59,14 @@ int tcQSaveAB::select_slot(int slot, tcLiveSettings* live) {
     const SETTINGS* live_settings = live ? live->current_settings() : nullptr;
     if (!live_settings) return 0;
     const int saved = save_to_slot(m_current, live_settings);
+    const bool chosen_holds_saved = holds_saved(slot);
     m_current = slot;
-    apply_to_live_preset(live, &memory_for(slot), APPLY_ALL);
-    return saved;
+    if (chosen_holds_saved) {
+        apply_to_live_preset(live, &memory_for(slot), APPLY_ALL);
+        return saved;
+    }
+    // A memory that holds nothing saved (a new installation) would put the defaults on the air: it starts
+    // from the live preset instead, which stays as it is.
+    const int kept = save_to_slot(slot, live_settings);
+    return saved == 0 && kept == 0 ? 0 : -1;
 }

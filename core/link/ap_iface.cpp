@@ -77,6 +77,10 @@ void tcApIface::on_link_state(int code) {
     m_report_taken.store(false, std::memory_order_release);
     m_report_due_ms.store(-1, std::memory_order_release);
     m_login_pending.store(false, std::memory_order_release);
+    // A new attempt (reported by the link thread once the old connection's bytes are all handled) takes
+    // verdicts again. A closed connection does not: a drop closes it, and its late verdict must stay void.
+    if (code == TCP_STATE_CONNECTING || code == TCP_STATE_CONNECTED)
+        m_login_dropped.store(false, std::memory_order_release);
     tcQTcpClient::on_link_state(code);
 }
 
@@ -96,7 +100,12 @@ void tcApIface::on_link_due(int64_t now_ms) {
 }
 
 bool tcApIface::drop_unanswered_login() {
+    // The test and the close under the lock that a verdict takes: a verdict parsed on the link thread
+    // meanwhile either came first (the login is answered, nothing is dropped) or comes after and is void.
+    tcMutexLocker hold(m_login_lock);
     if (!m_login_pending.load(std::memory_order_acquire) || !is_connected()) return false;
+    m_login_pending.store(false, std::memory_order_release);
+    m_login_dropped.store(true, std::memory_order_release);
     log_error_printf("NO ANSWER TO THE LOGIN: connecting again\n");
     close();
     return true;
@@ -400,6 +409,12 @@ void tcApIface::rx_connect_reply(const uint8_t* frame, int length) {
     uint16_t verdict = 0;
     if (!wire_read_connect_reply(frame, length, verdict)) return;
     if (verdict == 2 || verdict == 3) {
+        tcMutexLocker hold(m_login_lock);
+        // The login was given up for want of this verdict and its connection closed: it logs nothing in.
+        if (m_login_dropped.load(std::memory_order_acquire)) {
+            log_error_printf("LOGIN VERDICT AFTER THE LOGIN WAS DROPPED: ignored\n");
+            return;
+        }
         m_login_pending.store(false, std::memory_order_release);
         m_report_taken.store(false, std::memory_order_release);
         // An accepted login starts the processor's report of its state; it is over after the quiet time.

@@ -134,7 +134,9 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     // The processor's report of its state for that login is over: it takes changes from now on.
     bool report_taken() const { return m_report_taken.load(std::memory_order_acquire); }
     // Closes the connection when its last login request still has no verdict, so the link thread connects
-    // and logs in anew; true when it did. Any thread.
+    // and logs in anew; true when it did. Any thread. A verdict that the link thread parses as the login is
+    // dropped either comes first (nothing is dropped) or is void (it logs nothing in and reaches no hook),
+    // never both.
     bool drop_unanswered_login();
 
   protected:
@@ -167,4 +169,10 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     std::atomic<int64_t> m_report_due_ms{-1};  // while the report runs: when it counts as over
     int64_t m_report_end_ms = 0;               // link thread: the latest end of the running report
     std::atomic<bool> m_login_pending{false};  // a login request went out and has no verdict yet
+    // The connection was closed for want of a verdict: its verdict, parsed late, is void. Cleared when the
+    // link thread starts the next connection.
+    std::atomic<bool> m_login_dropped{false};
+    // Held by the drop from its test to its close and by a verdict while it is taken, so the two never
+    // interleave. Taken before the link's own lock (close), never after it.
+    tcMutex m_login_lock;
 };

@@ -2,6 +2,19 @@
 
 #include <cstring>
 
+namespace {
+
+int clear_flags(uint8_t* flags, int count) {
+    int cleared = 0;
+    for (int i = 0; i < count; ++i) {
+        cleared += flags[i] ? 1 : 0;
+        flags[i] = 0;
+    }
+    return cleared;
+}
+
+}  // namespace
+
 SETTINGS_FLAGS::SETTINGS_FLAGS() { std::memset(m_flags, 0, sizeof m_flags); }
 
 SETTINGS_FLAGS::~SETTINGS_FLAGS() = default;
@@ -27,6 +40,11 @@ int SETTINGS_FLAGS::test(uint16_t id) const {
     return m_flags[index];
 }
 
+int SETTINGS_FLAGS::clear_all() {
+    tcMutexLocker hold(m_lock);
+    return clear_flags(m_flags, PARAM_DICT_COUNT);
+}
+
 GLOBALS_FLAGS::GLOBALS_FLAGS() { std::memset(m_flags, 0, sizeof m_flags); }
 
 GLOBALS_FLAGS::~GLOBALS_FLAGS() = default;
@@ -50,4 +68,9 @@ int GLOBALS_FLAGS::test(uint16_t id) const {
     if (index < 0 || index >= GLOBAL_DICT_COUNT) return 0;
     tcMutexLocker hold(m_lock);
     return m_flags[index];
+}
+
+int GLOBALS_FLAGS::clear_all() {
+    tcMutexLocker hold(m_lock);
+    return clear_flags(m_flags, GLOBAL_DICT_COUNT);
 }

@@ -23,6 +23,8 @@ class SETTINGS_FLAGS {
     void set(uint16_t id);
     void clear(uint16_t id);
     int test(uint16_t id) const;
+    // Clears every flag at once; the number that were set.
+    int clear_all();
 
   private:
     mutable tcMutex m_lock;
@@ -40,6 +42,8 @@ class GLOBALS_FLAGS {
     void set(uint16_t id);
     void clear(uint16_t id);
     int test(uint16_t id) const;
+    // Clears every flag at once; the number that were set.
+    int clear_all();
 
   private:
     mutable tcMutex m_lock;

@@ -87,6 +87,12 @@ void tcLiveSettingsDirty::clear(uint16_t slot, uint16_t id) {
     if (slot < m_slot_count) m_flags[slot].clear(id);
 }
 
+int tcLiveSettingsDirty::clear_all() {
+    int cleared = 0;
+    for (uint16_t slot = 0; slot < m_slot_count; ++slot) cleared += m_flags[slot].clear_all();
+    return cleared;
+}
+
 SETTINGS_FLAGS* tcLiveSettingsDirty::flags(uint16_t slot) const {
     return slot < m_slot_count ? &m_flags[slot] : nullptr;
 }

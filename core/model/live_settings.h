@@ -79,6 +79,8 @@ class tcLiveSettingsDirty {
     // 0 for a slot that has no set.
     int test(uint16_t slot, uint16_t id) const;
     void clear(uint16_t slot, uint16_t id);
+    // Clears every flag of every slot; the number that were set.
+    int clear_all();
     // The slot's set, or nullptr.
     SETTINGS_FLAGS* flags(uint16_t slot) const;
     uint16_t slot_count() const { return m_slot_count; }

@@ -1,6 +1,7 @@
 // The context menu of the real program: built once at start-up with the entries this installation offers,
 // every entry reachable, the guarded ones refusing while off line, and on line the actions reaching the
-// simulated processor with the dialog runner answering.
+// simulated processor with the dialog runner answering; changes waiting to be sent reach only the device
+// they were made for.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,12 +10,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 
 #include "app/control_group.h"
+#include "app/control_group_input.h"
 #include "app/preset_save_slot.h"
 #include "app/splash.h"
 #include "app/time_date_set_dlg.h"
@@ -24,6 +26,7 @@
 #include "presets/pset_sum_table.h"
 #include "tests/app/main_menu_lines.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/panel_input.h"
 
 using namespace main_menu_test;
 using namespace main_window_test;
@@ -32,6 +35,9 @@ namespace {
 
 // CRC-32 of "secret", computed apart from the program (zlib).
 constexpr uint32_t CRC_SECRET = 0x5CA2E8E5u;
+
+constexpr uint16_t ANALOG_GAIN_ID = 0x1001;  // Input > Analog gain: a parameter of the live preset
+constexpr uint16_t FAILOVER_ID = 0x3002;     // Input > failover: a device-wide setting
 
 // A step of the dialog runner that picks the device of that name in the devices dialog and selects it.
 tcScriptedDialogs::tsStep choose_device(const char* name) {
@@ -94,6 +100,53 @@ class MainMenuWindowTest : public MainWindowTest {
         ADD_FAILURE() << error;
         return nullptr;
     }
+    // The devices Alpha (127.0.0.alpha, selected, its processor the fixture's simulator) and Bravo
+    // (127.0.0.bravo), on line with Alpha, the Input page shown.
+    void start_on_alpha(int alpha, int bravo) {
+        start_sim(alpha);
+        seed_device("Alpha", "127.0.0." + std::to_string(alpha));
+        seed_device("Bravo", "127.0.0." + std::to_string(bravo));
+        seed_main_ini([](tcIniFile& ini) {
+            ini.write_string("DEVICE", "name", "Alpha");
+            ini.write_int("OPTIONS", "ONLINE", 1);
+            ini.write_int("OPTIONS", "CONTROL", 0);  // the Input page
+        });
+        start_program();
+        ASSERT_TRUE(wait_online());
+        ASSERT_NE(input(), nullptr);
+    }
+    tcControlGroup* input() const { return bench() ? bench()->page(PAGE_INPUT) : nullptr; }
+    int gain_shown() const {
+        int position = -1;
+        input()->knob_position(INPUT_KEY_ANA_GAIN_KNOB, &position);
+        return position;
+    }
+    bool failover_shown() const {
+        bool ticked = false;
+        input()->checkbox_state(INPUT_KEY_FAILOVER, &ticked);
+        return ticked;
+    }
+    uint32_t model_gain() const {
+        return main()->objects().live_settings->settings(0)->get_raw(ANALOG_GAIN_ID);
+    }
+    uint32_t model_failover() const { return main()->objects().globals->get_raw(FAILOVER_ID); }
+    // The selected device's processor goes away and the link shows it; then Input > Analog gain goes up
+    // the given steps and, when asked, the failover is switched: the changes wait, flagged.
+    void change_while_away(int gain_steps, bool failover) {
+        const uint32_t gain = model_gain();
+        sim->stop();
+        ASSERT_TRUE(pump_until([&] { return main()->link_state() == LINK_OFFLINE; }));
+        ASSERT_EQ(main()->connection_text(), QStringLiteral("Offline"));
+        wheel_on(*main(), input()->object(INPUT_KEY_ANA_GAIN_KNOB, GUI_KIND_KNOB)->object_rect(), gain_steps);
+        if (failover)
+            click_on(*main(), input()->object(INPUT_KEY_FAILOVER, GUI_KIND_CHECKBOX)->object_rect());
+        ASSERT_EQ(model_gain(), gain + uint32_t(gain_steps));
+        ASSERT_EQ(main()->objects().map_settings_dirty->test(0, ANALOG_GAIN_ID), 1);
+        ASSERT_EQ(main()->objects().map_globals_dirty->test(FAILOVER_ID), failover ? 1 : 0);
+    }
+    // On line, and the processor's report after the login is over.
+    bool report_over() const { return main()->is_online() && main()->iface()->report_taken(); }
+    QString skin_log() const { return QString::fromLatin1(file_bytes(working_path("skin.log"))); }
     tcRecordingProcesses processes;
 };
 
@@ -330,6 +383,83 @@ TEST_F(MainMenuWindowTest, ChoosingAnotherDeviceOnLineReconnectsToIt) {
     EXPECT_TRUE(actions().online->isChecked());
     program.reset();
     second.stop();
+}
+
+// Changes wait for the device they were made for. Alpha goes away, Input > Analog gain goes up four steps
+// (and, in the second case, the device-wide failover is switched), then Devices... selects Bravo: what waited
+// for Alpha is dropped, with a line in the skin log, and once Bravo's login and report are over Bravo still
+// has its own values and the panel shows them.
+TEST_F(MainMenuWindowTest, ChangesWaitingForOneDeviceNeverReachAnotherOneSelected) {
+    const struct {
+        int alpha, bravo;
+        bool failover;
+        const char* logged;
+    } cases[] = {
+        {216, 218, false, "1 change for device \"Alpha\" was not sent: device \"Bravo\" was selected\n"},
+        {219, 221, true, "2 changes for device \"Alpha\" were not sent: device \"Bravo\" was selected\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        program.reset();
+        ASSERT_NO_FATAL_FAILURE(start_on_alpha(c.alpha, c.bravo));
+        const std::unique_ptr<tcSimServer> started =
+            start_second_sim(("127.0.0." + std::to_string(c.bravo)).c_str());
+        ASSERT_NE(started, nullptr);
+        tcSimServer& bravo = *started;
+        const uint32_t gain = bravo.live_raw(0, ANALOG_GAIN_ID);
+        const uint32_t failover = bravo.global_raw(FAILOVER_ID);
+        ASSERT_EQ(sim->live_raw(0, ANALOG_GAIN_ID), gain) << "both processors start alike";
+        ASSERT_EQ(sim->global_raw(FAILOVER_ID), failover);
+        const int gain_before = gain_shown();
+        const bool failover_before = failover_shown();
+
+        ASSERT_NO_FATAL_FAILURE(change_while_away(4, c.failover));
+        dialogs.steps.push_back(choose_device("Bravo"));
+        actions().devices->trigger();
+        EXPECT_EQ(main()->device_text(), QStringLiteral("Bravo"));
+        ASSERT_TRUE(pump_until([&] { return bravo.stats().logins_accepted == 1 && report_over(); }));
+        settle(300);
+
+        EXPECT_EQ(bravo.live_raw(0, ANALOG_GAIN_ID), gain);
+        EXPECT_EQ(bravo.global_raw(FAILOVER_ID), failover);
+        EXPECT_EQ(model_gain(), gain);
+        EXPECT_EQ(model_failover(), failover);
+        EXPECT_EQ(gain_shown(), gain_before) << "the panel shows Bravo's gain";
+        EXPECT_EQ(failover_shown(), failover_before);
+        EXPECT_EQ(skin_log().count(QString::fromLatin1(c.logged)), 1) << skin_log().toStdString();
+        program.reset();
+        bravo.stop();
+    }
+}
+
+// The same device keeps what waits for it: Alpha goes away and comes back, then goes away again and the link
+// follows an edit of its address to the processor's new place; each time the changes go out there, once the
+// login's report is over, and nothing is logged as not sent.
+TEST_F(MainMenuWindowTest, ChangesWaitingForADeviceReachItWhenItComesBackOrMoves) {
+    ASSERT_NO_FATAL_FAILURE(start_on_alpha(222, 238));
+    ASSERT_NO_FATAL_FAILURE(change_while_away(4, true));
+    const uint32_t gain = model_gain();
+    const uint32_t failover = model_failover();
+    std::unique_ptr<tcSimServer> back = start_second_sim("127.0.0.222");
+    ASSERT_NE(back, nullptr);
+    sim = std::move(back);
+    ASSERT_TRUE(pump_until([&] { return report_over(); }));
+    EXPECT_TRUE(pump_until([&] {
+        return sim->live_raw(0, ANALOG_GAIN_ID) == gain && sim->global_raw(FAILOVER_ID) == failover;
+    })) << "gain "
+        << sim->live_raw(0, ANALOG_GAIN_ID) << ", failover " << sim->global_raw(FAILOVER_ID);
+
+    ASSERT_NO_FATAL_FAILURE(change_while_away(1, false));
+    const std::unique_ptr<tcSimServer> moved = start_second_sim("127.0.0.246");
+    ASSERT_NE(moved, nullptr);
+    edit_device_address(dialogs, "Alpha", "127.000.000.246");
+    actions().devices->trigger();
+    ASSERT_TRUE(pump_until([&] { return moved->stats().logins_accepted == 1 && report_over(); }));
+    EXPECT_TRUE(pump_until([&] { return moved->live_raw(0, ANALOG_GAIN_ID) == gain + 1; }))
+        << moved->live_raw(0, ANALOG_GAIN_ID);
+    EXPECT_FALSE(skin_log().contains(QStringLiteral("not sent"))) << skin_log().toStdString();
+    program.reset();
+    moved->stop();
 }
 
 // Presets > Save... against a processor that takes the preset in but never confirms it: the program waits

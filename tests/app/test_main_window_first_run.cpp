@@ -1,16 +1,26 @@
 // What a new user meets on the first run against the simulated processor as it starts: a live preset that
-// every page can show (each radio group with an item lit, each list combo on an item) and a Sound page
-// whose knobs turn without a "Restricted Preset" box; the restricted preset stays reachable through the
-// simulator's options.
+// every page can show (each radio group with an item lit, each list combo on an item), a Sound page whose
+// knobs turn without a "Restricted Preset" box, and a quick-save pair that has saved nothing yet; the
+// restricted preset stays reachable through the simulator's options.
+#include <QFileInfo>
+
 #include "app/control_group.h"
+#include "app/control_group_input.h"
+#include "app/control_group_presets.h"
 #include "app/control_group_tweek.h"
+#include "core/files/preset_file.h"
+#include "core/link/wire_codec.h"
+#include "core/model/live_settings.h"
+#include "presets/qsave_ab.h"
 #include "sim/sim_device.h"
 #include "skin/gui_combo.h"
 #include "skin/gui_radio.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/panel_input.h"
+#include "tests/support/preset_samples.h"
 
 using namespace main_window_test;
+using preset_test::count_differences;
 
 class MainWindowFirstRunTest : public MainWindowTest {
   protected:
@@ -89,4 +99,71 @@ TEST_F(MainWindowFirstRunTest, TheRestrictedPresetStaysReachableThroughTheSimula
     EXPECT_EQ(knob_position(0), int(before));
     settle();
     EXPECT_EQ(sim->live_raw(0, TWEEKER_FIRST_ID), before);
+}
+
+// On a new installation (no quick-save files), on line, with a change made: B holds nothing saved, so
+// pressing it sends nothing and leaves the processor as it is, and stores the live preset as B (and as A, the
+// memory left). From then on A and B switch between the two as always.
+TEST_F(MainWindowFirstRunTest, TheFirstQuickSaveBOfANewInstallationPutsNothingOnTheAir) {
+    constexpr uint16_t ANALOG_GAIN_ID = 0x1001;
+    start_sim(228);
+    seed_online_device(228);
+    seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", 0); });  // the Input page
+    const QString file_b = data_path("presets/qsave_b.kr770x");
+    ASSERT_FALSE(QFileInfo::exists(file_b));
+    start_program();
+    ASSERT_TRUE(wait_online());
+    tcControlGroup* input = bench()->page(PAGE_INPUT);
+    tcControlGroup* presets = bench()->page(PAGE_PRESETS);
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(presets, nullptr);
+    const QRect gain_knob = input->object(INPUT_KEY_ANA_GAIN_KNOB, GUI_KIND_KNOB)->object_rect();
+    const SETTINGS& live = *main()->objects().live_settings->settings(0);
+    // The processor's live preset as it stands, value for value.
+    const auto processor_values = [this] {
+        auto values = std::make_unique<SETTINGS>();
+        values->init();
+        sim->read_device([&](const tcSimDevice& device) { values->assign(*device.live_settings(0)); });
+        return values;
+    };
+    const auto press = [&](int key) {
+        bench()->show_group(3);  // the Presets page
+        click_on(*main(), presets->object(key, GUI_KIND_BUTTON)->object_rect());
+    };
+
+    // A change, on the processor.
+    const uint32_t gain = sim->live_raw(0, ANALOG_GAIN_ID);
+    wheel_on(*main(), gain_knob, 4);
+    ASSERT_TRUE(pump_until([&] { return sim->live_raw(0, ANALOG_GAIN_ID) == gain + 4; }));
+    settle();
+    const auto before = processor_values();
+    const int sent = received(SETTINGS_MSG);
+
+    press(PRESETS_KEY_QSAVE_B);
+    EXPECT_EQ(main()->objects().qsave_ab->current(), 1);
+    settle(300);
+    EXPECT_EQ(received(SETTINGS_MSG), sent) << "nothing is sent";
+    EXPECT_EQ(count_differences(*before, *processor_values()), 0);
+    EXPECT_EQ(count_differences(*before, live), 0);
+    ASSERT_TRUE(QFileInfo::exists(file_b));
+    PSET_SUM summary;
+    summary.init();
+    SETTINGS saved;
+    saved.init();
+    ASSERT_EQ(pset_file_load(summary, saved, file_b), PSET_FILE_OK);
+    EXPECT_EQ(count_differences(*before, saved), 0) << "B holds the live values";
+
+    // Another change on B, then A brings the first values back and B the second, on the processor too.
+    bench()->show_group(0);
+    wheel_on(*main(), gain_knob, 1);
+    ASSERT_TRUE(pump_until([&] { return sim->live_raw(0, ANALOG_GAIN_ID) == gain + 5; }));
+    press(PRESETS_KEY_QSAVE_A);
+    EXPECT_EQ(main()->objects().qsave_ab->current(), 0);
+    EXPECT_TRUE(pump_until([&] { return sim->live_raw(0, ANALOG_GAIN_ID) == gain + 4; }))
+        << sim->live_raw(0, ANALOG_GAIN_ID);
+    press(PRESETS_KEY_QSAVE_B);
+    EXPECT_TRUE(pump_until([&] { return sim->live_raw(0, ANALOG_GAIN_ID) == gain + 5; }))
+        << sim->live_raw(0, ANALOG_GAIN_ID);
+    settle();
+    EXPECT_EQ(live.get_raw(ANALOG_GAIN_ID), gain + 5);
 }

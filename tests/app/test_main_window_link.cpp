@@ -271,6 +271,33 @@ TEST_F(MainWindowTest, ALoginLeftUnansweredIsDroppedAndMadeAgainWithinItsBound) 
     EXPECT_EQ(sim->stats().logins_accepted, 1);
 }
 
+// The login's bound closes the connection of a login that waits too long; the processor's "accepted", had the
+// link thread parsed it just before that close, reaches the window after the close. It belongs to no link:
+// the display says "Online" only once the next connection's own login is accepted.
+TEST_F(MainWindowTest, AnAcceptanceArrivingAfterItsLoginWasDroppedShowsNothing) {
+    start_sim(227);
+    sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
+    seed_online_device(227);
+    tcDebugRecorder debug;
+    start_program();
+    ASSERT_TRUE(
+        pump_until([&] { return main()->link_state() == LINK_LOGGING_IN && received(CONNECT_MSG) >= 1; }));
+    const size_t before = debug.lines_starting(QStringLiteral("Connection: ")).size();
+
+    // What the login's bound does, then the verdict as the link thread queued it; the next login is answered.
+    ASSERT_TRUE(main()->iface()->drop_unanswered_login());
+    main()->link_hooks().connect_accepted();
+    sim->clear_faults();
+    ASSERT_TRUE(wait_online());
+    settle();
+
+    const std::vector<QString> lines = debug.lines_starting(QStringLiteral("Connection: "));
+    EXPECT_EQ(std::vector<QString>(lines.begin() + static_cast<long>(before), lines.end()),
+              (std::vector<QString>{QStringLiteral("Offline"), QStringLiteral("Trying.."),
+                                    QStringLiteral("Pending"), QStringLiteral("Online")}));
+    EXPECT_EQ(sim->stats().logins_accepted, 1);
+}
+
 // The login's bound runs only while the processor owes a verdict: the password dialog may stay open as long
 // as the user types, and the password typed there is used for the later logins of this link, also when its
 // own login goes unanswered and the connection is made anew.

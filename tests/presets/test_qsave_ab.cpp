@@ -1,7 +1,9 @@
-// The quick-save pair: switching memories, saving both, the files across a restart, and failed writes.
+// The quick-save pair: switching memories, a memory that holds nothing saved, saving both, the files across a
+// restart, and failed writes.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdarg>
@@ -96,20 +98,26 @@ TEST_F(QSaveTest, ChoosingTheCurrentMemoryOrNoneChangesNothing) {
 }
 
 TEST_F(QSaveTest, SwitchingSavesTheMemoryLeftAndAppliesTheOneChosen) {
+    // B saved in an earlier run: its file holds other values.
+    const auto saved_b = set_live(3);
+    tcQSaveAB(presets).save_to_slot(1, &live_values());
     tcQSaveAB qsave(presets);
+    EXPECT_FALSE(qsave.holds_saved(0));
+    EXPECT_TRUE(qsave.holds_saved(1));
     const auto first = set_live(1);
+    ASSERT_GT(count_differences(*first, *saved_b), 0);
 
-    // A to B: the live values go to A (memory and file), B (still the defaults) comes live.
+    // A to B: the live values go to A (memory and file), B comes live; its file is left as it was.
     ASSERT_EQ(0, qsave.select_slot(1, live.get()));
     EXPECT_EQ(1, qsave.current());
     PSET_SUM summary;
     EXPECT_EQ(0, count_differences(*first, *load(file("qsave_a.kr770x"), summary)));
     expect_qsave_summary(summary, *first);
     EXPECT_EQ(0, count_differences(*first, qsave.memory(0)));
-    EXPECT_FALSE(QFileInfo::exists(file("qsave_b.kr770x")));
-    EXPECT_EQ(0, differences_from_defaults(live_values()));
+    EXPECT_EQ(0, count_differences(*saved_b, *load(file("qsave_b.kr770x"), summary)));
+    EXPECT_EQ(0, count_differences(*saved_b, live_values()));
     // Every value that changed was announced once, to be sent and shown.
-    EXPECT_EQ(differences_from_defaults(*first), g_kind4);
+    EXPECT_EQ(count_differences(*first, *saved_b), g_kind4);
     EXPECT_EQ(g_kind4, g_notices);
 
     // Edit, then back to A: the edit goes to B, A comes back.
@@ -129,6 +137,53 @@ TEST_F(QSaveTest, SwitchingSavesTheMemoryLeftAndAppliesTheOneChosen) {
     EXPECT_EQ(0, count_differences(*first, again.memory(0)));
     EXPECT_EQ(0, count_differences(*second, again.memory(1)));
     EXPECT_EQ(0, g_notices);
+}
+
+// A memory whose file is missing or cannot be read holds nothing saved: choosing it never puts the defaults
+// on the air. The live preset goes into the memory left and into the chosen one, files included, and stays
+// as it is; from then on the pair switches as always.
+TEST_F(QSaveTest, AMemoryHoldingNothingSavedTakesTheLivePresetInsteadOfBeingApplied) {
+    const struct {
+        const char* what;
+        QByteArray file_b;  // empty: no file
+    } cases[] = {
+        {"no file", QByteArray()},
+        {"a file that is no preset", QByteArray("not a preset\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file("qsave_a.kr770x"));
+        QFile::remove(file("qsave_b.kr770x"));
+        if (!c.file_b.isEmpty()) {
+            QFile f(file("qsave_b.kr770x"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.file_b);
+        }
+        tcQSaveAB qsave(presets);
+        EXPECT_FALSE(qsave.holds_saved(1));
+        const auto first = set_live(1);
+
+        ASSERT_EQ(0, qsave.select_slot(1, live.get()));
+        EXPECT_EQ(1, qsave.current());
+        EXPECT_EQ(0, g_notices) << "nothing is sent or redrawn";
+        EXPECT_EQ(0, count_differences(*first, live_values()));
+        for (const char* name : {"qsave_a.kr770x", "qsave_b.kr770x"}) {
+            PSET_SUM summary;
+            EXPECT_EQ(0, count_differences(*first, *load(file(name), summary))) << name;
+            expect_qsave_summary(summary, *first);
+        }
+        EXPECT_EQ(0, count_differences(*first, qsave.memory(1)));
+        EXPECT_TRUE(qsave.holds_saved(0));
+        EXPECT_TRUE(qsave.holds_saved(1));
+
+        // An edit, then A and B as before: the edit goes to B, A comes back, then B brings the edit back.
+        const auto second = set_live(2);
+        ASSERT_EQ(0, qsave.select_slot(0, live.get()));
+        EXPECT_EQ(0, count_differences(*first, live_values()));
+        EXPECT_EQ(count_differences(*first, *second), g_kind4);
+        ASSERT_EQ(0, qsave.select_slot(1, live.get()));
+        EXPECT_EQ(0, count_differences(*second, live_values()));
+    }
 }
 
 TEST_F(QSaveTest, SaveBothWritesTheSamePresetTwice) {

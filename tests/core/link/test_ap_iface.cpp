@@ -981,4 +981,51 @@ TEST(ApIfaceLink, ExchangesFramesWithAPeerOnItsOwnLoopbackAddress) {
     sock_close(listener);
 }
 
+// The login's bound and the processor's verdict never both count. A verdict before the bound keeps the
+// connection; a verdict the link thread parses once the bound has dropped the connection (it was in the
+// buffer being read as the connection closed) logs nothing in and reaches no hook.
+TEST(ApIfaceLink, AVerdictAndTheDropOfItsLoginNeverBothCount) {
+    const uint32_t address = sock_ipv4(127, 0, 0, 46);
+    tsSocket listener = sock_tcp_listen(address, 0, 4);
+    ASSERT_NE(listener, KR_NO_SOCKET);
+    tcRecordingHooks hooks;
+    tsStateLog states;
+    tsApIfaceContext context;
+    context.hooks = &hooks;
+    context.link_options.connect_timeout_ms = 500;
+    context.link_options.receive_wait_ms = 200;
+    context.link_options.retry_pause_ms = 600000;  // no new connection while the test runs
+    context.link_options.send_limit_ms = 2000;
+    auto iface = std::make_unique<tcApIface>("127.0.0.46", sock_local_port(listener),
+                                             TCP_CALLBACKS{&states, nullptr, &tsStateLog::on_state}, context);
+    ASSERT_EQ(sock_wait_readable(listener, 5000, nullptr), SOCK_WAIT_READY);
+    tsSocket peer = sock_accept(listener, nullptr);
+    ASSERT_NE(peer, KR_NO_SOCKET);
+    ASSERT_TRUE(wait_for([&] { return iface->is_connected(); }));
+    const Bytes accept = frame_of(CONNECT_MSG, {2, 0});
+
+    // Answered first: the bound drops nothing.
+    ASSERT_EQ(iface->tx_connect(0), 12);
+    EXPECT_EQ(read_exactly(peer, 12).size(), 12u);
+    send_all(peer, accept);
+    ASSERT_TRUE(wait_for([&] { return hooks.has("accepted"); }));
+    EXPECT_FALSE(iface->drop_unanswered_login());
+    EXPECT_TRUE(iface->is_connected());
+    EXPECT_TRUE(iface->logged_in());
+    hooks.take();
+
+    // Dropped first: the verdict that follows counts for nothing.
+    ASSERT_EQ(iface->tx_connect(0), 12);
+    ASSERT_TRUE(iface->drop_unanswered_login());
+    ASSERT_TRUE(wait_for([&] { return states.saw(TCP_STATE_DISCONNECTED); }));
+    iface->on_frame(accept.data(), static_cast<int>(accept.size()));
+    EXPECT_FALSE(iface->logged_in());
+    EXPECT_TRUE(hooks.take().empty());
+    EXPECT_FALSE(iface->drop_unanswered_login()) << "nothing left to drop";
+
+    iface.reset();
+    sock_close(peer);
+    sock_close(listener);
+}
+
 }  // namespace

@@ -34,6 +34,12 @@ TEST(ChangeFlags, SettingsFlagsAreOnePerParameter) {
     marked = 0;
     for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id)) marked += flags.test(id);
     EXPECT_EQ(marked, 0);
+
+    // Dropped all at once: the count of what was set, then nothing.
+    for (uint16_t id : {param_first_id(), uint16_t(0x1901), uint16_t(0x1910)}) flags.set(id);
+    EXPECT_EQ(flags.clear_all(), 3);
+    EXPECT_EQ(flags.test(0x1901), 0);
+    EXPECT_EQ(flags.clear_all(), 0);
 }
 
 TEST(ChangeFlags, GlobalsFlagsAreOnePerDeviceWideSetting) {
@@ -51,6 +57,12 @@ TEST(ChangeFlags, GlobalsFlagsAreOnePerDeviceWideSetting) {
     EXPECT_EQ(flags.test(0x3002), 0);
     flags.clear(0x3001);
     EXPECT_EQ(flags.test(0x3001), 0);
+
+    flags.set(0x3001);
+    flags.set(0x2003);
+    EXPECT_EQ(flags.clear_all(), 2);
+    EXPECT_EQ(flags.test(0x2003), 0);
+    EXPECT_EQ(flags.clear_all(), 0);
 }
 
 namespace {

@@ -172,4 +172,13 @@ TEST(LiveSettingsDirty, FlagsExistOnlyForItsSlots) {
     dirty.clear(0, 0x1001);
     EXPECT_EQ(dirty.test(0, 0x1001), 0);
     dirty.clear(5, 0x1001);
+
+    // Every slot's flags dropped at once, with the count of what was set.
+    tcLiveSettingsDirty two(2);
+    two.set(0, 0x1001);
+    two.set(0, 0x1002);
+    two.set(1, 0x1001);
+    EXPECT_EQ(two.clear_all(), 3);
+    EXPECT_EQ(two.test(0, 0x1002) + two.test(1, 0x1001), 0);
+    EXPECT_EQ(two.clear_all(), 0);
 }
