@@ -21,6 +21,10 @@ void end_group(tcBenchMaster* document, tcGuiObject*) { document->set_radio_grou
 void start_item(tcXmlData* xml, const char*, const char** attributes) {
     tcBenchMaster* document = skin_document(xml);
     tcGuiObject* group = document->radio_group();
+    if (refused_before_naming(document, attributes)) {
+        tcXmlData::ignore_element(xml);
+        return;
+    }
     const tcString name = document->element_name(attributes);
     const bool known = document->find_object(name) != nullptr;
     tcGuiObject* item =

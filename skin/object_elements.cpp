@@ -32,6 +32,12 @@ tcGuiObject* enclosing_object(tcXmlData* xml) {
     return def_of_state(parent.state) ? static_cast<tcGuiObject*>(parent.value) : nullptr;
 }
 
+bool refused_before_naming(tcBenchMaster* document, const char** attributes) {
+    if (!document->objects_full() || tcBenchMaster::element_id(attributes)) return false;
+    document->room_for_object();  // reports the first refusal
+    return true;
+}
+
 tcGuiObject* find_or_create_object(tcBenchMaster* document, const tcString& name, int kind,
                                    tfCreateObject create) {
     if (tcGuiObject* found = document->find_object(name, kind)) return found;
@@ -57,6 +63,10 @@ void start_object_element(tcXmlData* xml, const char* element, const char** attr
         return;
     }
     const tsObjectElementDef& def = *SKIN_OBJECT_ELEMENTS[index];
+    if (refused_before_naming(document, attributes)) {
+        tcXmlData::ignore_element(xml);
+        return;
+    }
     const tcString name = document->element_name(attributes);
     tcGuiObject* object = find_or_create_object(document, name, def.kind, def.create);
     if (!object) {
@@ -65,7 +75,7 @@ void start_object_element(tcXmlData* xml, const char* element, const char** attr
     }
     xml->current_entry() = {SKIN_STATE_OBJECT_BASE + index, object};
     if (def.on_begin) def.on_begin(document, object);
-    if (def.flags & OBJECT_ELEMENT_OPENS_CONTAINER) document->open_container(document->anonymous_name());
+    if (def.flags & OBJECT_ELEMENT_OPENS_CONTAINER) document->open_anonymous_container();
 }
 
 void end_object_element(tcXmlData* xml) {
@@ -100,8 +110,10 @@ tcString gradient_attribute(tcXmlData* xml, const char* value) {
 }
 
 tcGuiImage* image_attribute(tcXmlData* xml, const char* value) {
+    tcBenchMaster* document = skin_document(xml);
     return static_cast<tcGuiImage*>(
-        find_or_create_object(skin_document(xml), skin_text(value), GUI_KIND_IMAGE, tcGuiImage::create));
+        find_or_create_object(document, document->bounded_name("image name", value, SKIN_MAX_NAME_LENGTH),
+                              GUI_KIND_IMAGE, tcGuiImage::create));
 }
 
 void set_inherit(tcXmlData* xml, const char* value, int32_t) {

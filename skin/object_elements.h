@@ -72,6 +72,9 @@ void end_object_element(tcXmlData* xml);
 // would have acted on it.
 tcGuiObject* find_or_create_object(tcBenchMaster* document, const tcString& name, int kind,
                                    tfCreateObject create);
+// Once the document holds SKIN_MAX_OBJECTS, an element without an id could only make a new object: it
+// is refused (the first refusal reported) before a name or anything else is made for it. True when so.
+bool refused_before_naming(tcBenchMaster* document, const char** attributes);
 
 // The document being read, and the object the current element's setters work on.
 tcBenchMaster* skin_document(tcXmlData* xml);
@@ -94,8 +97,8 @@ int size_attribute(tcXmlData* xml, const char* attribute, const char* value);
 uint32_t colour_attribute(tcXmlData* xml, const char* value);
 tcSkinFont* font_attribute(tcXmlData* xml, const char* value);
 tcString gradient_attribute(tcXmlData* xml, const char* value);
-// The image of that name, created when there is none; null (reported) when the name belongs to an
-// object of another kind.
+// The image of that name (held to SKIN_MAX_NAME_LENGTH), created when there is none; null (reported)
+// when the name belongs to an object of another kind.
 tcGuiImage* image_attribute(tcXmlData* xml, const char* value);
 
 // Setters every kind may list.

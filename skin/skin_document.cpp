@@ -18,6 +18,8 @@ QString absolute_folder(const QString& folder) {
     return folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
 }
 
+QByteArray key_of(const tcString& name) { return QByteArray(name.text(), name.length()); }
+
 }  // namespace
 
 tcBenchMaster::tcBenchMaster(const QString& skin_folder, const QString& shared_image_folder)
@@ -25,6 +27,8 @@ tcBenchMaster::tcBenchMaster(const QString& skin_folder, const QString& shared_i
       m_shared_image_folder(shared_image_folder.isEmpty() ? default_shared_image_folder(m_skin_folder)
                                                           : absolute_folder(shared_image_folder)) {
     set_path(skin_xml_path(m_skin_folder).text());
+    set_entity_expansion_limit(XML_ENTITY_MAX_BYTES);
+    set_expansion_guard(SKIN_ENTITY_ALLOWANCE, SKIN_ENTITY_AMPLIFICATION);
 }
 
 tcBenchMaster::~tcBenchMaster() { tcBenchMaster::clear(); }
@@ -35,14 +39,21 @@ void tcBenchMaster::clear() {
     // Objects first: they borrow the fonts.
     tcBench::clear();
     m_open.clear();
-    update_prefix();
+    m_containers_kept = 0;
+    m_ended_index.clear();
+    m_radio_items.clear();
     m_screens.clear();
+    m_screen_index.clear();
+    m_screen_objects = 0;
     m_fonts.clear();
 }
 
 void tcBenchMaster::reset_tables() {
     m_radio_group = nullptr;
     m_objects_refused = false;
+    m_screens_refused = false;
+    m_screen_objects_refused = false;
+    m_containers_refused = false;
     m_next_id = SKIN_FIRST_OBJECT_ID;
     m_colors.clear();
     m_gradients.clear();
@@ -94,7 +105,13 @@ bool tcBenchMaster::room_for_object() {
 
 void tcBenchMaster::add_object(tcGuiObject* object) {
     if (!object) return;
-    if (!m_open.empty()) m_open.back()->record(object->name());
+    if (!m_open.empty() && m_open.back().record) m_open.back().record->record(object->name());
+    if (object->kind() == GUI_KIND_RADIOITEM) {
+        const QByteArray full = key_of(object->name());
+        const int cut = full.lastIndexOf("::");
+        if (cut >= 0 && !m_radio_items.contains(full.mid(cut + 2)))
+            m_radio_items.insert(full.mid(cut + 2), object);
+    }
     tcBench::add_object(object);
 }
 
@@ -107,21 +124,11 @@ tcSkinFont* tcBenchMaster::find_font(const char* name) {
 tcGuiObject* tcBenchMaster::find_page_object(const tcString& name) const {
     if (tcGuiObject* exact = find_object(name)) return exact;
     if (name.empty()) return nullptr;
-    const QByteArray wanted(name.text(), name.length());
-    for (tcGuiObject* object : objects()) {
-        if (object->kind() != GUI_KIND_RADIOITEM) continue;
-        const QByteArray full(object->name().text(), object->name().length());
-        const int cut = full.lastIndexOf("::");
-        if (cut >= 0 && full.mid(cut + 2) == wanted) return object;
-    }
-    return nullptr;
+    return m_radio_items.value(key_of(name), nullptr);
 }
 
 const tcSkinContainer* tcBenchMaster::find_container(const tcString& name) const {
-    for (const auto& container : containers()) {
-        if (container->name() == name) return container.get();
-    }
-    return nullptr;
+    return m_ended_index.value(key_of(name), nullptr);
 }
 
 const tsSkinRegion* tcBenchMaster::find_region(const tcString& name) const {
@@ -199,26 +206,84 @@ int tcBenchMaster::add_region(const tcString& name) {
     return added(m_regions.add(name, tsSkinRegion{}), "REGION");
 }
 
+tsSkinScreen* tcBenchMaster::refuse_screen() {
+    if (!m_screens_refused)
+        report(
+            "ERROR: Maximum number of skin screens (%d) exceeded on line %d of the skin file; later screens "
+            "are ignored",
+            static_cast<int>(SKIN_MAX_SCREENS), current_line());
+    m_screens_refused = true;
+    return nullptr;
+}
+
+tsSkinScreenObj* tcBenchMaster::refuse_screen_object() {
+    if (!m_screen_objects_refused)
+        report(
+            "ERROR: Maximum number of screen objects (%d) exceeded on line %d of the skin file; later ones "
+            "are ignored",
+            static_cast<int>(SKIN_MAX_OBJECTS), current_line());
+    m_screen_objects_refused = true;
+    return nullptr;
+}
+
+tsSkinScreen* tcBenchMaster::screen_element(const char** attributes) {
+    if (screens_full() && !element_id(attributes)) return refuse_screen();
+    return screen(element_name(attributes));
+}
+
+tsSkinScreenObj* tcBenchMaster::screen_object_element(tsSkinScreen* screen, const char** attributes) {
+    if (screen_objects_full() && !element_id(attributes)) return refuse_screen_object();
+    return screen_object(screen, element_name(attributes));
+}
+
 tsSkinScreen* tcBenchMaster::screen(const tcString& name) {
-    for (const auto& s : m_screens) {
-        if (s->name == name) return s.get();
-    }
+    if (tsSkinScreen* found = m_screen_index.value(key_of(name), nullptr)) return found;
+    if (screens_full()) return refuse_screen();
     m_screens.push_back(std::make_unique<tsSkinScreen>());
     m_screens.back()->name = name;
+    m_screen_index.insert(key_of(name), m_screens.back().get());
     return m_screens.back().get();
 }
 
-tcString tcBenchMaster::element_name(const char** attributes) {
+tsSkinScreenObj* tcBenchMaster::screen_object(tsSkinScreen* screen, const tcString& name) {
+    if (!screen) return nullptr;
+    if (tsSkinScreenObj* found = screen->object_index.value(key_of(name), nullptr)) return found;
+    if (screen_objects_full()) return refuse_screen_object();
+    screen->objects.push_back(std::make_unique<tsSkinScreenObj>());
+    tsSkinScreenObj* made = screen->objects.back().get();
+    made->name = name;
+    screen->object_index.insert(key_of(name), made);
+    ++m_screen_objects;
+    return made;
+}
+
+const char* tcBenchMaster::element_id(const char** attributes) {
     for (int i = 0; attributes && attributes[i]; i += 2) {
-        if (std::strcmp(attributes[i], "id") == 0) {
-            tcString name = m_prefix;
-            name += skin_text(attributes[i + 1]);
-            return name;
-        }
+        if (std::strcmp(attributes[i], "id") == 0) return attributes[i + 1];
     }
-    tcString name = m_prefix;
-    name += anonymous_name();
+    return nullptr;
+}
+
+tcString tcBenchMaster::element_name(const char** attributes) {
+    const char* id = element_id(attributes);
+    tcString name = container_prefix();
+    name += id ? bounded_name("id", id, SKIN_MAX_ID_LENGTH) : anonymous_name();
     return name;
+}
+
+tcString tcBenchMaster::bounded_name(const char* attribute, const char* text, int limit) {
+    tcString name = skin_text(text);
+    if (name.length() <= limit) return name;
+    tcString cut;
+    cut.assign_n(name.text(), limit);
+    report("ERROR: %s=\"%s...\" on line %d of the skin file is longer than %d bytes; the first %d are used",
+           attribute, cut.text(), current_line(), limit, limit);
+    return cut;
+}
+
+const tcString& tcBenchMaster::container_prefix() const {
+    static const tcString none;
+    return m_open.empty() ? none : m_open.back().prefix;
 }
 
 tcString tcBenchMaster::anonymous_name() {
@@ -228,22 +293,42 @@ tcString tcBenchMaster::anonymous_name() {
 }
 
 void tcBenchMaster::open_container(const tcString& name) {
-    m_open.push_back(std::make_unique<tcSkinContainer>(name));
-    update_prefix();
+    // A named container's full name already holds the prefix in force around it.
+    tcString prefix = name;
+    prefix += "::";
+    open_container_with(name, prefix);
+}
+
+void tcBenchMaster::open_anonymous_container() {
+    const tcString name = anonymous_name();
+    tcString prefix = container_prefix();
+    prefix += name;
+    prefix += "::";
+    open_container_with(name, prefix);
+}
+
+void tcBenchMaster::open_container_with(const tcString& name, const tcString& prefix) {
+    tsOpenContainer open{nullptr, prefix};
+    if (m_containers_kept < SKIN_MAX_CONTAINERS) {
+        open.record = std::make_unique<tcSkinContainer>(name);
+        ++m_containers_kept;
+    } else {
+        if (!m_containers_refused)
+            report(
+                "ERROR: Maximum number of skin containers (%d) exceeded on line %d of the skin file; later "
+                "containers are not kept",
+                static_cast<int>(SKIN_MAX_CONTAINERS), current_line());
+        m_containers_refused = true;
+    }
+    m_open.push_back(std::move(open));
 }
 
 void tcBenchMaster::close_container() {
     if (m_open.empty()) return;
-    std::unique_ptr<tcSkinContainer> ended = std::move(m_open.back());
+    std::unique_ptr<tcSkinContainer> ended = std::move(m_open.back().record);
     m_open.pop_back();
+    if (!ended) return;
+    const QByteArray key = key_of(ended->name());
+    if (!m_ended_index.contains(key)) m_ended_index.insert(key, ended.get());
     append_container(std::move(ended));
-    update_prefix();
-}
-
-void tcBenchMaster::update_prefix() {
-    m_prefix = "";
-    for (const auto& container : m_open) {
-        m_prefix += container->name();
-        m_prefix += "::";
-    }
 }

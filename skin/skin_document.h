@@ -3,6 +3,8 @@
 // the objects and the control pages make.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -38,6 +40,7 @@ struct tsSkinScreen {
     int y = 0;
     int number = 0;
     std::vector<std::unique_ptr<tsSkinScreenObj>> objects;
+    QHash<QByteArray, tsSkinScreenObj*> object_index;  // the objects by name
 };
 
 // Table limits and the messages of a full table.
@@ -50,6 +53,14 @@ enum : int {
     // Far above any real skin (the default skin has about 200): internal entities can turn a few
     // hundred bytes into any number of objects.
     SKIN_MAX_OBJECTS = 2048,
+    // Screens (a real skin has a handful), and container records: one per container element and per
+    // frame, label or radio group element, so as many as objects are plenty.
+    SKIN_MAX_SCREENS = 256,
+    SKIN_MAX_CONTAINERS = SKIN_MAX_OBJECTS,
+    // Bytes of an id; a longer one is cut. A full name holds the ids of the open containers, so it is
+    // never longer than SKIN_MAX_NAME_LENGTH, nor is a name written in an attribute taken longer.
+    SKIN_MAX_ID_LENGTH = 128,
+    SKIN_MAX_NAME_LENGTH = XML_MAX_DEPTH * (SKIN_MAX_ID_LENGTH + 2),
 };
 // What a skin may give as a position or offset, and as a size: far beyond any panel, and small enough
 // that every sum the drawing code makes of them stays inside int.
@@ -57,6 +68,11 @@ enum : int {
     SKIN_MAX_POSITION = 1000000,
     SKIN_MAX_SIZE = 100000,
 };
+// Declared entities may come to XML_ENTITY_MAX_BYTES each, as in the configuration files; together they
+// may make a skin no more than half as large again once past this allowance, which a real skin split into
+// entity files stays far inside.
+constexpr int64_t SKIN_ENTITY_ALLOWANCE = 1024 * 1024;
+constexpr float SKIN_ENTITY_AMPLIFICATION = 1.5f;
 // Ids of the objects of a load start here.
 constexpr int SKIN_FIRST_OBJECT_ID = 10001;
 // The stop text of a new gradient: black to white.
@@ -119,23 +135,44 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
     tcNamedTable<int>& offsets() { return m_offsets; }
     tcNamedTable<tsSkinRegion>& regions() { return m_regions; }
     const std::vector<std::unique_ptr<tsSkinScreen>>& screens() const { return m_screens; }
-    // The screen of that full name, created at the end of the list when there is none.
+    // The screen of that full name, created at the end of the list when there is none; null when the
+    // list already holds SKIN_MAX_SCREENS (the first refusal of a load is reported).
     tsSkinScreen* screen(const tcString& name);
+    // The object of that full name in the screen, created likewise; null when the skin's screens hold
+    // SKIN_MAX_OBJECTS objects in all (the first refusal of a load is reported).
+    tsSkinScreenObj* screen_object(tsSkinScreen* screen, const tcString& name);
+    // The same for a screen or obj element: past its bound, one without an id could only be a new one
+    // and is refused before it is named.
+    tsSkinScreen* screen_element(const char** attributes);
+    tsSkinScreenObj* screen_object_element(tsSkinScreen* screen, const char** attributes);
 
     // What the skin reader keeps while it reads.
-    // The full names of the open containers, outermost first, each followed by "::".
-    const tcString& container_prefix() const { return m_prefix; }
-    // The full name of a named element: the prefix and its first id attribute, or "anonymous_%d".
+    // What names made inside the innermost open container begin with: a named container's full name,
+    // or an anonymous container's name after the prefix in force where it opened; then "::". Each
+    // container adds its own part once, so names grow with the nesting, not faster.
+    const tcString& container_prefix() const;
+    // The full name of a named element: the prefix and its first id attribute (held to
+    // SKIN_MAX_ID_LENGTH), or "anonymous_%d".
     tcString element_name(const char** attributes);
+    // The value of the first id attribute, or null.
+    static const char* element_id(const char** attributes);
+    // A name written in an attribute as the program keeps it, cut to limit bytes when longer (reported
+    // with the attribute and the line).
+    tcString bounded_name(const char* attribute, const char* text, int limit);
     // The next "anonymous_%d" name, without prefix.
     tcString anonymous_name();
     int anonymous_count() const { return m_anonymous; }
+    // A container element's container, named with its full name.
     void open_container(const tcString& name);
-    // Moves the innermost open container to the ended ones.
+    // The container a frame, label or radio group element opens: the next "anonymous_%d" name.
+    void open_anonymous_container();
+    // Moves the innermost open container to the ended ones. Past SKIN_MAX_CONTAINERS in a load a
+    // container still names what it holds but is not kept (the first one reported).
     void close_container();
     int open_container_count() const { return static_cast<int>(m_open.size()); }
     // Whether one more object may be made; the first refusal of a load is reported.
     bool room_for_object();
+    bool objects_full() const { return objects().count() >= SKIN_MAX_OBJECTS; }
     int next_id() const { return m_next_id; }
     // The id for a new object: the next id, which then moves on.
     int take_id() { return m_next_id++; }
@@ -147,8 +184,19 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
     // Reports a full table with its message.
     int added(int index, const char* what);
     int held_value(const char* attribute, const char* text, int limit);
-    void update_prefix();
+    // Report the first refusal of a load of a screen or a screen object; null.
+    tsSkinScreen* refuse_screen();
+    tsSkinScreenObj* refuse_screen_object();
+    bool screens_full() const { return static_cast<int>(m_screens.size()) >= SKIN_MAX_SCREENS; }
+    bool screen_objects_full() const { return m_screen_objects >= SKIN_MAX_OBJECTS; }
+    void open_container_with(const tcString& name, const tcString& prefix);
     void reset_tables();
+
+    // An open container: its record (null when the load keeps no more) and the prefix in force inside.
+    struct tsOpenContainer {
+        std::unique_ptr<tcSkinContainer> record;
+        tcString prefix;
+    };
 
     QString m_skin_folder;
     QString m_shared_image_folder;
@@ -158,10 +206,18 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
     tcNamedTable<int> m_offsets{SKIN_MAX_OFFSETS};
     tcNamedTable<tsSkinRegion> m_regions{SKIN_MAX_REGIONS};
     std::vector<std::unique_ptr<tsSkinScreen>> m_screens;
+    QHash<QByteArray, tsSkinScreen*> m_screen_index;
+    int m_screen_objects = 0;  // in all screens
     int m_next_id = SKIN_FIRST_OBJECT_ID;
     int m_anonymous = 0;
     bool m_objects_refused = false;
-    std::vector<std::unique_ptr<tcSkinContainer>> m_open;
-    tcString m_prefix;
+    bool m_screens_refused = false;
+    bool m_screen_objects_refused = false;
+    bool m_containers_refused = false;
+    std::vector<tsOpenContainer> m_open;
+    int m_containers_kept = 0;                                // open and ended
+    QHash<QByteArray, const tcSkinContainer*> m_ended_index;  // the first ended container of a name
+    // Radio items by the part of their full name after the last "::", first in list order.
+    QHash<QByteArray, tcGuiObject*> m_radio_items;
     tcGuiObject* m_radio_group = nullptr;
 };

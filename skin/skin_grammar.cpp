@@ -111,8 +111,12 @@ void set_font_space(tcXmlData* xml, const char* v, int32_t) {
 
 // screen and its obj.
 void start_screen(tcXmlData* xml, const char*, const char** attributes) {
-    tcBenchMaster* document = skin_document(xml);
-    xml->current_entry() = {SKIN_STATE_SCREEN, document->screen(document->element_name(attributes))};
+    tsSkinScreen* screen = skin_document(xml)->screen_element(attributes);
+    if (!screen) {
+        tcXmlData::ignore_element(xml);
+        return;
+    }
+    xml->current_entry() = {SKIN_STATE_SCREEN, screen};
 }
 tsSkinScreen* screen_of(tcXmlData* xml) { return static_cast<tsSkinScreen*>(xml->current_entry().value); }
 void set_screen_visible(tcXmlData* xml, const char* v, int32_t) { screen_of(xml)->visible = skin_nonzero(v); }
@@ -130,19 +134,13 @@ void set_screen_y(tcXmlData* xml, const char* v, int32_t) {
 }
 
 void start_screen_obj(tcXmlData* xml, const char*, const char** attributes) {
-    tcBenchMaster* document = skin_document(xml);
     auto* screen = static_cast<tsSkinScreen*>(xml->parent_entry().value);
-    const tcString name = document->element_name(attributes);
-    tsSkinScreenObj* found = nullptr;
-    for (const auto& obj : screen->objects) {
-        if (obj->name == name) found = obj.get();
+    tsSkinScreenObj* obj = skin_document(xml)->screen_object_element(screen, attributes);
+    if (!obj) {
+        tcXmlData::ignore_element(xml);
+        return;
     }
-    if (!found) {
-        screen->objects.push_back(std::make_unique<tsSkinScreenObj>());
-        found = screen->objects.back().get();
-        found->name = name;
-    }
-    xml->current_entry() = {SKIN_STATE_DEFINITION, found};
+    xml->current_entry() = {SKIN_STATE_DEFINITION, obj};
 }
 void set_obj_ref(tcXmlData* xml, const char* v, int32_t) {
     definition<tsSkinScreenObj>(xml)->objref = skin_text(v);

@@ -233,8 +233,52 @@ BENCHMARK(BM_TickAll)->Unit(benchmark::kMicrosecond);
 
 // Small skins made to cost as much as the engine lets them: internal entities that expand into
 // 100,000 graphs; entity files that each include the next six times, as deep as entities nest; one 5700 x
-// 5700 picture named by 24 image elements; one attribute of 2 MB.
-enum : int { HOSTILE_ENTITY_OBJECTS, HOSTILE_ENTITY_FILES, HOSTILE_PICTURE, HOSTILE_LONG_TOKEN };
+// 5700 picture named by 24 image elements; one attribute of 2 MB; seven containers with ids of 1,000
+// bytes nested around 2,048 images, and with ids of 4,000; 50,000 screens, and 200,000; one
+// screen of 60,000 objects, and of 240,000; 310 bytes whose entities expand into a million images, and
+// 1 MB of references to an entity of 512 images.
+enum : int {
+    HOSTILE_ENTITY_OBJECTS,
+    HOSTILE_ENTITY_FILES,
+    HOSTILE_PICTURE,
+    HOSTILE_LONG_TOKEN,
+    HOSTILE_NESTED_NAMES,
+    HOSTILE_NESTED_NAMES_LARGER,
+    HOSTILE_SCREENS,
+    HOSTILE_SCREENS_LARGER,
+    HOSTILE_SCREEN_OBJECTS,
+    HOSTILE_SCREEN_OBJECTS_LARGER,
+    HOSTILE_ENTITY_IMAGES,
+    HOSTILE_ENTITY_REFERENCES,
+};
+
+// Containers nested `levels` deep, each with an id of `id_bytes` bytes, around `images` images.
+QByteArray nested_containers(int levels, int id_bytes, int images) {
+    QByteArray xml = "<skin>";
+    for (int i = 0; i < levels; ++i) xml += "<container id=\"" + QByteArray(id_bytes, char('a' + i)) + "\">";
+    xml += QByteArray("<image/>").repeated(images);
+    for (int i = 0; i < levels; ++i) xml += "</container>";
+    return xml + "</skin>\n";
+}
+
+// `count` elements <name id="N"/> inside `open` ... `close`.
+QByteArray numbered(const char* name, int count, const QByteArray& open, const QByteArray& close) {
+    QByteArray xml = open;
+    for (int i = 0; i < count; ++i)
+        xml += "<" + QByteArray(name) + " id=\"" + QByteArray::number(i) + "\"/>\n";
+    return xml + close;
+}
+
+// Entity `a` is one image and every later one `fan` of the one before, down to `last`; the document
+// holds `uses` references to `last`.
+QByteArray entity_images(char last, int fan, int uses) {
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE skin [\n<!ENTITY a \"<image/>\">\n";
+    for (char e = 'b'; e <= last; ++e) {
+        const QByteArray previous = QByteArray("&") + char(e - 1) + ";";
+        xml += QByteArray("<!ENTITY ") + e + " \"" + previous.repeated(fan) + "\">\n";
+    }
+    return xml + "]>\n<skin>" + (QByteArray("&") + last + ";").repeated(uses) + "</skin>\n";
+}
 
 class tcHostileSkin {
   public:
@@ -281,6 +325,31 @@ class tcHostileSkin {
                 // An attribute no rule reads: the cost is the reader's alone.
                 xml = "<skin><label note=\"" + QByteArray(2 * 1024 * 1024, 'x') + "\"/></skin>\n";
                 break;
+            case HOSTILE_NESTED_NAMES:
+                xml = nested_containers(7, 1000, 2048);
+                break;
+            case HOSTILE_NESTED_NAMES_LARGER:
+                xml = nested_containers(7, 4000, 2048);
+                break;
+            case HOSTILE_SCREENS:
+                xml = numbered("screen", 50000, "<skin>\n", "</skin>\n");
+                break;
+            case HOSTILE_SCREENS_LARGER:
+                xml = numbered("screen", 200000, "<skin>\n", "</skin>\n");
+                break;
+            case HOSTILE_SCREEN_OBJECTS:
+                xml = numbered("obj", 60000, "<skin><screen id=\"S\">\n", "</screen></skin>\n");
+                break;
+            case HOSTILE_SCREEN_OBJECTS_LARGER:
+                xml = numbered("obj", 240000, "<skin><screen id=\"S\">\n", "</screen></skin>\n");
+                break;
+            case HOSTILE_ENTITY_IMAGES:
+                xml = entity_images('g', 10, 1);
+                break;
+            case HOSTILE_ENTITY_REFERENCES:
+                // 512 images are 4,096 bytes, as large as a declared entity may come to.
+                xml = entity_images('d', 8, 350000);
+                break;
         }
         put("skin.xml", xml);
     }
@@ -309,11 +378,14 @@ void BM_HostileSkin(benchmark::State& state) {
     }
     state.counters["objects"] = document.objects().count();
     release_log_hooks(&skin);
-    const char* labels[] = {"entity objects", "entity files", "picture 24 times", "long token"};
+    const char* labels[] = {
+        "entity objects", "entity files",           "picture 24 times", "long token",
+        "nested names",   "nested names, larger",   "screens",          "screens, larger",
+        "screen objects", "screen objects, larger", "entity images",    "entity references"};
     state.SetLabel(labels[state.range(0)]);
 }
 BENCHMARK(BM_HostileSkin)
-    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_LONG_TOKEN)
+    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_ENTITY_REFERENCES)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -164,9 +164,13 @@ int tcXmlData::parse(const tcString& path) {
     m_entity_files_refused = false;
     m_refused = false;
     m_entity_sizes.clear();
+    const int64_t threshold = m_expansion_threshold > 0 ? m_expansion_threshold : m_entity_sizes.limit();
+    if (threshold > 0)
+        XML_SetBillionLaughsAttackProtectionActivationThreshold(parser,
+                                                                static_cast<unsigned long long>(threshold));
+    if (m_max_amplification >= 1.0f)
+        XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, m_max_amplification);
     if (m_entity_sizes.limit() > 0) {
-        XML_SetBillionLaughsAttackProtectionActivationThreshold(
-            parser, static_cast<unsigned long long>(m_entity_sizes.limit()));
         XML_SetEntityDeclHandler(parser, tsXmlHandlers::entity_declaration);
         XML_SetEndDoctypeDeclHandler(parser, tsXmlHandlers::doctype_end);
     }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/base/log_hooks.h"
-#include "core/base/xml_entity_sizes.h"
 #include "core/base/rc4.h"
 #include "core/base/tc_string.h"
+#include "core/base/xml_entity_sizes.h"
 
 class QIODevice;
 class tcXmlData;
@@ -124,10 +124,19 @@ class tcXmlData {
     int current_line() const;
 
     // With a limit above 0, a document declaring an internal entity whose text, its own entities
-    // expanded, comes to more bytes fails at the declaration, whether or not it is used; and the
-    // parser's own check of what entities multiply starts after this many bytes instead of megabytes.
-    // For files that need no entity of any size. 0, the default: the parser's own check alone.
+    // expanded, comes to more bytes fails at the declaration, whether or not it is used; and, unless
+    // set_expansion_guard gives a threshold of its own, the parser's own check of what entities
+    // multiply starts after this many bytes instead of megabytes. For files that need no entity of any
+    // size. 0, the default: the parser's own check alone.
     void set_entity_expansion_limit(int64_t bytes) { m_entity_sizes.set_limit(bytes); }
+    // The parser's check of what entities, internal and external alike, multiply: once more than
+    // threshold bytes have come out of the parser, the document may be no more than max_amplification
+    // times the bytes of the file itself. A threshold of 0 keeps the entity limit's (or the parser's own);
+    // a factor below 1 keeps the parser's own.
+    void set_expansion_guard(int64_t threshold, float max_amplification) {
+        m_expansion_threshold = threshold;
+        m_max_amplification = max_amplification;
+    }
 
   protected:
     // Opens input.file at path, reporting a failure as the open step does.
@@ -165,8 +174,10 @@ class tcXmlData {
     int m_entity_depth = 0;
     int m_entity_files = 0;  // external entity files parsed by the read under way
     bool m_entity_files_refused = false;
-    bool m_refused = false;  // the read was stopped after its reason was logged
-    tcXmlEntitySizes m_entity_sizes;  // internal entities declared so far; no limit by default
+    bool m_refused = false;             // the read was stopped after its reason was logged
+    tcXmlEntitySizes m_entity_sizes;    // internal entities declared so far; no limit by default
+    int64_t m_expansion_threshold = 0;  // 0: the entity limit's, or the parser's own
+    float m_max_amplification = 0.0f;   // below 1: the parser's own
 };
 
 // Reads its file through RC4: every open file is one keystream from its first byte, with a

@@ -6,6 +6,10 @@
 #include <map>
 #include <string>
 
+// What one declared entity may come to in the files the program reads from outside: far above what a real
+// file declares (the configuration store and the settings map take the same).
+constexpr int64_t XML_ENTITY_MAX_BYTES = 4096;
+
 class tcXmlEntitySizes {
   public:
     explicit tcXmlEntitySizes(int64_t limit = 0) : m_limit(limit) {}

@@ -71,7 +71,8 @@ TEST_F(SkinDocument, ContainersPrefixAndRecordTheirObjects) {
               <frame id="F"><label id="y"/></frame>
             </container>
             <image id="x"/>)");
-    EXPECT_EQ(names(), (Names{"A::x", "A::A::B::x", "A::F", "A::anonymous_1::y", "x"}));
+    // B adds its id to A's full name once (see test_skin_document_bounds for deeper nesting).
+    EXPECT_EQ(names(), (Names{"A::x", "A::B::x", "A::F", "A::anonymous_1::y", "x"}));
     const tcSkinContainer* a = bench->find_container("A");
     const tcSkinContainer* b = bench->find_container("A::B");
     const tcSkinContainer* anon = bench->find_container("anonymous_1");
@@ -80,7 +81,7 @@ TEST_F(SkinDocument, ContainersPrefixAndRecordTheirObjects) {
     EXPECT_STREQ(a->objects()[0].text(), "A::x");
     EXPECT_STREQ(a->objects()[1].text(), "A::F");
     ASSERT_EQ(b->objects().size(), 1u);
-    EXPECT_STREQ(b->objects()[0].text(), "A::A::B::x");
+    EXPECT_STREQ(b->objects()[0].text(), "A::B::x");
     ASSERT_EQ(anon->objects().size(), 1u);
     EXPECT_STREQ(anon->objects()[0].text(), "A::anonymous_1::y");
     // Ended in the order their elements ended.
@@ -90,7 +91,7 @@ TEST_F(SkinDocument, ContainersPrefixAndRecordTheirObjects) {
     EXPECT_STREQ(bench->containers()[3]->name().text(), "A");
     EXPECT_EQ(bench->find_container("B"), nullptr);
     int w = 0;
-    EXPECT_TRUE(bench->find_offset("A::A::B::W", &w));
+    EXPECT_TRUE(bench->find_offset("A::B::W", &w));
     EXPECT_EQ(w, 5);
     EXPECT_EQ(bench->open_container_count(), 0);
 }
@@ -441,10 +442,11 @@ TEST_F(SkinDocument, PositionsSizesAndOffsetsAreHeld) {
 // Internal entities can make a few hundred bytes into any number of objects: a document holds
 // SKIN_MAX_OBJECTS and refuses the rest with one report, while a name it already holds is still reopened.
 TEST_F(SkinDocument, ObjectCountIsBounded) {
+    // d is 512 images, as many as a declared entity may come to.
     QByteArray doctype = "<!DOCTYPE skin [<!ENTITY a \"<image/>\">";
     for (char e = 'b'; e <= 'd'; ++e)
         doctype +=
-            QByteArray("<!ENTITY ") + e + " \"" + (QByteArray("&") + char(e - 1) + ";").repeated(10) + "\">";
+            QByteArray("<!ENTITY ") + e + " \"" + (QByteArray("&") + char(e - 1) + ";").repeated(8) + "\">";
     doctype += "]>";
     load("<?xml version=\"1.0\"?>\n" + doctype +
          "\n<skin><label id=\"first\"/>&d;&d;&d;&d;&d;\n"

@@ -182,10 +182,11 @@ class tcDescriptionReader {
         bool is_object;
     };
 
-    QString prefix() const {
-        QString p;
-        for (const QString& c : m_open_containers) p += c + QLatin1String("::");
-        return p;
+    // Each open container adds its own part once: a named one's full name, an anonymous one's name.
+    QString prefix() const { return m_open_prefixes.isEmpty() ? QString() : m_open_prefixes.last(); }
+    void open_container(const QString& name, bool named) {
+        m_open_prefixes.push_back((named ? name : prefix() + name) + QLatin1String("::"));
+        m_open_containers.push_back(name);
     }
 
     QString next_anonymous() { return QStringLiteral("anonymous_%1").arg(++m_anonymous); }
@@ -257,7 +258,7 @@ class tcDescriptionReader {
 
         if (document_level && element == QLatin1String("container")) {
             check_attributes(element, attributes, element_attributes(element), line);
-            m_open_containers.push_back(full_name(attributes));
+            open_container(full_name(attributes), true);
             m_seen_container = true;
             m_stack.push_back({element, false, -1, true, false});
         } else if (document_level && DEFINITIONS.contains(element)) {
@@ -340,7 +341,7 @@ class tcDescriptionReader {
         const bool anonymous_container = element == QLatin1String("frame") ||
                                          element == QLatin1String("label") ||
                                          element == QLatin1String("radiogroup");
-        if (anonymous_container) m_open_containers.push_back(next_anonymous());
+        if (anonymous_container) open_container(next_anonymous(), false);
         if (element == QLatin1String("radiogroup")) m_group = index;
         m_stack.push_back({element, false, index, anonymous_container, true});
     }
@@ -398,6 +399,7 @@ class tcDescriptionReader {
         m_stack.pop_back();
         if (open.opens_container && !m_open_containers.isEmpty()) {
             m_out.facts.containers << m_open_containers.takeLast();
+            m_open_prefixes.removeLast();
         }
     }
 
@@ -464,6 +466,7 @@ class tcDescriptionReader {
     tsDescriptionRead m_out;
     std::vector<tsOpen> m_stack;
     QStringList m_open_containers;
+    QStringList m_open_prefixes;  // the prefix in force inside each open container
     int m_anonymous = 0;
     int m_group = -1;
     bool m_seen_container = false;
