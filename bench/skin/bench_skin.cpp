@@ -233,8 +233,17 @@ BENCHMARK(BM_TickAll)->Unit(benchmark::kMicrosecond);
 
 // Small skins made to cost as much as the engine lets them: internal entities that expand into
 // 100,000 graphs; entity files that each include the next six times, as deep as entities nest; one 5700 x
-// 5700 picture named by 24 image elements; one attribute of 2 MB.
-enum : int { HOSTILE_ENTITY_OBJECTS, HOSTILE_ENTITY_FILES, HOSTILE_PICTURE, HOSTILE_LONG_TOKEN };
+// 5700 picture named by 24 image elements; one attribute of 2 MB; a 32 x 32 picture followed by 2 GB of
+// nothing (a sparse file) named by three image elements; 2,048 image elements naming two such pictures, one
+// followed by 64 GB, the other by 180 MB (a little less than a file any picture of the skin may come in).
+enum : int {
+    HOSTILE_ENTITY_OBJECTS,
+    HOSTILE_ENTITY_FILES,
+    HOSTILE_PICTURE,
+    HOSTILE_LONG_TOKEN,
+    HOSTILE_SPARSE_PICTURE,
+    HOSTILE_SPARSE_PICTURES,
+};
 
 class tcHostileSkin {
   public:
@@ -281,12 +290,37 @@ class tcHostileSkin {
                 // An attribute no rule reads: the cost is the reader's alone.
                 xml = "<skin><label note=\"" + QByteArray(2 * 1024 * 1024, 'x') + "\"/></skin>\n";
                 break;
+            case HOSTILE_SPARSE_PICTURE:
+                sparse_picture("big.png", Q_INT64_C(2) << 30);
+                xml = "<skin>\n";
+                for (int i = 0; i < 3; ++i)
+                    xml += "<image id=\"I" + QByteArray::number(i) + "\" file=\"big.png\"/>\n";
+                xml += "</skin>\n";
+                break;
+            case HOSTILE_SPARSE_PICTURES:
+                sparse_picture("huge.png", Q_INT64_C(64) << 30);
+                sparse_picture("under.png", Q_INT64_C(180) << 20);
+                xml = "<skin>\n";
+                for (int i = 0; i < 2048; ++i)
+                    xml += "<image id=\"I" + QByteArray::number(i) + "\" file=\"" +
+                           (i % 2 ? "huge.png" : "under.png") + "\"/>\n";
+                xml += "</skin>\n";
+                break;
         }
         put("skin.xml", xml);
     }
     const QString& folder() const { return m_folder; }
 
   private:
+    // A 32 x 32 picture followed by nothing up to the size: a few kilobytes on disk, since what follows the
+    // picture's last chunk takes no room.
+    void sparse_picture(const char* name, qint64 size) {
+        QImage small(32, 32, QImage::Format_ARGB32);
+        small.fill(Qt::darkCyan);
+        const QString path = QDir(m_folder).filePath(name);
+        small.save(path, "PNG");
+        QFile(path).resize(size);
+    }
     void put(const char* name, const QByteArray& bytes) {
         QFile f(QDir(m_folder).filePath(name));
         f.open(QIODevice::WriteOnly);
@@ -309,11 +343,16 @@ void BM_HostileSkin(benchmark::State& state) {
     }
     state.counters["objects"] = document.objects().count();
     release_log_hooks(&skin);
-    const char* labels[] = {"entity objects", "entity files", "picture 24 times", "long token"};
+    const char* labels[] = {"entity objects",
+                            "entity files",
+                            "picture 24 times",
+                            "long token",
+                            "2 GB sparse picture 3 times",
+                            "sparse pictures 2,048 times"};
     state.SetLabel(labels[state.range(0)]);
 }
 BENCHMARK(BM_HostileSkin)
-    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_LONG_TOKEN)
+    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_SPARSE_PICTURES)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
