@@ -77,14 +77,15 @@ for t in "${targets[@]}"; do
     esac
     # Every input runs under a time and a memory limit, so an input that costs too much is found as a fault,
     # not as a slow run. The program ends each input within 1 s (2 s for skins and skin files) and 512 MB in
-    # Release; this build carries the sanitizers at -O1, which take about three times as long and add memory
-    # of their own (shadow, quarantine), so an input gets three times that time and its process 1536 MB, and
-    # no single allocation may pass 512 MB.
+    # Release; this build carries the sanitizers at -O1, which take about three times as long, so an input
+    # gets three times that time. No single allocation may pass 512 MB; the process as a whole may take
+    # 2048 MB, as the sanitizers' shadow and quarantine and the fuzzer's corpus grow over a long run (a
+    # skin run reaches some 800 MB in its first minute).
     case "$t" in
         skin_document | skin_file) timeout=6 ;;
         *) timeout=3 ;;
     esac
-    options=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=1536 -malloc_limit_mb=512
+    options=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -malloc_limit_mb=512
              -print_final_stats=1 -artifact_prefix="$findings/")
     [ -f "$dict" ] && options+=(-dict="$dict")
     status=0
