@@ -1,11 +1,11 @@
 #include "platform/profile_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <cstring>
 
 #include "platform/atomic_file.h"
+#include "platform/plain_file.h"
 
 namespace {
 
@@ -71,10 +71,11 @@ struct tsProfileText {
 
 tsProfileText load(const QString& path) {
     tsProfileText text;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return text;
+    // Only a plain file of a sane size: a FIFO would wait for a writer, and every call splits the whole file.
+    QByteArray bytes;
+    if (read_plain_file(path, PROFILE_MAX_FILE_BYTES, &bytes) != tePlainFile::opened) return text;
     text.readable = true;
-    text.lines = file.readAll().split('\n');
+    text.lines = bytes.split('\n');
     return text;
 }
 

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 
 // Section and key names match without regard to ASCII case; blanks around names and values
 // and a trailing CR are ignored; a value written between matching quotes reads without them.
 // Only the first section of a given name is used.
+
+// The profile files we keep hold a few keys; a larger file, or one that is no plain file, reads as one
+// that cannot be read: its keys give their defaults, and it is never written over.
+constexpr qint64 PROFILE_MAX_FILE_BYTES = 1024 * 1024;
 
 // Copies the key's value (or, when the file, section or key is missing, default_text with its
 // trailing blanks removed) into buffer, at most size - 1 bytes and a terminator. Returns the

@@ -5,8 +5,9 @@
 #   scripts/fuzz.sh SECONDS [TARGET...]     e.g.  scripts/fuzz.sh 60   or   scripts/fuzz.sh 300 frames
 #
 # Targets are the folders of tests/fuzz/corpus (frames, meter, preset_file, ...); all of them by default.
-# Inputs that reach new code go to build/fuzz/corpus/<target>; an input that crashes, hangs or leaks goes
-# to build/fuzz/findings/<target>/ and ends that target's run. Copy a finding into tests/fuzz/corpus/<target>
+# Inputs that reach new code go to build/fuzz/corpus/<target>; an input that crashes, hangs, leaks, runs
+# past its time limit or takes more memory than allowed goes to build/fuzz/findings/<target>/ and ends that
+# target's run. Copy a finding into tests/fuzz/corpus/<target>
 # once it is fixed, so every test run replays it. Prints executions and findings per target; the exit code
 # is 1 when anything was found.
 set -euo pipefail
@@ -74,8 +75,18 @@ for t in "${targets[@]}"; do
         ini_xml | device_file) dict="$here/tests/fuzz/dict/config_xml.dict" ;;
         *) dict="$here/tests/fuzz/dict/$t.dict" ;;
     esac
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1
-             -artifact_prefix="$findings/")
+    # Every input runs under a time and a memory limit, so an input that costs too much is found as a fault,
+    # not as a slow run. The program ends each input within 1 s (2 s for skins and skin files) and 512 MB in
+    # Release; this build carries the sanitizers at -O1, which take about three times as long, so an input
+    # gets three times that time. No single allocation may pass 512 MB; the process as a whole may take
+    # 2048 MB, as the sanitizers' shadow and quarantine and the fuzzer's corpus grow over a long run (a
+    # skin run reaches some 800 MB in its first minute).
+    case "$t" in
+        skin_document | skin_file) timeout=6 ;;
+        *) timeout=3 ;;
+    esac
+    options=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -malloc_limit_mb=512
+             -print_final_stats=1 -artifact_prefix="$findings/")
     [ -f "$dict" ] && options+=(-dict="$dict")
     status=0
     # New inputs are written to the first corpus folder; the committed seeds are only read.

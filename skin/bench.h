@@ -58,6 +58,8 @@ class tcBench : public tcXmlData {
     // Counts a picture of that many pixels against BENCH_PICTURE_BUDGET: true when it fits, and it is
     // then counted; false when it would pass what is left. clear() gives the whole budget back.
     bool take_picture_pixels(int64_t pixels);
+    // What is left of BENCH_PICTURE_BUDGET.
+    int64_t picture_pixels_left() const { return BENCH_PICTURE_BUDGET - m_picture_pixels; }
 
     // Input from the host widget, in device pixels.
     int press_left(int x, int y);

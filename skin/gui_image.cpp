@@ -1,12 +1,13 @@
 #include "skin/gui_image.h"
 
-#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <utility>
 
+#include "platform/plain_file.h"
 #include "skin/bench.h"
 #include "skin/skin_paths.h"
 
@@ -44,15 +45,14 @@ void tcGuiImage::set_transparent(uint32_t argb) {
     m_transparent_color = argb;
 }
 
+int64_t picture_file_limit(int64_t pixels) { return pixels * 16 + 64 * 1024; }
+
 namespace {
 
-// The size a picture's header gives, or an invalid size when the bytes are no picture we can read
-// without decoding them.
-QSize header_size(const QByteArray& encoded) {
-    QBuffer buffer;
-    buffer.setData(encoded);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+// The size a picture's header gives, or an invalid size when the file is no picture we can size without
+// decoding it. Only the header is read.
+QSize header_size(QIODevice& device) {
+    QImageReader reader(&device);
     const QSize size = reader.size();
     // A size too large to decode is found out now, so the object never takes a size it cannot draw.
     const qint64 bytes = qint64{size.width()} * size.height() * 4;
@@ -63,28 +63,50 @@ QSize header_size(const QByteArray& encoded) {
 
 }  // namespace
 
+QByteArray tcGuiImage::read_picture_file() {
+    QFile file;
+    // Anything but a plain file (a FIFO would wait for a writer) is a missing picture.
+    if (m_path.isEmpty() || open_plain_file(m_path, file) != tePlainFile::opened) return QByteArray();
+    const qint64 length = file.size();
+    const QByteArray shown = QFileInfo(m_path).fileName().toUtf8();
+    // Sized before a byte is read: no picture that may still be decoded comes in a file this large.
+    const int64_t left = m_bench ? m_bench->picture_pixels_left() : BENCH_PICTURE_BUDGET;
+    if (length > picture_file_limit(left)) {
+        if (m_bench)
+            m_bench->report(
+                "ERROR: Image %s: file \"%s\" of %lld bytes is larger than any picture the skin's pictures "
+                "may still take; it is not drawn",
+                m_name.text(), shown.constData(), static_cast<long long>(length));
+        return QByteArray();
+    }
+    // Every format the toolkit reads gives its size in its header; a file whose header gives none is no
+    // picture that can be checked before it is decoded.
+    const QSize size = header_size(file);
+    if (!size.isValid()) return QByteArray();
+    if (length > picture_file_limit(int64_t{size.width()} * size.height())) {
+        if (m_bench)
+            m_bench->report(
+                "ERROR: Image %s: file \"%s\" of %lld bytes is larger than a picture of %d x %d pixels "
+                "needs; it is not drawn",
+                m_name.text(), shown.constData(), static_cast<long long>(length), size.width(),
+                size.height());
+        return QByteArray();
+    }
+    if (!fits_budget(size) || !file.seek(0)) return QByteArray();
+    // No more than the size looked at: a file that grows meanwhile brings nothing more.
+    QByteArray encoded = file.read(length);
+    if (encoded.isEmpty()) return QByteArray();
+    m_size = size;
+    return encoded;
+}
+
 void tcGuiImage::prepare() {
     if (m_prepared) return;
     tcGuiObject::prepare();
-    QByteArray encoded;
-    if (!m_path.isEmpty()) {
-        QFile file(m_path);
-        if (file.open(QIODevice::ReadOnly)) encoded = file.readAll();
-    }
-    if (!encoded.isEmpty()) {
-        m_size = header_size(encoded);
-        if (m_size.isValid()) {
-            if (fits_budget(m_size))
-                m_decode = tcPictureDecode::start(std::move(encoded), m_transparent, m_transparent_color);
-            else
-                m_size = QSize();
-        } else {
-            // A format whose size cannot be had from its header is decoded at once.
-            const QImage picture = decode_picture(encoded, m_transparent, m_transparent_color);
-            if (!picture.isNull() && fits_budget(picture.size())) m_pixmap = QPixmap::fromImage(picture);
-            m_size = m_pixmap.size();
-        }
-    }
+    m_size = QSize();
+    QByteArray encoded = read_picture_file();
+    if (!encoded.isEmpty())
+        m_decode = tcPictureDecode::start(std::move(encoded), m_transparent, m_transparent_color);
     if (m_size.isEmpty()) {
         m_width = IMAGE_MISSING_SIDE;
         m_height = IMAGE_MISSING_SIDE;

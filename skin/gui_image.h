@@ -5,7 +5,8 @@
 // Preparing reads the file and its size and hands the bytes to a worker to decode, so the rest of the
 // program starts meanwhile; the picture is taken when it is first drawn or asked for. The bytes are
 // read at once because a packed skin's folder is removed once the skin has loaded. The pictures of a
-// bench share one budget of decoded pixels (BENCH_PICTURE_BUDGET).
+// bench share one budget of decoded pixels (BENCH_PICTURE_BUDGET), and a file is read only when its
+// size on disk is one that the picture its header declares could have (picture_file_limit).
 #pragma once
 
 #include <QPixmap>
@@ -18,6 +19,12 @@
 // A picture that cannot be had is this wide and high, and so is each of its sections: whatever takes its
 // size from it keeps a place where the mark shows and the user's input still reaches it.
 constexpr int IMAGE_MISSING_SIDE = 20;
+
+// The most bytes a picture file of that many pixels can take: each pixel at the widest samples the
+// toolkit reads (16-bit red, green, blue and alpha: 8 bytes), twice over for what a format adds around
+// them (row filters, interlaced passes, chunk headers, a compressor's worst case), and 64 KiB for headers,
+// palettes, colour profiles and text. A larger file is no picture of that size, whatever else it holds.
+int64_t picture_file_limit(int64_t pixels);
 
 class tcGuiImage : public tcGuiObject {
   public:
@@ -74,6 +81,9 @@ class tcGuiImage : public tcGuiObject {
     // Takes the decoded picture once; a picture whose pixels cannot be had, or differ in size from
     // what its header said, is reported and draws the mark.
     void take_picture() const;
+    // The file's bytes and the size its header declares, once both are known to fit what the bench's
+    // pictures may still take; empty, with a report for a file too large, when the picture cannot be had.
+    QByteArray read_picture_file();
     // Whether a picture of that size fits in what the bench's pictures may still take; one that does
     // not is reported and counts as missing.
     bool fits_budget(const QSize& size);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/plain_file.h"
 #include "skin/skin_paths.h"
 #include "tools/packer/skin_format.h"
 #include "ui/process_runner.h"
@@ -118,14 +119,22 @@ int tcSkinFile::unpack_to_skin_temp(const QString& skin_file) {
 
 int tcSkinFile::unpack(const QString& skin_file, const QString& target_dir) {
     m_error.clear();
-    if (target_dir.isEmpty() || !QFileInfo(target_dir).isDir()) {
+    const QFileInfo target_info(target_dir);
+    if (target_dir.isEmpty() || !target_info.isDir()) {
         m_error = QString::fromLatin1(CREATE_TARGET_ERROR);
         return -1;
     }
+    // Its name comes from the skin file's: a link of that name in the skins folder would have the entries
+    // written wherever it leads.
+    if (target_info.isSymLink()) {
+        m_error = QStringLiteral("Failed attempting to use skin directory \"%1\": it is a symbolic link")
+                      .arg(target_dir);
+        return -1;
+    }
     const QFileInfo info(skin_file);
-    QFile in(skin_file);
+    QFile in;
     // Only a plain file is opened: a FIFO of that name would stall the program.
-    if (!info.isFile() || !in.open(QIODevice::ReadOnly)) {
+    if (open_plain_file(skin_file, in) != tePlainFile::opened) {
         m_error = QStringLiteral("Failed attempting to open skin \"%1\":\"%2\"")
                       .arg(info.absolutePath(), info.fileName());
         return -1;

@@ -62,10 +62,10 @@ class tcSkinFile {
     // folder to load the skin from.
     int unpack_to_skin_temp(const QString& skin_file);
 
-    // Unpacks the skin file into a folder that exists. Entries whose names are not plain file names
-    // are passed over. -1, with the reason in error_text(), when the file cannot be read, is no skin
-    // file, ends inside an entry, or an entry cannot be created or written: the entries before it stay
-    // on disk. The folder is the caller's: remove_temp_dir leaves it.
+    // Unpacks the skin file into a folder that exists and is not a symbolic link. Entries whose names are
+    // not plain file names are passed over. -1, with the reason in error_text(), when the file cannot be
+    // read (or is no plain file), is no skin file, ends inside an entry, or an entry cannot be created or
+    // written: the entries before it stay on disk. The folder is the caller's: remove_temp_dir leaves it.
     int unpack(const QString& skin_file, const QString& target_dir);
 
     // Packs the skin folder into the skin file with the packing tool ("skin_images" two levels above the

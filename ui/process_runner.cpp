@@ -20,8 +20,13 @@ tsProcessResult tcSystemProcessRunner::run(const QString& program, const QString
     result.started = true;
     if (!process.waitForFinished(finish_limit_ms)) {
         result.error_text = process.errorString();
-        process.kill();
-        process.waitForFinished(-1);  // reaped, never left behind
+        // Asked first, so it can clean up after itself (the packing tool removes its unfinished skin file);
+        // killed when it does not end soon after.
+        process.terminate();
+        if (!process.waitForFinished(m_end_grace_ms)) {
+            process.kill();
+            process.waitForFinished(-1);  // reaped, never left behind
+        }
         return result;
     }
     result.finished = true;

@@ -8,7 +8,7 @@
 
 struct tsProcessResult {
     bool started = false;      // the program could be started within the start limit
-    bool finished = false;     // it ended within the finish limit (else it was killed and reaped)
+    bool finished = false;     // it ended within the finish limit (else it was ended and reaped)
     bool normal_exit = false;  // it ended by itself, not by a signal
     int exit_code = -1;
     QString error_text;  // why it did not start or finish
@@ -28,13 +28,20 @@ class tcProcessRunner {
                                 const QString& working_folder) = 0;
 };
 
+// How long a program past its finish limit has to end once asked (SIGTERM) before it is killed.
+constexpr int PROCESS_END_GRACE_MS = 1000;
+
 // Real child processes through QProcess.
 class tcSystemProcessRunner : public tcProcessRunner {
   public:
+    explicit tcSystemProcessRunner(int end_grace_ms = PROCESS_END_GRACE_MS) : m_end_grace_ms(end_grace_ms) {}
     tsProcessResult run(const QString& program, const QStringList& arguments, const QString& stdout_file,
                         int start_limit_ms, int finish_limit_ms) override;
     bool start_detached(const QString& program, const QStringList& arguments,
                         const QString& working_folder) override;
+
+  private:
+    int m_end_grace_ms;
 };
 
 tcProcessRunner& process_runner_or_system(tcProcessRunner* runner);

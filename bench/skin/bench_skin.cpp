@@ -236,7 +236,9 @@ BENCHMARK(BM_TickAll)->Unit(benchmark::kMicrosecond);
 // 5700 picture named by 24 image elements; one attribute of 2 MB; seven containers with ids of 1,000
 // bytes nested around 2,048 images, and with ids of 4,000; 50,000 screens, and 200,000; one
 // screen of 60,000 objects, and of 240,000; 310 bytes whose entities expand into a million images, and
-// 1 MB of references to an entity of 512 images.
+// 1 MB of references to an entity of 512 images; a 32 x 32 picture followed by 2 GB of nothing (a sparse
+// file) named by three image elements; 2,048 image elements naming two such pictures, one followed by
+// 64 GB, the other by 180 MB (a little less than a file any picture of the skin may come in).
 enum : int {
     HOSTILE_ENTITY_OBJECTS,
     HOSTILE_ENTITY_FILES,
@@ -250,6 +252,8 @@ enum : int {
     HOSTILE_SCREEN_OBJECTS_LARGER,
     HOSTILE_ENTITY_IMAGES,
     HOSTILE_ENTITY_REFERENCES,
+    HOSTILE_SPARSE_PICTURE,
+    HOSTILE_SPARSE_PICTURES,
 };
 
 // Containers nested `levels` deep, each with an id of `id_bytes` bytes, around `images` images.
@@ -350,12 +354,37 @@ class tcHostileSkin {
                 // 512 images are 4,096 bytes, as large as a declared entity may come to.
                 xml = entity_images('d', 8, 350000);
                 break;
+            case HOSTILE_SPARSE_PICTURE:
+                sparse_picture("big.png", Q_INT64_C(2) << 30);
+                xml = "<skin>\n";
+                for (int i = 0; i < 3; ++i)
+                    xml += "<image id=\"I" + QByteArray::number(i) + "\" file=\"big.png\"/>\n";
+                xml += "</skin>\n";
+                break;
+            case HOSTILE_SPARSE_PICTURES:
+                sparse_picture("huge.png", Q_INT64_C(64) << 30);
+                sparse_picture("under.png", Q_INT64_C(180) << 20);
+                xml = "<skin>\n";
+                for (int i = 0; i < 2048; ++i)
+                    xml += "<image id=\"I" + QByteArray::number(i) + "\" file=\"" +
+                           (i % 2 ? "huge.png" : "under.png") + "\"/>\n";
+                xml += "</skin>\n";
+                break;
         }
         put("skin.xml", xml);
     }
     const QString& folder() const { return m_folder; }
 
   private:
+    // A 32 x 32 picture followed by nothing up to the size: a few kilobytes on disk, since what follows the
+    // picture's last chunk takes no room.
+    void sparse_picture(const char* name, qint64 size) {
+        QImage small(32, 32, QImage::Format_ARGB32);
+        small.fill(Qt::darkCyan);
+        const QString path = QDir(m_folder).filePath(name);
+        small.save(path, "PNG");
+        QFile(path).resize(size);
+    }
     void put(const char* name, const QByteArray& bytes) {
         QFile f(QDir(m_folder).filePath(name));
         f.open(QIODevice::WriteOnly);
@@ -378,14 +407,24 @@ void BM_HostileSkin(benchmark::State& state) {
     }
     state.counters["objects"] = document.objects().count();
     release_log_hooks(&skin);
-    const char* labels[] = {
-        "entity objects", "entity files",           "picture 24 times", "long token",
-        "nested names",   "nested names, larger",   "screens",          "screens, larger",
-        "screen objects", "screen objects, larger", "entity images",    "entity references"};
+    const char* labels[] = {"entity objects",
+                            "entity files",
+                            "picture 24 times",
+                            "long token",
+                            "nested names",
+                            "nested names, larger",
+                            "screens",
+                            "screens, larger",
+                            "screen objects",
+                            "screen objects, larger",
+                            "entity images",
+                            "entity references",
+                            "2 GB sparse picture 3 times",
+                            "sparse pictures 2,048 times"};
     state.SetLabel(labels[state.range(0)]);
 }
 BENCHMARK(BM_HostileSkin)
-    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_ENTITY_REFERENCES)
+    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_SPARSE_PICTURES)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

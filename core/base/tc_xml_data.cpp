@@ -14,6 +14,7 @@
 
 #include "core/base/tc_mutex.h"
 #include "platform/atomic_file.h"
+#include "platform/plain_file.h"
 
 namespace {
 // A file is handed to the parser whole (or, past this size, in pieces this large): a token cut
@@ -117,9 +118,10 @@ int tcXmlData::read() {
 int tcXmlData::remove_file() { return QFile::remove(file_name(m_path)) ? 0 : -1; }
 
 bool tcXmlData::open_input(tcXmlInput& input, const tcString& path) {
-    input.file.setFileName(file_name(path));
-    if (input.file.open(QIODevice::ReadOnly)) return true;
-    const QByteArray reason = input.file.errorString().toLocal8Bit();
+    // Only a plain file: a FIFO of that name would stall the reader until somebody wrote to it.
+    QString why;
+    if (open_plain_file(file_name(path), input.file, &why) == tePlainFile::opened) return true;
+    const QByteArray reason = why.toLocal8Bit();
     log_error_printf("Error %s reading: %s", reason.constData(), path.text());
     return false;
 }

@@ -91,7 +91,8 @@ class tcXmlData {
     virtual int remove_file();
     // Flushes when dirty; dirty is cleared only when the flush succeeded.
     virtual int flush_if_dirty();
-    // Opens a file for reading (a failure is reported through log_error_printf); null on failure.
+    // Opens a file for reading, only when it is a plain file (a failure, or anything else of that name, is
+    // reported through log_error_printf as a file that cannot be read); null on failure.
     virtual std::unique_ptr<tcXmlInput> open_file(const tcString& path);
     // Up to count bytes into buffer; the number read, 0 at the end, -1 on a read error.
     virtual int64_t read_bytes(char* buffer, int count, tcXmlInput& file);
@@ -139,7 +140,7 @@ class tcXmlData {
     }
 
   protected:
-    // Opens input.file at path, reporting a failure as the open step does.
+    // Opens input.file at path when it is a plain file, reporting a failure as the open step does.
     bool open_input(tcXmlInput& input, const tcString& path);
 
   private:

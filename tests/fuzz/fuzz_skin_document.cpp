@@ -2,12 +2,19 @@
 // knows, twice (a second load makes the same objects again), and the objects it makes are painted, ticked
 // and handed the user's presses, drags and wheel steps, as the host widget would. The skin folder holds a few
 // flat-colour pictures the description may name, one of them larger than most skins' pictures together, and
-// entity files e1.xml to e8.xml, each naming the next six times, for a description that declares them.
+// entity files e1.xml to e8.xml, each naming the next six times, for a description that declares them. It
+// also holds files that must never be read whole or at all: a 32 x 32 picture padded to 1 MiB
+// (padded.png), one followed by 8 GiB of nothing (sparse.png, a sparse file that takes no room), and FIFOs
+// (fifo.png, fifo.xml, and fifo-link.png leading to one), which would stall whoever opened them.
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/log_hooks.h"
@@ -57,6 +64,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     big.fill(0x80);
     if (!big.save(g_skin_folder + QStringLiteral("/big.png")))
         fuzz_fail("cannot write a skin picture", __FILE__, __LINE__);
+    QImage small(32, 32, QImage::Format_ARGB32);
+    small.fill(Qt::darkCyan);
+    for (const auto& [name, size] :
+         {std::pair{"padded.png", Q_INT64_C(1) << 20}, {"sparse.png", Q_INT64_C(8) << 30}}) {
+        const QString path = g_skin_folder + QLatin1Char('/') + QLatin1String(name);
+        if (!small.save(path) || !QFile(path).resize(size))
+            fuzz_fail("cannot write a skin picture", __FILE__, __LINE__);
+    }
+    for (const char* name : {"fifo.png", "fifo.xml"}) {
+        if (::mkfifo(QFile::encodeName(g_skin_folder + QLatin1Char('/') + QLatin1String(name)).constData(),
+                     0600) != 0)
+            fuzz_fail("cannot make a FIFO", __FILE__, __LINE__);
+    }
+    if (!QFile::link(QStringLiteral("fifo.png"), g_skin_folder + QStringLiteral("/fifo-link.png")))
+        fuzz_fail("cannot make a link", __FILE__, __LINE__);
     for (int level = 1; level <= 8; ++level) {
         const QByteArray next = "&e" + QByteArray::number(level + 1) + ";";
         fuzz_put_file(g_skin_folder + QStringLiteral("/e%1.xml").arg(level),

@@ -1,5 +1,6 @@
 // Tests of the packing tool, run as a child process the way the GUI and users run it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,10 +8,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <map>
 
 #include "tests/packer/skin_bytes.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -327,6 +332,95 @@ TEST_F(VellomatTest, HostileSkinFilesStayInsideTheTarget) {
         expected["link.png"] = "-> " + path("box/outside/victim.png").toUtf8();
         expected["dangling.png"] = "-> " + path("box/outside/new.png").toUtf8();
         EXPECT_EQ(folder_snapshot(path("box/target")), expected);
+    }
+}
+
+// Only plain files inside the folder are packed. A link to a file outside it (however it is written) is
+// left out with a warning naming it, and so is whatever is no plain file: a FIFO, a link to one, a link that
+// leads nowhere. A FIFO is never opened, so it cannot stall the pack. Links that stay inside are packed
+// under their own names; folders are never files to pack.
+TEST_F(VellomatTest, PacksOnlyPlainFilesInsideTheFolder) {
+    write_file(path("home/secret.txt"), "the user's secret");
+    write_file(path("skin/skin.xml"), "<skin/>");
+    write_file(path("skin/a.png"), "a");
+    write_file(path("skin/sub/deep.png"), "deep");
+    QDir().mkpath(path("skin/folder.png"));
+    const tcFifoWatch outside_fifo(path("fifo"));
+    const tcFifoWatch inside_fifo(path("skin/fifo.png"));
+    ASSERT_TRUE(outside_fifo.made());
+    ASSERT_TRUE(inside_fifo.made());
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {
+        {"in.png", "a.png"},
+        {"deep.png", "sub/deep.png"},
+        {"round.png", "../skin/a.png"},
+        {"out.png", "../home/secret.txt"},
+        {"absolute.png", path("home/secret.txt")},
+        {"outside-fifo.png", "../fifo"},
+        {"inside-fifo.png", "fifo.png"},
+        {"dangling.png", "nowhere.png"},
+        {"up.xml", ".."},
+    };
+    for (const auto& l : links) ASSERT_TRUE(QFile::link(l.target, path("skin/") + l.name)) << l.name;
+
+    const tsRun r = run({"-p", "-d", "skin", "-f", "s.skin"});
+    EXPECT_EQ(r.exit_code, 0);
+    const QByteArray folder = abs("skin").toUtf8();
+    auto left_out = [&](const char* name, const char* why) {
+        return "WARNING: Left out \"" + QByteArray(name) + "\" of directory \"" + folder + "\": " + why;
+    };
+    QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.takeFirst() + '\n', WARNING);
+    EXPECT_EQ(lines.takeLast(), "");
+    std::sort(lines.begin(), lines.end());
+    const char* const outside = "it links to a file outside the directory";
+    const char* const not_plain = "it is not a plain file";
+    EXPECT_EQ(lines,
+              (QList<QByteArray>{left_out("absolute.png", outside), left_out("dangling.png", not_plain),
+                                 left_out("fifo.png", not_plain), left_out("inside-fifo.png", not_plain),
+                                 left_out("out.png", outside), left_out("outside-fifo.png", outside)}));
+    EXPECT_FALSE(file_bytes(path("s.skin")).contains("the user's secret"));
+
+    ASSERT_EQ(run({"-u", "-d", "out", "-f", "s.skin"}).exit_code, 0);
+    const std::map<QString, QByteArray> expected = {
+        {"skin.xml", "<skin/>"}, {"a.png", "a"}, {"in.png", "a"}, {"deep.png", "deep"}, {"round.png", "a"}};
+    EXPECT_EQ(folder_snapshot(path("out")), expected);
+    EXPECT_FALSE(outside_fifo.opened());
+    EXPECT_FALSE(inside_fifo.opened());
+}
+
+// A pack ended by a signal takes its temporary file with it. The tool is held in the middle of its pack by
+// its own output: it warns of a great many links leading out of the folder into a pipe nobody reads, and of
+// a link to a FIFO with no writer.
+TEST_F(VellomatTest, InterruptedPackRemovesItsTemporaryFile) {
+    write_file(path("home/secret.txt"), "secret");
+    write_file(path("flood/skin.xml"), "<skin/>");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("../fifo", path("flood/fifo.png")));
+    const QString padding(60, QLatin1Char('x'));
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_TRUE(QFile::link("../home/secret.txt", path("flood/%1-%2.png").arg(padding).arg(i)));
+
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess p;
+        p.setWorkingDirectory(m_tmp.path());
+        p.start(QStringLiteral(VELLOMAT_PATH), {"-p", "-d", "flood", "-f", "s.skin"});
+        ASSERT_TRUE(p.waitForStarted(60000));
+        // Its output is not read until it has been signalled, so it cannot end by itself before.
+        QStringList temporary;
+        for (int waited = 0; temporary.isEmpty() && waited < 60000; waited += 5) {
+            QThread::msleep(5);
+            temporary = QDir(m_tmp.path()).entryList({"s.skin.*"}, QDir::Files);
+        }
+        ASSERT_EQ(temporary.size(), 1);
+        ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), signal), 0);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(QDir(m_tmp.path()).entryList({"s.skin*"}, QDir::AllEntries | QDir::System), QStringList());
     }
 }
 

@@ -3,12 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <string>
 
 #include "platform/atomic_file.h"
 #include "platform/profile_file.h"
 #include "tests/platform/write_failure.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -169,6 +171,29 @@ TEST_F(ProfileFile, ReadOnlyFolderKeepsTheOldFile) {
     tcReadOnlyFolderScope read_only(dir.path());
     EXPECT_FALSE(profile_write_string("s", "k", "2", path()));
     EXPECT_EQ(file_bytes(path()), QByteArray("[s]\nk=1\n"));
+}
+
+// Only a plain file of a sane size is read: a FIFO (whose open would wait for a writer) or a file larger
+// than any profile this program keeps reads as unreadable, gives the defaults and is never written over.
+TEST_F(ProfileFile, OnlyPlainFilesOfASaneSizeAreRead) {
+    const tcFifoWatch fifo(path("fifo.ini"));
+    ASSERT_TRUE(fifo.made());
+    {
+        QFile large(path("large.ini"));  // the key first, then 64 MiB of nothing that take no room on disk
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+        ASSERT_EQ(large.write("[scale]\nX=1.5\n"), 14);
+        ASSERT_TRUE(large.resize(Q_INT64_C(64) * 1024 * 1024));
+    }
+    for (const char* name : {"fifo.ini", "large.ini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read_text("scale", "X", "1.0", path(name)), "1.0");
+        EXPECT_EQ(profile_read_int("scale", "X", 7, path(name)), 7);
+        QString error;
+        EXPECT_FALSE(profile_write_string("scale", "Y", "2", path(name), &error));
+        EXPECT_EQ(error, QStringLiteral("the file cannot be read"));
+    }
+    EXPECT_EQ(QFileInfo(path("large.ini")).size(), Q_INT64_C(64) * 1024 * 1024);
+    EXPECT_FALSE(fifo.opened());
 }
 
 TEST(AtomicFile, NewFilesOwnerOnlyExistingKeepTheirMode) {

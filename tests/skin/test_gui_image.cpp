@@ -262,6 +262,46 @@ TEST_F(GuiImage, PicturesOfOneSkinShareADecodeBudget) {
     EXPECT_EQ(bench.errors().size(), 1u);
 }
 
+// A picture file is sized before it is read: one larger than any picture the skin may still decode is
+// refused on its size alone, and one larger than the picture its header declares could need is refused
+// once the header is read. Either is a missing picture with one report; a real file with its metadata
+// loads. What follows a picture's last chunk is ignored by its reader, so a padded file decodes whole.
+TEST_F(GuiImage, PictureFilesAreSizedBeforeTheyAreRead) {
+    save_strip(skin.file("small.png"), {kRed}, 32, 32);
+    const QByteArray small = file_bytes(skin.file("small.png"));
+    auto padded = [&](const char* name, qint64 size) {
+        QFile file(skin.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(small), small.size());
+        ASSERT_TRUE(file.resize(size));  // the rest takes no room on disk
+    };
+    padded("metadata.png", small.size() + 60 * 1024);
+    padded("padded.png", 1024 * 1024);
+    padded("sparse.png", Q_INT64_C(256) * 1024 * 1024);
+    const struct {
+        const char* file;
+        bool loads;
+        std::string report;
+    } cases[] = {
+        {"metadata.png", true, ""},
+        {"padded.png", false,
+         "ERROR: Image padded.png: file \"padded.png\" of 1048576 bytes is larger than a picture of 32 x 32 "
+         "pixels needs; it is not drawn"},
+        {"sparse.png", false,
+         "ERROR: Image sparse.png: file \"sparse.png\" of 268435456 bytes is larger than any picture the "
+         "skin's pictures may still take; it is not drawn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        bench.reports.clear();
+        tcGuiImage* i = image(c.file, c.file);
+        EXPECT_EQ(i->loaded(), c.loads);
+        EXPECT_EQ(i->width(), c.loads ? 32 : IMAGE_MISSING_SIDE);
+        EXPECT_EQ(bench.errors(), c.report.empty() ? std::vector<std::string>{} : std::vector{c.report});
+        if (!c.loads) expect_mark_at(draw([&](QPainter& p) { i->draw_at(p, 2, 3); }), 2, 3);
+    }
+}
+
 TEST_F(GuiImage, PreparingTwiceLoadsOnce) {
     save_strip(skin.file("once.png"), {kRed}, 5, 5);
     tcGuiImage* i = image("once", "once.png");

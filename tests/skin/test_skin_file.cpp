@@ -15,6 +15,7 @@
 #include "skin/skin_file.h"
 #include "tests/packer/skin_bytes.h"
 #include "tests/skin/skin_fixtures.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -219,6 +220,11 @@ TEST_F(SkinFileTest, UnpackIntoTheCallersFolder) {
     make_file(path("work/fl_skins/good.skin"), header() + entry("skin.xml", "<skin/>") + entry("a.png", "a"));
     make_file(path("work/fl_skins/folder-in-the-way.skin"), header() + entry("sub.png", "x"));
     QDir().mkpath(path("work/fl_skins/folder.skin"));
+    const tcFifoWatch fifo(path("work/fl_skins/fifo.skin"));
+    ASSERT_TRUE(fifo.made());
+    // A folder of the skins folder that leads elsewhere is never written through.
+    QDir().mkpath(path("work/elsewhere"));
+    ASSERT_TRUE(QFile::link(path("work/elsewhere"), path("work/fl_skins/linked")));
     struct tsCase {
         const char* file;
         const char* target;
@@ -251,6 +257,18 @@ TEST_F(SkinFileTest, UnpackIntoTheCallersFolder) {
          -1,
          QStringLiteral("Failed attempting to create file \"sub.png\" in directory \"%1\"").arg(target),
          {}},
+        {"fifo.skin",
+         "out",
+         -1,
+         QStringLiteral("Failed attempting to open skin \"%1\":\"fifo.skin\"")
+             .arg(QDir(skins).absolutePath()),
+         {}},
+        {"good.skin",
+         "linked",
+         -1,
+         QStringLiteral("Failed attempting to use skin directory \"%1\": it is a symbolic link")
+             .arg(QDir(skins).filePath(QStringLiteral("linked"))),
+         {}},
     };
     for (const tsCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -269,6 +287,8 @@ TEST_F(SkinFileTest, UnpackIntoTheCallersFolder) {
         EXPECT_EQ(folder_snapshot(path("work/fl_skins/out")), expected);
         EXPECT_FALSE(QFileInfo::exists(path("work/fl_skins/missing")));
     }
+    EXPECT_TRUE(folder_snapshot(path("work/elsewhere")).empty());
+    EXPECT_FALSE(fifo.opened());
 }
 
 // A packed skin is found as the file of its name, else that name with ".skin"; a skin folder by its name;

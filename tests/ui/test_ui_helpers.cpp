@@ -129,4 +129,19 @@ TEST(ProcessRunner, SuccessIsANormalExitWithCodeZero) {
     EXPECT_FALSE(slow.ok());
 }
 
+// A program that overruns is asked to end (SIGTERM) before it is killed, so it can clean up after itself:
+// the packing tool removes its half-written skin file then.
+TEST(ProcessRunner, OverrunningProgramIsAskedToEndFirst) {
+    QTemporaryDir dir;
+    const QString marker = dir.filePath("asked");
+    tcSystemProcessRunner runner;
+    const tsProcessResult slow = runner.run(
+        "/bin/sh", {"-c", "trap 'echo asked > \"$0\"; exit 0' TERM; while :; do sleep 0.01; done", marker},
+        QString(), 10000, 100);
+    EXPECT_TRUE(slow.started);
+    EXPECT_FALSE(slow.finished);
+    EXPECT_FALSE(slow.ok());
+    EXPECT_EQ(file_bytes(marker), QByteArray("asked\n"));
+}
+
 }  // namespace

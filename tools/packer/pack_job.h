@@ -19,13 +19,16 @@ class tcPackJob {
     // 0 when the command line names one operation, a skin file and its folders; -1 otherwise.
     int parse(const QStringList& args);
     // Packs every skin file of the folders, in order, into skin_file; an existing skin file is replaced only
-    // by a complete one.
+    // by a complete one. Only plain files inside a folder are packed: a link leading out of it, and whatever
+    // is no plain file, is left out with a warning naming it. A pack that fails or is ended by a signal
+    // leaves no temporary file behind.
     int pack(const QString& skin_file, const QStringList& folders);
     // Unpacks skin_file into folder, which must exist.
     int unpack(const QString& skin_file, const QString& folder);
 
   private:
     void print_error(const QString& text);
+    void print_warning(const QString& text);
 
     std::FILE* m_out;
     bool m_pack = false;

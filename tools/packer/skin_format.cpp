@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/confined_name.h"
+#include "platform/plain_file.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -176,8 +177,9 @@ bool tcSkinWriter::write_header() {
 }
 
 teSkinEntryWrite tcSkinWriter::write_entry(const QString& source_path) {
-    QFile source(source_path);
-    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return teSkinEntryWrite::source_failed;
+    QFile source;
+    // Only a plain file: a FIFO put in its place would stall the pack until somebody wrote to it.
+    if (open_plain_file(source_path, source) != tePlainFile::opened) return teSkinEntryWrite::source_failed;
     const qint64 size = source.size();
 
     // Names are stored as single bytes; a name that has no single-byte form would come back as another name.

@@ -83,7 +83,8 @@ class tcSkinReader {
 
 enum class teSkinEntryWrite {
     ok,
-    source_failed,  // the source could not be opened, is too big, has a name that cannot be stored, or shrank
+    source_failed,  // the source is no plain file or could not be opened, is too big, has a name that cannot
+                    // be stored, or shrank
     output_failed,  // the skin file reported a write error
 };
 

@@ -9,6 +9,7 @@
 #include "core/base/rc4.h"
 #include "core/base/tc_xml_data.h"
 #include "tests/platform/write_failure.h"
+#include "tests/support/fifo_watch.h"
 
 namespace {
 // Every message of both hooks, formatted, with "L<level> " or "E " in front.
@@ -206,6 +207,28 @@ TEST_F(XmlData, FailuresAreLoggedWithTheirTexts) {
     EXPECT_EQ(g_log, Trace{"L1 Reading file: \n"});
     EXPECT_EQ(none.cleared, 1);
     EXPECT_EQ(none.done, 0);
+}
+
+// A file that is no plain file is never opened (a FIFO would wait for a writer for ever): it fails the read
+// as a missing one does, with its reason, for the plain reader and the enciphered one alike.
+TEST_F(XmlData, OnlyPlainFilesAreOpened) {
+    const tcFifoWatch fifo(path("fifo.xml"));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QFile::link(path("fifo.xml"), path("fifo-link.xml")));
+    ASSERT_TRUE(QDir().mkpath(path("folder.xml")));
+    for (const char* key : {static_cast<const char*>(nullptr), "key"}) {
+        for (const char* name : {"fifo.xml", "fifo-link.xml", "folder.xml"}) {
+            SCOPED_TRACE(std::string(name) + (key ? " enciphered" : ""));
+            g_log.clear();
+            tcTraceXml xml(path(name), key);
+            EXPECT_EQ(xml.read(), -1);
+            EXPECT_EQ(g_log, (Trace{"L1 Reading file: " + p(name) + "\n",
+                                    "E Error not a plain file reading: " + p(name),
+                                    "L3 Failed to open file: " + p(name) + "\n",
+                                    "L1 Leaving file: " + p(name) + " - FAILURE\n"}));
+        }
+    }
+    EXPECT_FALSE(fifo.opened());
 }
 
 TEST_F(XmlData, ExternalEntitiesStayInsideTheBaseFolder) {

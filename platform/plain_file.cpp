@@ -1,0 +1,74 @@
+#include "platform/plain_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+tePlainFile refuse(tePlainFile result, const QString& text, QString* why) {
+    if (why) *why = text;
+    return result;
+}
+
+tePlainFile refuse_errno(int error, QString* why) {
+    const bool gone = error == ENOENT || error == ENOTDIR || error == ELOOP;
+    return refuse(gone ? tePlainFile::missing : tePlainFile::failed, QString::fromLocal8Bit(strerror(error)),
+                  why);
+}
+
+const char* const NOT_PLAIN = "not a plain file";
+
+}  // namespace
+
+tePlainFile open_plain_file(const QString& path, QFile& file, QString* why) {
+    file.close();
+    if (path.isEmpty()) return refuse_errno(ENOENT, why);
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    // Looked at first, so nothing that is no plain file is ever opened: opening some devices does
+    // something of itself.
+    if (::stat(native.constData(), &info) != 0) return refuse_errno(errno, why);
+    if (!S_ISREG(info.st_mode)) return refuse(tePlainFile::not_plain, QString::fromLatin1(NOT_PLAIN), why);
+    // O_NONBLOCK: should a FIFO have taken the name since, the open returns at once instead of waiting
+    // for a writer; the check below then finds it out.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return refuse_errno(errno, why);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return refuse(tePlainFile::not_plain, QString::fromLatin1(NOT_PLAIN), why);
+    }
+    // Reads of a plain file never block; the flag only goes so the descriptor is an ordinary one.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(tePlainFile::failed, file.errorString(), why);
+    }
+    return tePlainFile::opened;
+}
+
+tePlainFile read_plain_file(const QString& path, qint64 max_bytes, QByteArray* bytes, QString* why) {
+    bytes->clear();
+    QFile file;
+    const tePlainFile opened = open_plain_file(path, file, why);
+    if (opened != tePlainFile::opened) return opened;
+    const QString larger = QStringLiteral("larger than %1 bytes").arg(max_bytes);
+    const qint64 size = file.size();
+    if (size > max_bytes) return refuse(tePlainFile::too_large, larger, why);
+    // One byte more than the file held when it was looked at shows one that has grown since.
+    QByteArray read = file.read(size + 1);
+    if (file.error() != QFileDevice::NoError) return refuse(tePlainFile::failed, file.errorString(), why);
+    while (read.size() <= max_bytes) {
+        const QByteArray more = file.read(max_bytes + 1 - read.size());
+        if (more.isEmpty()) break;
+        read += more;
+    }
+    if (file.error() != QFileDevice::NoError) return refuse(tePlainFile::failed, file.errorString(), why);
+    if (read.size() > max_bytes) return refuse(tePlainFile::too_large, larger, why);
+    *bytes = std::move(read);
+    return tePlainFile::opened;
+}
