@@ -72,7 +72,8 @@ void BM_ConfigurationEntityExpansion(benchmark::State& state) {
 }
 BENCHMARK(BM_ConfigurationEntityExpansion)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Attributes and elements: 66 KB (1,200 defaults for each of 12,000 elements) and 400 KB.
+// Attributes and elements: 66 KB (1,200 defaults for each of 12,000 elements), 400 KB, and 16 MB, about the
+// most the store reads.
 void BM_ConfigurationDtdDefaults(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kr770xmavo.ini"));
@@ -90,6 +91,7 @@ void BM_ConfigurationDtdDefaults(benchmark::State& state) {
 BENCHMARK(BM_ConfigurationDtdDefaults)
     ->Args({1200, 12000})
     ->Args({6000, 75000})
+    ->Args({1000, 4000000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -109,7 +111,8 @@ void BM_DeviceFileDtdDefaults(benchmark::State& state) {
 }
 BENCHMARK(BM_DeviceFileDtdDefaults)->Args({1200, 12000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Attributes declared without defaults and elements: 20,000 for each of 250,000 elements make 1.4 MB.
+// Attributes declared without defaults and elements: 20,000 for each of 250,000 elements make 1.4 MB; 1,000
+// for each of 4 million, 16 MB.
 void BM_ConfigurationDtdImplied(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kr770xmavo.ini"));
@@ -124,7 +127,11 @@ void BM_ConfigurationDtdImplied(benchmark::State& state) {
         benchmark::DoNotOptimize(ini.sections().size());
     }
 }
-BENCHMARK(BM_ConfigurationDtdImplied)->Args({20000, 250000})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConfigurationDtdImplied)
+    ->Args({20000, 250000})
+    ->Args({1000, 4000000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Default attributes declared for one element, which is used once: 100,000 of them make 1.8 MB.
 void BM_ConfigurationDtdDeclarations(benchmark::State& state) {
@@ -142,7 +149,7 @@ void BM_ConfigurationDtdDeclarations(benchmark::State& state) {
 }
 BENCHMARK(BM_ConfigurationDtdDeclarations)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Name bytes and keys of one section: 190 KB and 1.5 MB.
+// Name bytes and keys of one section: 190 KB, 1.5 MB and 16 MB.
 void BM_ConfigurationLongSectionName(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kr770xmavo.ini"));
@@ -160,6 +167,7 @@ void BM_ConfigurationLongSectionName(benchmark::State& state) {
 BENCHMARK(BM_ConfigurationLongSectionName)
     ->Args({100 * 1024, 10000})
     ->Args({1024 * 1024, 50000})
+    ->Args({8 * 1024 * 1024, 700000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
