@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/plain_file.h"
+
 namespace {
 constexpr qint64 kCopyPiece = 64 * 1024;
 }  // namespace
@@ -31,17 +33,10 @@ bool write_file_atomically(const QString& path, const QByteArray& bytes, QString
 }
 
 bool copy_file_atomically(const QString& from, const QString& to, QString* error,
-                          QFileDevice::Permissions new_file_permissions) {
-    QFile in(from);
-    // Only a plain file is opened: reading a FIFO of that name would wait for a writer.
-    if (!QFileInfo(from).isFile()) {
-        if (error) *error = QStringLiteral("not a plain file");
-        return false;
-    }
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = in.errorString();
-        return false;
-    }
+                          QFileDevice::Permissions new_file_permissions, qint64 max_bytes) {
+    QFile in;
+    // Only a plain file is read: a FIFO of that name would wait for a writer, a device would never end.
+    if (open_plain_file(from, in, error, max_bytes) != tePlainFile::opened) return false;
     // The save file would write through a link to wherever it points.
     if (QFileInfo(to).isSymLink()) QFile::remove(to);
     const bool existed = QFileInfo::exists(to);
@@ -54,10 +49,14 @@ bool copy_file_atomically(const QString& from, const QString& to, QString* error
     if (!out.open(QIODevice::WriteOnly)) return fail(out.errorString());
     if (!existed && !out.setPermissions(new_file_permissions)) return fail(out.errorString());
     QByteArray piece(kCopyPiece, Qt::Uninitialized);
+    qint64 copied = 0;
     while (true) {
         const qint64 n = in.read(piece.data(), kCopyPiece);
         if (n < 0) return fail(in.errorString());
         if (n == 0) break;
+        // A file that grows while it is copied is bounded all the same.
+        copied += n;
+        if (max_bytes >= 0 && copied > max_bytes) return fail(plain_file_too_large_text(max_bytes));
         if (out.write(piece.constData(), n) != n) return fail(out.errorString());
     }
     if (!out.flush()) return fail(out.errorString());

@@ -15,7 +15,10 @@ bool write_file_atomically(const QString& path, const QByteArray& bytes, QString
 
 // Copies the plain file from into to the same way, in fixed-size pieces, replacing an older file at to
 // (a symbolic link there is removed, never written through). A new file gets new_file_permissions.
-// false, with *error (when given) saying why, when from cannot be read whole or to cannot be written.
+// With max_bytes of 0 or more, a file larger than that (when opened, or grown while it is copied) is not
+// copied: nothing is written. false, with *error (when given) saying why, when from is no plain file, is too
+// large, cannot be read whole, or to cannot be written.
 bool copy_file_atomically(const QString& from, const QString& to, QString* error = nullptr,
                           QFileDevice::Permissions new_file_permissions = QFileDevice::ReadOwner |
-                                                                          QFileDevice::WriteOwner);
+                                                                          QFileDevice::WriteOwner,
+                          qint64 max_bytes = -1);

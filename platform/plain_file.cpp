@@ -24,7 +24,11 @@ const char* const NOT_PLAIN = "not a plain file";
 
 }  // namespace
 
-tePlainFile open_plain_file(const QString& path, QFile& file, QString* why) {
+QString plain_file_too_large_text(qint64 max_bytes) {
+    return QStringLiteral("larger than %1 bytes").arg(max_bytes);
+}
+
+tePlainFile open_plain_file(const QString& path, QFile& file, QString* why, qint64 max_bytes) {
     file.close();
     if (path.isEmpty()) return refuse_errno(ENOENT, why);
     const QByteArray native = QFile::encodeName(path);
@@ -41,6 +45,11 @@ tePlainFile open_plain_file(const QString& path, QFile& file, QString* why) {
         ::close(fd);
         return refuse(tePlainFile::not_plain, QString::fromLatin1(NOT_PLAIN), why);
     }
+    // Judged on what was opened: nothing of a larger file is read.
+    if (max_bytes >= 0 && info.st_size > max_bytes) {
+        ::close(fd);
+        return refuse(tePlainFile::too_large, plain_file_too_large_text(max_bytes), why);
+    }
     // Reads of a plain file never block; the flag only goes so the descriptor is an ordinary one.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -54,11 +63,10 @@ tePlainFile open_plain_file(const QString& path, QFile& file, QString* why) {
 tePlainFile read_plain_file(const QString& path, qint64 max_bytes, QByteArray* bytes, QString* why) {
     bytes->clear();
     QFile file;
-    const tePlainFile opened = open_plain_file(path, file, why);
+    const tePlainFile opened = open_plain_file(path, file, why, max_bytes);
     if (opened != tePlainFile::opened) return opened;
-    const QString larger = QStringLiteral("larger than %1 bytes").arg(max_bytes);
+    const QString larger = plain_file_too_large_text(max_bytes);
     const qint64 size = file.size();
-    if (size > max_bytes) return refuse(tePlainFile::too_large, larger, why);
     // One byte more than the file held when it was looked at shows one that has grown since.
     QByteArray read = file.read(size + 1);
     if (file.error() != QFileDevice::NoError) return refuse(tePlainFile::failed, file.errorString(), why);

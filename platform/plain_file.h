@@ -17,10 +17,14 @@ enum class tePlainFile {
 
 // Opens path for reading into file when it names a plain file (symbolic links followed). The name is
 // looked at before the open, and what was opened is looked at again (the open itself never blocks), so a
-// FIFO put in the file's place in between is not waited on either. file is closed first; on success it
-// reads from its first byte. why (when given) receives a short reason for anything but opened.
-tePlainFile open_plain_file(const QString& path, QFile& file, QString* why = nullptr);
+// FIFO put in the file's place in between is not waited on either. With max_bytes of 0 or more, a file
+// larger than that when opened is too_large and stays closed. file is closed first; on success it reads
+// from its first byte. why (when given) receives a short reason for anything but opened.
+tePlainFile open_plain_file(const QString& path, QFile& file, QString* why = nullptr, qint64 max_bytes = -1);
 
 // The whole of a plain file of at most max_bytes. A larger file is too_large before a byte is read; one
 // that grows past max_bytes while it is read is too_large as well, and bytes is then left empty.
 tePlainFile read_plain_file(const QString& path, qint64 max_bytes, QByteArray* bytes, QString* why = nullptr);
+
+// The reason given for a file larger than max_bytes.
+QString plain_file_too_large_text(qint64 max_bytes);

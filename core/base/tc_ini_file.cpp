@@ -11,13 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "core/base/locale_free.h"
 #include "core/base/log_hooks.h"
+#include "core/base/xml_attribute_declarations.h"
 #include "core/base/xml_entity_sizes.h"
 #include "platform/atomic_file.h"
+#include "platform/plain_file.h"
 #include "platform/profile_file.h"
 
 const char* const tcIniFile::DAMAGED_SUFFIX = ".damaged";
@@ -34,25 +37,61 @@ constexpr qint64 kEntityMaxBytes = 4096;
 constexpr unsigned long long kExpansionThreshold = 8192;
 constexpr float kMaxAmplification = 1.5f;
 
+using tcIniSection = QHash<QString, QString>;
+using tcIniSections = QHash<QString, tcIniSection>;
+
 // What the handlers of one load work on.
 struct tsIniLoad {
     XML_Parser parser = nullptr;
-    QMap<QString, QString>* values = nullptr;
+    tcIniSections* sections = nullptr;
     tcXmlEntitySizes entities{kEntityMaxBytes};
+    tcXmlAttributeDeclarations declarations;
     QString refusal;  // why the load was stopped from a handler
 };
 
-void refuse_entity(tsIniLoad* load, const char* name) {
+void refuse(tsIniLoad* load, const QString& why) {
     if (!load->refusal.isEmpty()) return;
-    load->refusal = QStringLiteral("entity \"%1\" expands to more than %2 bytes")
-                        .arg(QString::fromUtf8(name))
-                        .arg(kEntityMaxBytes);
+    load->refusal = why;
     XML_StopParser(load->parser, XML_FALSE);
 }
 
-QString map_key(const char* section, const char* key) {
-    return QString::fromLatin1(section ? section : "") + QLatin1Char(':') +
-           QString::fromLatin1(key ? key : "");
+void refuse_entity(tsIniLoad* load, const char* name) {
+    refuse(load, QStringLiteral("entity \"%1\" expands to more than %2 bytes")
+                     .arg(QString::fromUtf8(name))
+                     .arg(kEntityMaxBytes));
+}
+
+// Where an entry lives: the section is what "section:key" holds before its first colon, the key the rest, so
+// a section name with a colon in it (the program's never have one) addresses what the file would give back.
+struct tsIniAddress {
+    QString section;
+    QString key;
+};
+
+tsIniAddress address_of(const char* section, const char* key) {
+    tsIniAddress a{QString::fromLatin1(section ? section : ""), QString::fromLatin1(key ? key : "")};
+    const qsizetype colon = a.section.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        a.key = a.section.mid(colon + 1) + QLatin1Char(':') + a.key;
+        a.section.truncate(colon);
+    }
+    return a;
+}
+
+// The file's order of sections: that of "section:key" texts compared character by character, so a section
+// is followed by the colon before any key of it, and "A" comes after "A0" (a colon sorts after the digits).
+bool section_before(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const int common = QStringView(a).left(n).compare(QStringView(b).left(n));
+    if (common != 0) return common < 0;
+    if (a.size() == b.size()) return false;
+    return a.size() < b.size() ? QLatin1Char(':') < b[n] : a[n] < QLatin1Char(':');
+}
+
+QStringList sorted_keys(const tcIniSection& section) {
+    QStringList keys = section.keys();
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 // Escapes a key or value for an attribute. Tab, CR and LF are written as character
@@ -101,17 +140,37 @@ QString escaped(const QString& text) {
 }
 
 void XMLCALL ini_xml_start_element(void* user_data, const XML_Char* name, const XML_Char** attributes) {
+    auto* load = static_cast<tsIniLoad*>(user_data);
+    if (!load->declarations.start(name)) {
+        refuse(load, QStringLiteral("the attributes its DTD declares come to more than %1 for its elements, "
+                                    "one for every %2 bytes of the file")
+                         .arg(load->declarations.allowed())
+                         .arg(tcXmlAttributeDeclarations::BYTES_PER_ATTRIBUTE));
+        return;
+    }
     if (strcmp(name, "INI") == 0) return;
     // A colon is the map's own separator: an element or attribute name with one in it (well-formed XML,
     // never written by us) would come back from a write as other names, or as two attributes of one name
     // that end the file there on the next read. Such entries are not taken.
     if (strchr(name, ':')) return;
-    QMap<QString, QString>* values = static_cast<tsIniLoad*>(user_data)->values;
-    const QString section = QString::fromUtf8(name) + QLatin1Char(':');
-    for (int i = 0; attributes[i] && attributes[i + 1]; i += 2) {
+    // What the tag writes comes first; values a DTD supplies by default follow, and are no entries of the
+    // file: the program never writes a DTD, and needs none.
+    const int written = XML_GetSpecifiedAttributeCount(load->parser);
+    tcIniSection* section = nullptr;
+    for (int i = 0; i + 1 < written && attributes[i] && attributes[i + 1]; i += 2) {
         if (strchr(attributes[i], ':')) continue;
-        values->insert(section + QString::fromUtf8(attributes[i]), QString::fromUtf8(attributes[i + 1]));
+        // Looked up once per element: a long section name costs its length once, not once per key.
+        if (!section) section = &(*load->sections)[QString::fromUtf8(name)];
+        section->insert(QString::fromUtf8(attributes[i]), QString::fromUtf8(attributes[i + 1]));
     }
+}
+
+void XMLCALL ini_xml_attlist_decl(void* user_data, const XML_Char* element, const XML_Char*, const XML_Char*,
+                                  const XML_Char*, int) {
+    auto* load = static_cast<tsIniLoad*>(user_data);
+    if (!load->declarations.declare(element))
+        refuse(load, QStringLiteral("its DTD declares more than %1 attributes")
+                         .arg(tcXmlAttributeDeclarations::MAX_DECLARATIONS));
 }
 
 void XMLCALL ini_xml_entity_decl(void* user_data, const XML_Char* name, int is_parameter_entity,
@@ -147,9 +206,16 @@ tcIniFile::~tcIniFile() {
 
 void tcIniFile::keep_damaged_copy(const QString& why) {
     m_damage = why;
-    // Copied, not moved: until a write-back replaces it the file stays where the user keeps it.
+    // Copied, not moved: until a write-back replaces it the file stays where the user keeps it. A copy holds
+    // no more than the store reads: a file larger than that was never a configuration file, and copying
+    // gigabytes aside would fill the disk for nothing the program could read back.
     const QString copy = m_path + QLatin1String(DAMAGED_SUFFIX);
-    if (!copy_file_atomically(m_path, copy, &m_damaged_copy_error)) return;
+    if (!copy_file_atomically(m_path, copy, &m_damaged_copy_error,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner, MAX_XML_FILE_BYTES)) {
+        if (m_damaged_copy_error == plain_file_too_large_text(MAX_XML_FILE_BYTES))
+            m_damaged_copy_error = QStringLiteral("the file is too large to keep");
+        return;
+    }
     m_damaged_copy = copy;
     m_damaged_copy_error.clear();
     m_dirty = true;
@@ -177,25 +243,53 @@ bool tcIniFile::flush() {
 
 QByteArray tcIniFile::xml_bytes() const {
     QByteArray out("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<INI>\r\n");
+    QStringList sections = m_sections.keys();
+    std::sort(sections.begin(), sections.end(), section_before);
     QString open_section;
     bool any = false;
-    for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it) {
-        const QString key = escaped(it.key());
-        const qsizetype colon = key.indexOf(QLatin1Char(':'));
-        const QString section = colon < 0 ? key : key.left(colon);
-        QString name = colon < 0 ? QString() : key.mid(colon + 1);
-        name.truncate(name.indexOf(QLatin1Char(':')) < 0 ? name.size() : name.indexOf(QLatin1Char(':')));
-        if (!any || section != open_section) {
-            if (any) out += "/>\r\n";
-            out += '<' + section.toUtf8() + "\r\n";
-            open_section = section;
-            any = true;
+    for (const QString& raw_section : sections) {
+        const tcIniSection& keys = m_sections[raw_section];
+        // Sections whose names differ only in what escaping drops are written as one.
+        const QString section = escaped(raw_section);
+        for (const QString& key : sorted_keys(keys)) {
+            // The key name ends at a colon, as "section:key" split at its first colon would give it.
+            QString name = escaped(key);
+            const qsizetype colon = name.indexOf(QLatin1Char(':'));
+            if (colon >= 0) name.truncate(colon);
+            if (!any || section != open_section) {
+                if (any) out += "/>\r\n";
+                out += '<' + section.toUtf8() + "\r\n";
+                open_section = section;
+                any = true;
+            }
+            out += "    " + name.toUtf8() + "=\"" + escaped(keys[key]).toUtf8() + "\"\r\n";
         }
-        out += "    " + name.toUtf8() + "=\"" + escaped(it.value()).toUtf8() + "\"\r\n";
     }
     if (any) out += "/>\r\n";
     out += "</INI>\r\n";
     return out;
+}
+
+QMap<QString, QString> tcIniFile::values() const {
+    QMap<QString, QString> all;
+    for (auto s = m_sections.constBegin(); s != m_sections.constEnd(); ++s) {
+        for (auto k = s.value().constBegin(); k != s.value().constEnd(); ++k)
+            all.insert(s.key() + QLatin1Char(':') + k.key(), k.value());
+    }
+    return all;
+}
+
+const QString* tcIniFile::find(const char* section, const char* key) const {
+    const tsIniAddress a = address_of(section, key);
+    const auto s = m_sections.constFind(a.section);
+    if (s == m_sections.constEnd()) return nullptr;
+    const auto k = s.value().constFind(a.key);
+    return k == s.value().constEnd() ? nullptr : &k.value();
+}
+
+void tcIniFile::set(const char* section, const char* key, const QString& value) {
+    tsIniAddress a = address_of(section, key);
+    m_sections[a.section].insert(a.key, value);
 }
 
 bool tcIniFile::write_xml() {
@@ -218,29 +312,23 @@ int tcIniFile::load_xml(const QString& path, QString* why) {
         if (why) *why = text;
         return -1;
     };
-    const QFileInfo info(path);
-    if (!info.exists()) return fail(QStringLiteral("not found"));
-    // A FIFO of that name would wait for a writer.
-    if (!info.isFile()) return fail(QStringLiteral("not a plain file"));
-    if (info.size() > MAX_XML_FILE_BYTES)
-        return fail(QStringLiteral("larger than %1 bytes").arg(MAX_XML_FILE_BYTES));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
-    // Read whole and parsed in one piece: expat 2.5 scans an unfinished token again from its start with
-    // every further piece it is given, so a long tag fed in small pieces costs its length squared.
-    // One byte more than the file held a moment ago shows one that has grown since.
-    const QByteArray bytes = file.read(qMin(info.size(), MAX_XML_FILE_BYTES) + 1);
-    if (file.error() != QFileDevice::NoError) return fail(file.errorString());
-    if (bytes.size() > MAX_XML_FILE_BYTES)
-        return fail(QStringLiteral("larger than %1 bytes").arg(MAX_XML_FILE_BYTES));
+    // Only a plain file, of a size the store takes: a FIFO of that name would wait for a writer, a device
+    // would never end. Read whole and parsed in one piece: expat 2.5 scans an unfinished token again from its
+    // start with every further piece it is given, so a long tag fed in small pieces costs its length squared.
+    QByteArray bytes;
+    QString why_not;
+    if (read_plain_file(path, MAX_XML_FILE_BYTES, &bytes, &why_not) != tePlainFile::opened)
+        return fail(why_not);
 
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (!parser) return fail(QStringLiteral("out of memory"));
     tsIniLoad load;
     load.parser = parser;
-    load.values = &m_values;
+    load.sections = &m_sections;
+    load.declarations.add_bytes(bytes.size());
     XML_SetUserData(parser, &load);
     XML_SetStartElementHandler(parser, ini_xml_start_element);
+    XML_SetAttlistDeclHandler(parser, ini_xml_attlist_decl);
     XML_SetEntityDeclHandler(parser, ini_xml_entity_decl);
     XML_SetEndDoctypeDeclHandler(parser, ini_xml_doctype_end);
     XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kExpansionThreshold);
@@ -262,7 +350,7 @@ void tcIniFile::write_string(const char* section, const char* key, const char* v
     m_dirty = true;
     if (!value) value = "";
     if (m_kind == KIND_XML) {
-        m_values.insert(map_key(section, key), QString::fromLatin1(value));
+        set(section, key, QString::fromLatin1(value));
         return;
     }
     if (m_kind == KIND_REGISTRY) QDir().mkpath(QFileInfo(m_registry_file).absolutePath());
@@ -286,7 +374,7 @@ void tcIniFile::write_float(const char* section, const char* key, double value) 
 void tcIniFile::write_qstring(const char* section, const char* key, const QString& value) {
     if (m_kind == KIND_XML) {
         m_dirty = true;
-        m_values.insert(map_key(section, key), value);
+        set(section, key, value);
         return;
     }
     write_string(section, key, value.toLatin1().constData());
@@ -297,7 +385,10 @@ void tcIniFile::write_tcstring(const char* section, const char* key, const tcStr
 }
 
 QString tcIniFile::read_qstring(const char* section, const char* key, const QString& default_value) const {
-    if (m_kind == KIND_XML) return m_values.value(map_key(section, key), default_value);
+    if (m_kind == KIND_XML) {
+        const QString* value = find(section, key);
+        return value ? *value : default_value;
+    }
     char buffer[kProfileBuffer];
     const QByteArray fallback = default_value.toLatin1();
     read_string_buf(section, key, fallback.constData(), buffer, kProfileBuffer);
@@ -311,8 +402,7 @@ int tcIniFile::read_string_buf(const char* section, const char* key, const char*
         return profile_read_string(profile_section(section).constData(), key, default_value, buffer, size,
                                    profile_path());
     QByteArray text(default_value ? default_value : "");
-    const auto it = m_values.constFind(map_key(section, key));
-    if (it != m_values.constEnd()) text = it.value().toLatin1();
+    if (const QString* value = find(section, key)) text = value->toLatin1();
     const int n = static_cast<int>(qMin<qsizetype>(qstrnlen(text.constData(), text.size()), size - 1));
     memcpy(buffer, text.constData(), n);
     buffer[n] = 0;
@@ -327,20 +417,20 @@ void tcIniFile::read_string(const char* section, const char* key, const char* de
         result = buffer;
         return;
     }
-    const auto it = m_values.constFind(map_key(section, key));
-    if (it == m_values.constEnd())
+    const QString* value = find(section, key);
+    if (!value)
         result = default_value;
     else
-        result = it.value().toLatin1().constData();
+        result = value->toLatin1().constData();
 }
 
 int32_t tcIniFile::read_int(const char* section, const char* key, int32_t default_value) const {
     if (m_kind == KIND_PROFILE)
         return profile_read_int(profile_section(section).constData(), key, default_value, profile_path());
     if (m_kind == KIND_XML) {
-        const auto it = m_values.constFind(map_key(section, key));
-        if (it == m_values.constEnd()) return default_value;
-        return parse_int32_wrapped(it.value().toLatin1().constData());
+        const QString* value = find(section, key);
+        if (!value) return default_value;
+        return parse_int32_wrapped(value->toLatin1().constData());
     }
     // The registry answered a stored number or nothing: an absent value gives the default.
     char buffer[kProfileBuffer];

@@ -2,6 +2,7 @@
 // back-ends (registry stand-in, profile file, XML file held in memory).
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <cstdint>
@@ -66,12 +67,14 @@ class tcIniFile {
     // gives the default as "%f" would write it (six decimals).
     double read_float(const char* section, const char* key, double default_value) const;
 
-    // Adds the entries of an XML configuration file to the map (later ones replace earlier
-    // ones). The file is read whole and parsed in one piece. 0 at the end of a well-formed
-    // file; -1 when it is missing, no plain file, larger than MAX_XML_FILE_BYTES, cannot be
-    // read, is not well-formed, or declares an entity that expands to more than a few
-    // kilobytes (or entities that together make the document much larger than the file).
-    // Entries read before an error stay; *why (when given) says what went wrong.
+    // Adds the entries of an XML configuration file to the store (later ones replace earlier
+    // ones): the attributes each element writes, not those a DTD supplies by default. The file is
+    // read whole and parsed in one piece. 0 at the end of a well-formed file; -1 when it is
+    // missing, no plain file, larger than MAX_XML_FILE_BYTES, cannot be read, is not well-formed,
+    // declares an entity that expands to more than a few kilobytes (or entities that together
+    // make the document much larger than the file), or declares more attributes in its DTD than
+    // its size bears (see tcXmlAttributeDeclarations). Entries read before an error stay; *why
+    // (when given) says what went wrong.
     int load_xml(const QString& path, QString* why = nullptr);
     // The whole map in the XML configuration format.
     QByteArray xml_bytes() const;
@@ -84,17 +87,25 @@ class tcIniFile {
     // Kind 2: the file was there at construction but could not be read whole, and why.
     bool damaged() const { return !m_damage.isEmpty(); }
     const QString& damage_text() const { return m_damage; }
-    // The copy kept of a damaged file; empty when none could be made, and then why not.
+    // The copy kept of a damaged file; empty when none could be made, and then why not. A file
+    // larger than MAX_XML_FILE_BYTES is too large to keep: it is not copied.
     const QString& damaged_copy() const { return m_damaged_copy; }
     const QString& damaged_copy_error() const { return m_damaged_copy_error; }
-    // Kind 2: section, a colon and key, mapped to the value.
-    const QMap<QString, QString>& values() const { return m_values; }
+    // Kind 2: whether the entry is there.
+    bool contains(const char* section, const char* key) const { return find(section, key) != nullptr; }
+    // Kind 2: section, a colon and key, mapped to the value, in the file's order; made at each call,
+    // with the section's name in every key.
+    QMap<QString, QString> values() const;
+    // Kind 2: the keys of each section and their values, in no order.
+    const QHash<QString, QHash<QString, QString>>& sections() const { return m_sections; }
 
     // "registry.ini" in the program's folder of the user's configuration location.
     static QString default_registry_file();
 
   private:
     bool write_xml();
+    const QString* find(const char* section, const char* key) const;
+    void set(const char* section, const char* key, const QString& value);
     void keep_damaged_copy(const QString& why);
     // Kinds 0 and 1: the profile file and the section name in it.
     QString profile_path() const;
@@ -103,7 +114,9 @@ class tcIniFile {
     int32_t m_kind;
     QString m_path;
     bool m_dirty = false;
-    QMap<QString, QString> m_values;
+    // Kind 2: the keys of each section and their values. A section's name is kept once, however
+    // many keys it has; "section:key" is split at its first colon.
+    QHash<QString, QHash<QString, QString>> m_sections;
     QString m_registry_file;
     QString m_error;
     int m_write_kind = WRITE_KIND_CONFIGURATION;

@@ -51,6 +51,10 @@ struct tsXmlHandlers {
         if (!is_parameter && value) static_cast<tcXmlData*>(user)->on_entity_declaration(name, value, length);
     }
     static void XMLCALL doctype_end(void* user) { static_cast<tcXmlData*>(user)->on_doctype_end(); }
+    static void XMLCALL attribute_declaration(void* user, const XML_Char* element, const XML_Char*,
+                                              const XML_Char*, const XML_Char*, int) {
+        static_cast<tcXmlData*>(user)->on_attribute_declaration(element);
+    }
 };
 
 tcXmlData::tcXmlData(const char* path) : m_path(path ? path : "") {
@@ -157,6 +161,7 @@ int tcXmlData::parse(const tcString& path) {
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, tsXmlHandlers::start, tsXmlHandlers::end);
     XML_SetExternalEntityRefHandler(parser, tsXmlHandlers::entity);
+    XML_SetAttlistDeclHandler(parser, tsXmlHandlers::attribute_declaration);
     m_depth = 0;
     m_stack[0] = {XML_STATE_DOCUMENT, nullptr};
     for (int i = 1; i < XML_MAX_DEPTH; ++i) m_stack[i] = {XML_STATE_IGNORED, nullptr};
@@ -172,6 +177,7 @@ int tcXmlData::parse(const tcString& path) {
                                                                 static_cast<unsigned long long>(threshold));
     if (m_max_amplification >= 1.0f)
         XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, m_max_amplification);
+    m_attribute_declarations.clear();
     if (m_entity_sizes.limit() > 0) {
         XML_SetEntityDeclHandler(parser, tsXmlHandlers::entity_declaration);
         XML_SetEndDoctypeDeclHandler(parser, tsXmlHandlers::doctype_end);
@@ -222,6 +228,7 @@ int tcXmlData::parse_stream_lines(XML_ParserStruct* parser, const tcString& path
             break;
         }
         const bool last = n < piece;
+        m_attribute_declarations.add_bytes(n);
         const bool failed = XML_ParseBuffer(parser, static_cast<int>(n), last) == XML_STATUS_ERROR;
         // The reader stops the parser itself at an entity too large, and logs why where it finds it.
         const bool stopped = failed && XML_GetErrorCode(parser) == XML_ERROR_ABORTED;
@@ -256,11 +263,26 @@ void tcXmlData::on_start_element(const char* name, const char** attributes) {
         m_nesting_exceeded = true;
         return;
     }
+    XML_STACK_ENTRY& current = m_stack[m_depth];
+    // The element is entered all the same, as the parser ends an empty one right after this.
+    if (m_refused) {
+        current = {XML_STATE_IGNORED, nullptr};
+        return;
+    }
+    if (!m_attribute_declarations.start(name)) {
+        log_printf(
+            m_log_context, LOG_LEVEL_ERROR,
+            "Attributes the DTD declares come to more than %lld for the elements at line %d of the xml "
+            "file: %s\n",
+            static_cast<long long>(m_attribute_declarations.allowed()), current_line(), m_path.text());
+        current = {XML_STATE_IGNORED, nullptr};
+        stop_read();
+        return;
+    }
     const XML_STATE_ROW* row = rule_table();
     if (!row) return;
     const int32_t parent_state = m_stack[m_depth - 1].state;
     while (row->state != XML_STATE_IGNORED && row->state != parent_state) ++row;
-    XML_STACK_ENTRY& current = m_stack[m_depth];
     if (row->state == XML_STATE_IGNORED) {
         current = {XML_STATE_IGNORED, nullptr};
         return;
@@ -351,6 +373,8 @@ int tcXmlData::on_external_entity(XML_ParserStruct* parser, const char* context,
     if (parse_stream(sub, path) != 0) unwind_to(depth);
     --m_entity_depth;
     XML_ParserFree(sub);
+    // A read refused inside the entity ends the document too.
+    if (m_refused) XML_StopParser(parser, XML_FALSE);
     return XML_STATUS_OK;
 }
 
@@ -367,6 +391,18 @@ void tcXmlData::on_doctype_end() {
     log_printf(m_log_context, LOG_LEVEL_ERROR,
                "Entity %s expands to more than %lld bytes at line %d of the xml file: %s\n", name.c_str(),
                static_cast<long long>(m_entity_sizes.limit()), current_line(), m_path.text());
+    stop_read();
+}
+
+void tcXmlData::on_attribute_declaration(const char* element) {
+    if (m_refused || m_attribute_declarations.declare(element)) return;
+    log_printf(m_log_context, LOG_LEVEL_ERROR,
+               "DTD declares more than %d attributes at line %d of the xml file: %s\n",
+               tcXmlAttributeDeclarations::MAX_DECLARATIONS, current_line(), m_path.text());
+    stop_read();
+}
+
+void tcXmlData::stop_read() {
     m_refused = true;
     XML_StopParser(m_line_parser, XML_FALSE);
 }

@@ -11,6 +11,7 @@
 #include "core/base/log_hooks.h"
 #include "core/base/rc4.h"
 #include "core/base/tc_string.h"
+#include "core/base/xml_attribute_declarations.h"
 #include "core/base/xml_entity_sizes.h"
 
 class QIODevice;
@@ -86,7 +87,8 @@ class tcXmlData {
     // nothing was written (the file is then left as it is); -1 for no path or a failed write.
     virtual int flush();
     // Loads the file: clear_contents, parse, then read_done, or clear_contents again on failure.
-    // 0 or -1.
+    // 0 or -1. Attributes a DTD supplies by default reach the setters as written ones do; a DTD that
+    // declares more attributes than the bytes read bear (see tcXmlAttributeDeclarations) fails the read.
     virtual int read();
     virtual int remove_file();
     // Flushes when dirty; dirty is cleared only when the flush succeeded.
@@ -155,6 +157,9 @@ class tcXmlData {
     // Internal entities as they are declared, and the check of their expanded sizes once all are.
     void on_entity_declaration(const char* name, const char* value, int length);
     void on_doctype_end();
+    void on_attribute_declaration(const char* element);
+    // Stops the read under way (and the document around an entity) after its reason was logged.
+    void stop_read();
     // Resolves an entity's system identifier inside the base folder; false when it may not be read.
     bool resolve_entity(const char* system_id, QString* resolved) const;
     void report_unreadable(const tcString& path, const char* reason);
@@ -179,6 +184,7 @@ class tcXmlData {
     tcXmlEntitySizes m_entity_sizes;    // internal entities declared so far; no limit by default
     int64_t m_expansion_threshold = 0;  // 0: the entity limit's, or the parser's own
     float m_max_amplification = 0.0f;   // below 1: the parser's own
+    tcXmlAttributeDeclarations m_attribute_declarations;  // of the read under way
 };
 
 // Reads its file through RC4: every open file is one keystream from its first byte, with a

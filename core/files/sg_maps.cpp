@@ -87,7 +87,7 @@ struct tsSgMapsRules {
     }
     static void sid_end(tcXmlData* xml) {
         tcSgMaps* m = maps(xml);
-        if (m->m_pending_name) m->m_names.push_back(*m->m_pending_name);
+        if (m->m_pending_name) m->add_setting_name(*m->m_pending_name);
         m->m_pending_name.reset();
     }
 
@@ -136,10 +136,19 @@ struct tsSgMapsRules {
     }
     static void set_adj_val(tcXmlData* xml, const char* value, int32_t) {
         auto* adj = static_cast<SG_ADJUSTMENT*>(xml->current_entry().value);
-        const QList<QByteArray> pieces = QByteArray(value).split(',');  // empty pieces count as positions
-        for (int i = 0; i < SG_POSITIONS; ++i)
-            adj->values[i] =
-                i < pieces.size() ? static_cast<float>(c_locale_strtod(pieces[i].constData())) : 0.0f;
+        // Only the pieces that have a position are cut out: a value of a million commas costs one pass,
+        // not a million pieces. Empty pieces count as positions.
+        const char* piece = value ? value : "";
+        for (int i = 0; i < SG_POSITIONS; ++i) {
+            if (!piece) {
+                adj->values[i] = 0.0f;
+                continue;
+            }
+            const char* comma = std::strchr(piece, ',');
+            const QByteArray text = comma ? QByteArray(piece, comma - piece) : QByteArray(piece);
+            adj->values[i] = static_cast<float>(c_locale_strtod(text.constData()));
+            piece = comma ? comma + 1 : nullptr;
+        }
     }
     static void adj_end(tcXmlData* xml) {
         tcSgMaps* m = maps(xml);
@@ -228,6 +237,13 @@ const SG_TWEAK_TABLE* tcSgMaps::table(int i) const {
 void tcSgMaps::clear_contents() {
     m_mapver = 1;
     m_names.clear();
+    m_ids.clear();
+}
+
+void tcSgMaps::add_setting_name(const SG_SETTING_NAME& name) {
+    m_names.push_back(name);
+    const QByteArray key(name.name.text());  // up to a NUL, as a name compares with a text
+    if (!m_ids.contains(key)) m_ids.insert(key, name.id);
 }
 
 void tcSgMaps::clear_tables() {
@@ -265,10 +281,7 @@ int tcSgMaps::read() {
 
 uint32_t tcSgMaps::lookup_setting(const char* name) const {
     if (!name) return 0;
-    for (const SG_SETTING_NAME& n : m_names) {
-        if (n.name == name) return n.id;
-    }
-    return 0;
+    return m_ids.value(QByteArray::fromRawData(name, static_cast<qsizetype>(std::strlen(name))), 0);
 }
 
 uint32_t tcSgMaps::parse_hex32(const char* text) {

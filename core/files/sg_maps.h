@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -70,7 +71,8 @@ class tcSgMaps : public tcXmlDataCrypt {
     const tcString& sgmapver() const { return m_sgmapver; }
     const QString& log_path() const { return m_log_path; }
     const std::vector<SG_SETTING_NAME>& setting_names() const { return m_names; }
-    // The id of the first setting name that equals the text exactly; 0 when there is none.
+    // The id of the first setting name that equals the text exactly; 0 when there is none. By hash:
+    // a map names every setting once and then looks each up, so a scan would cost their product.
     uint32_t lookup_setting(const char* name) const;
 
     // Hexadecimal digits as a 32-bit number (leading blanks, a sign and "0x" allowed; a number
@@ -88,7 +90,10 @@ class tcSgMaps : public tcXmlDataCrypt {
     void clear_tables();
     void clear_map_under_construction();
 
+    void add_setting_name(const SG_SETTING_NAME& name);
+
     std::vector<SG_SETTING_NAME> m_names;
+    QHash<QByteArray, uint32_t> m_ids;  // the first id of each name in m_names
     SG_TWEAK_TABLE m_tables[SG_TABLE_COUNT];
     uint16_t m_mapver = 1;
     tcString m_product;

@@ -69,7 +69,7 @@ class tcSetupBench {
         dialogs.steps.push_back(std::move(step));
         view->setup();
     }
-    const QMap<QString, QString>& keys() { return m_files.cfg().values(); }
+    QMap<QString, QString> keys() { return m_files.cfg().values(); }
 
     tcScriptedDialogs dialogs;
     tcRecordingBoxes boxes;

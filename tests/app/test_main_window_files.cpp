@@ -6,6 +6,7 @@
 #include "presets/qsave_ab.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/platform/write_failure.h"
+#include "tests/support/hostile_ini.h"
 
 using namespace main_window_test;
 
@@ -94,6 +95,51 @@ TEST_F(MainWindowFilesTest, DamagedConfigurationAndDeviceFilesAreKeptAsideAndNam
         settle();
         EXPECT_TRUE(boxes.boxes.empty()) << "written whole at the close";
         EXPECT_EQ(file_bytes(copy), damaged);
+        program.reset();
+    }
+}
+
+// Files that are no configuration however they came there: one whose DTD would hand the reader millions of
+// attributes is refused like a damaged one, and kept aside; one of 2 GB (a few kilobytes on disk) is refused
+// unread, and not copied, as it is too large to keep. Either way the user is told which file and what became
+// of it, and the program goes on.
+TEST_F(MainWindowFilesTest, HostileConfigurationAndDeviceFilesAreRefusedAtTheCostOfTheirSize) {
+    struct tsCase {
+        const char* what;
+        const char* file;    // in the data folder
+        qint64 sparse_size;  // else the DTD
+        const char* told;
+    };
+    const tsCase cases[] = {
+        {"configuration with a DTD", "kr770xmavo.ini", 0, "A copy is kept as "},
+        {"device file with a DTD", "maps/Studio.cfg", 0, "A copy is kept as "},
+        {"configuration of 2 GB", "kr770xmavo.ini", 2LL * 1024 * 1024 * 1024,
+         "No copy could be kept: the file is too large to keep"},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(data_path()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(data_path()));
+        seed_good_files();
+        const QString path = data_path(c.file);
+        const QString copy = path + QStringLiteral(".damaged");
+        const QByteArray dtd = hostile_ini::dtd_default_attributes(1000, 12000);
+        put_file(path, c.sparse_size ? QByteArray("<INI>") : dtd);
+        if (c.sparse_size) {
+            ASSERT_TRUE(QFile::resize(path, c.sparse_size));
+        }
+
+        boxes.boxes.clear();
+        start_program();
+        ASSERT_TRUE(pump_until([&] { return !boxes_titled(DAMAGED_TITLE).empty(); }));
+        settle();
+        const auto told = boxes_titled(DAMAGED_TITLE);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].text.contains(path)) << told[0].text.toStdString();
+        EXPECT_TRUE(told[0].text.contains(QLatin1String(c.told))) << told[0].text.toStdString();
+        EXPECT_EQ(file_bytes(copy), c.sparse_size ? QByteArray("<missing>") : dtd);
+        ASSERT_NE(bench(), nullptr);
+        EXPECT_TRUE(bench()->has_pages());
         program.reset();
     }
 }

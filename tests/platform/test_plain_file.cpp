@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "platform/atomic_file.h"
 #include "platform/plain_file.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/test_files.h"
@@ -128,5 +130,53 @@ TEST_F(PlainFile, WholeFilesUpToASize) {
         EXPECT_EQ(bytes, c.bytes);
         EXPECT_EQ(why, c.why);
     }
+    EXPECT_FALSE(fifo.opened());
+}
+
+// A copy is bounded the same way: a file larger than the bound (a sparse 2 GB one takes no room and would
+// write 2 GB), or no plain file, is not copied and leaves nothing behind, not even a temporary file.
+TEST_F(PlainFile, CopiesAreBoundedAndLeaveNothingWhenRefused) {
+    put_file(path("small.ini"), "12345");
+    {
+        QFile sparse(path("sparse.ini"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(Q_INT64_C(2) * 1024 * 1024 * 1024));
+    }
+    const tcFifoWatch fifo(path("fifo.ini"));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.ini")));
+    const struct {
+        const char* name;
+        qint64 max;
+        bool copied;
+        QString why;
+    } cases[] = {
+        {"small.ini", -1, true, QString()},
+        {"small.ini", 5, true, QString()},
+        {"small.ini", 4, false, "larger than 4 bytes"},
+        {"sparse.ini", 1024, false, "larger than 1024 bytes"},
+        {"fifo.ini", -1, false, "not a plain file"},
+        {"zero.ini", -1, false, "not a plain file"},
+        {"none.ini", -1, false, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " up to " + std::to_string(c.max));
+        const QString copy = path("copy.ini");
+        QFile::remove(copy);
+        QString error;
+        EXPECT_EQ(copy_file_atomically(path(c.name), copy, &error,
+                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner, c.max),
+                  c.copied);
+        EXPECT_EQ(error, c.why);
+        EXPECT_EQ(QFileInfo::exists(copy), c.copied);
+        QFile copied(copy);
+        if (c.copied && copied.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(copied.readAll(), QByteArray("12345"));
+        }
+    }
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QStringList() << QStringLiteral("copy.ini*"), QDir::Files | QDir::Hidden),
+        QStringList())
+        << "a refused copy leaves no temporary file";
     EXPECT_FALSE(fifo.opened());
 }

@@ -1,5 +1,7 @@
 // Small hostile configuration files, made the same way for the store's tests, its benchmark and the fuzz
-// corpora: one very long start tag, and a few hundred bytes whose entities expand to megabytes.
+// corpora: one very long start tag, a few hundred bytes whose entities expand to megabytes, a DTD that gives
+// thousands of elements thousands of default attributes each, and one section whose long name every key
+// would repeat.
 #pragma once
 
 #include <QByteArray>
@@ -27,6 +29,30 @@ inline QByteArray entity_expansion() {
         out += "\">\n";
     }
     out += "]>\n<INI><OPTIONS ONLINE=\"&d;&d;&d;&d;&d;&d;&d;\"/></INI>\n";
+    return out;
+}
+
+// A DTD that gives every element of one name (S) `attributes` default attributes (a0="x" and on), and
+// `elements` such elements inside the document element (INI): 1,200 and 12,000 make 66 KB that would hand
+// the reader 14 million attributes. With a declared default of #IMPLIED the attributes are declared only,
+// and the parser still goes through every one of them at every start tag.
+inline QByteArray dtd_default_attributes(int attributes, int elements, const QByteArray& element = "S",
+                                         const QByteArray& root = "INI", const QByteArray& value = "\"x\"") {
+    QByteArray out("<?xml version=\"1.0\"?>\n<!DOCTYPE " + root + " [\n<!ATTLIST " + element);
+    for (int i = 0; i < attributes; ++i) out += " a" + QByteArray::number(i) + " CDATA " + value;
+    out += ">\n]>\n<" + root + ">";
+    out += QByteArray("<" + element + "/>").repeated(elements);
+    out += "</" + root + ">\n";
+    return out;
+}
+
+// One section whose name is name_bytes long, with `keys` keys (k0="" and on): 100 KB of name and 10,000
+// keys make 190 KB, and a store that kept the section's name with every key would hold a gigabyte.
+inline QByteArray long_section_name(int name_bytes, int keys) {
+    QByteArray out("<?xml version=\"1.0\"?>\n<INI>\n<");
+    out += QByteArray(name_bytes, 'S');
+    for (int i = 0; i < keys; ++i) out += " k" + QByteArray::number(i) + "=\"\"";
+    out += "/>\n</INI>\n";
     return out;
 }
 

@@ -12,10 +12,6 @@
 
 namespace {
 
-bool has_key(const tcIniFile& ini, const char* section, const char* key) {
-    return ini.values().contains(QString::fromLatin1(section) + QLatin1Char(':') + QString::fromLatin1(key));
-}
-
 // The store copies a file it cannot read whole aside and writes it anew, so the program started after this
 // finds it whole and says nothing: it is said here.
 void tell_if_damaged(const tcIniFile* store) {
@@ -62,8 +58,8 @@ int main(int argc, char** argv) {
 
     tcIniFile ini(QDir(data).filePath(QStringLiteral("kr770xmavo.ini")), tcIniFile::KIND_XML);
     tell_if_damaged(&ini);
-    if (!has_key(ini, "DEVICE", "name")) ini.write_string("DEVICE", "name", name.constData());
-    if (!has_key(ini, "OPTIONS", "ONLINE")) ini.write_int("OPTIONS", "ONLINE", 1);
+    if (!ini.contains("DEVICE", "name")) ini.write_string("DEVICE", "name", name.constData());
+    if (!ini.contains("OPTIONS", "ONLINE")) ini.write_int("OPTIONS", "ONLINE", 1);
     if (ini.is_dirty()) {
         if (!ini.flush()) {
             std::fprintf(stderr, "kr770seed: %s\n", qPrintable(ini.error_text()));

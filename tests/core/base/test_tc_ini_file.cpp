@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "core/base/tc_ini_file.h"
@@ -352,6 +353,105 @@ TEST_F(IniFile, EntitiesAndSizesAreBounded) {
     }
     put_file(path(), "<!DOCTYPE INI [<!ENTITY e \"abc\">]><INI><S k=\"&e;&e;\"/></INI>");
     EXPECT_EQ(tcIniFile(path(), tcIniFile::KIND_XML).read_qstring("S", "k", QString()), "abcabc");
+}
+
+// A DTD's attribute defaults are no entries of the file: the store takes what the file writes. What a DTD
+// could make the parser do is bounded by the file's size: it may declare no more than a thousand attributes
+// (the parser compares each declaration with those before it), and those declared for the elements of the
+// start tags may come to no more than one per four bytes of the file (the parser goes through them at each
+// tag). A file past either is refused, and kept aside, as damaged.
+TEST_F(IniFile, DtdDefaultAttributesAreNotTakenAndBoundedByTheFile) {
+    struct tsCase {
+        const char* what;
+        QByteArray bytes;
+        bool taken;
+        int entries;
+    };
+    const tsCase cases[] = {
+        {"a small DTD: what the file writes is taken, its defaults are not",
+         "<!DOCTYPE INI [<!ATTLIST S d CDATA \"x\" k CDATA \"y\">]><INI><S k=\"1\"/><T t=\"2\"/></INI>", true,
+         2},
+        {"one default for each of 20,000 elements", hostile_ini::dtd_default_attributes(1, 20000), true, 0},
+        {"1,000 defaults declared", hostile_ini::dtd_default_attributes(1000, 1), true, 0},
+        {"1,200 defaults for each of 12,000 elements, 66 KB",
+         hostile_ini::dtd_default_attributes(1200, 12000), false, 0},
+        {"20 defaults for each of 20,000 elements", hostile_ini::dtd_default_attributes(20, 20000), false, 0},
+        {"1,000 defaults for each of 12,000 elements", hostile_ini::dtd_default_attributes(1000, 12000),
+         false, 0},
+        {"1,000 attributes declared for each of 12,000 elements, none with a default",
+         hostile_ini::dtd_default_attributes(1000, 12000, "S", "INI", "#IMPLIED"), false, 0},
+        {"5,000 defaults declared", hostile_ini::dtd_default_attributes(5000, 0), false, 0},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString file = QDir(folder.path()).filePath(QStringLiteral("Studio.cfg"));
+        put_file(file, c.bytes);
+        tcIniFile ini(file, tcIniFile::KIND_XML);
+        EXPECT_EQ(ini.damaged(), !c.taken) << ini.damage_text().toStdString();
+        EXPECT_EQ(ini.values().size(), c.entries);
+        if (c.taken) {
+            EXPECT_FALSE(QFile::exists(file + QStringLiteral(".damaged")));
+        } else {
+            EXPECT_TRUE(ini.damage_text().contains(QStringLiteral("attributes")))
+                << ini.damage_text().toStdString();
+            EXPECT_EQ(file_bytes(ini.damaged_copy()), c.bytes);
+        }
+    }
+    put_file(path(), "<!DOCTYPE INI [<!ATTLIST S d CDATA \"x\">]><INI><S k=\"1\"/></INI>");
+    tcIniFile ini(path(), tcIniFile::KIND_XML);
+    EXPECT_EQ(ini.read_qstring("S", "d", QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(ini.read_int("S", "k", 0), 1);
+}
+
+// A damaged file is kept aside whole only when it is no larger than the store reads: a larger one (here
+// 2 GB that take a few kilobytes of disk) is not copied, and the store says it was too large to keep. Nothing
+// but a plain file is read or copied: a FIFO would wait for a writer, a device would never end.
+TEST_F(IniFile, OnlyPlainFilesOfABoundedSizeAreReadOrKeptAside) {
+    struct tsCase {
+        const char* what;
+        std::function<bool(const QString&)> make;
+        const char* damage;
+        const char* copy_error;
+    };
+    const auto sparse = [](qint64 size) {
+        return [size](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly) && f.write("<INI>") == 5 && f.resize(size);
+        };
+    };
+    const auto fifo = [](const QString& file) {
+        return mkfifo(QFile::encodeName(file).constData(), 0600) == 0;
+    };
+    const tsCase cases[] = {
+        {"2 GB, sparse", sparse(2LL * 1024 * 1024 * 1024), "larger than 16777216 bytes", "too large to keep"},
+        {"one byte more than the store reads", sparse(tcIniFile::MAX_XML_FILE_BYTES + 1),
+         "larger than 16777216 bytes", "too large to keep"},
+        {"a FIFO", fifo, "not a plain file", "not a plain file"},
+        {"a link to a FIFO",
+         [&](const QString& file) {
+             return fifo(file + QStringLiteral(".fifo")) && QFile::link(file + ".fifo", file);
+         },
+         "not a plain file", "not a plain file"},
+        {"a link to a device",
+         [](const QString& file) { return QFile::link(QStringLiteral("/dev/zero"), file); },
+         "not a plain file", "not a plain file"},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString file = QDir(folder.path()).filePath(QStringLiteral("kr770xmavo.ini"));
+        ASSERT_TRUE(c.make(file));
+        tcIniFile ini(file, tcIniFile::KIND_XML);
+        EXPECT_TRUE(ini.damaged());
+        EXPECT_TRUE(ini.damage_text().contains(QLatin1String(c.damage))) << ini.damage_text().toStdString();
+        EXPECT_TRUE(ini.damaged_copy().isEmpty());
+        EXPECT_TRUE(ini.damaged_copy_error().contains(QLatin1String(c.copy_error)))
+            << ini.damaged_copy_error().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".damaged")));
+        EXPECT_FALSE(ini.is_dirty()) << "what could not be kept is not written over unasked";
+        EXPECT_TRUE(ini.values().isEmpty());
+    }
 }
 
 TEST_F(IniFile, FailedWriteKeepsOldFileAndChanges) {

@@ -10,6 +10,7 @@
 #include "core/base/tc_xml_data.h"
 #include "tests/platform/write_failure.h"
 #include "tests/support/fifo_watch.h"
+#include "tests/support/hostile_ini.h"
 
 namespace {
 // Every message of both hooks, formatted, with "L<level> " or "E " in front.
@@ -153,6 +154,38 @@ TEST_F(XmlData, SettersRunInRuleOrderAndUnknownsAreSkipped) {
     EXPECT_EQ(xml.done, 1);
     EXPECT_EQ(g_log, (Trace{"L1 Reading file: " + p("a.xml") + "\n",
                             "L1 Leaving file: " + p("a.xml") + " - SUCCESS\n"}));
+}
+
+// A DTD's attribute defaults reach the setters as the parser gives them, within the configuration store's
+// bound: no more than a thousand attributes declared, and those declared for the elements of the start tags
+// read no more than one per four bytes read. Past either the read stops, says why, and fails.
+TEST_F(XmlData, DtdDefaultAttributesAreBoundedByTheFile) {
+    put("small.xml", "<!DOCTYPE root [<!ATTLIST item width CDATA \"d\">]><root><item height=\"2\"/></root>");
+    tcTraceXml small(path("small.xml"));
+    EXPECT_EQ(small.read(), 0);
+    EXPECT_EQ(small.trace, (Trace{"start root@1", "start item@2", "item@2.width=d", "item@2.height=2",
+                                  "end item@2", "end root@1"}));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {
+        {"many.xml", hostile_ini::dtd_default_attributes(300, 3000, "item", "root"),
+         "Attributes the DTD declares come to more than 6"},
+        {"declared.xml", hostile_ini::dtd_default_attributes(5000, 0, "item", "root"),
+         "DTD declares more than 1024 attributes at line 3 of the xml file: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_log.clear();
+        put(c.name, c.bytes);
+        tcTraceXml xml(path(c.name));
+        EXPECT_EQ(xml.read(), -1);
+        EXPECT_EQ(count_prefix(g_log, std::string("L3 ") + c.why), 1) << ::testing::PrintToString(g_log);
+        EXPECT_TRUE(logged("L1 Leaving file: " + p(c.name) + " - FAILURE\n"));
+        EXPECT_LT(xml.trace.size(), 100u)
+            << "the read stops as soon as the bound is passed, not 3,000 items on";
+    }
 }
 
 TEST_F(XmlData, NestingLimit) {

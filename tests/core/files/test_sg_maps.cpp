@@ -122,6 +122,19 @@ TEST_F(SgMaps, SettingNamesAreLookedUpWhenUsed) {
     EXPECT_EQ(maps->table(10), nullptr);
 }
 
+// A name defined twice keeps its first id, however many names the map defines.
+TEST_F(SgMaps, TheFirstDefinitionOfANameCounts) {
+    auto maps = read_body(
+        "<sid name=\"A\" id=\"1505\"/><sid name=\"B\" id=\"1506\"/><sid name=\"A\" id=\"1703\"/>"
+        "<map table=\"1\" name=\"Bass\"><adj sid=\"A\"/><adj sid=\"B\"/></map>");
+    EXPECT_EQ(maps->setting_names().size(), 3u);
+    EXPECT_EQ(maps->lookup_setting("A"), 0x1505u);
+    EXPECT_EQ(maps->lookup_setting("B"), 0x1506u);
+    ASSERT_EQ(maps->table(0)->adjustments.size(), 2u);
+    EXPECT_EQ(maps->table(0)->adjustments[0].id, 0x1505);
+    EXPECT_EQ(maps->table(0)->adjustments[1].id, 0x1506);
+}
+
 TEST_F(SgMaps, ValueListsFillElevenPositions) {
     struct Case {
         const char* val;
