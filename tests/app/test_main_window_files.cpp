@@ -2,10 +2,13 @@
 // read whole are copied aside and named to the user once; a data folder that cannot be written is named at
 // start-up and the packed default skin gives way to its folder form; writes that fail later are told once per
 // kind of file and every one of them is logged.
+#include <QApplication>
+
 #include "core/model/live_settings.h"
 #include "presets/qsave_ab.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/platform/write_failure.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/hostile_ini.h"
 
 using namespace main_window_test;
@@ -142,6 +145,48 @@ TEST_F(MainWindowFilesTest, HostileConfigurationAndDeviceFilesAreRefusedAtTheCos
         EXPECT_TRUE(bench()->has_pages());
         program.reset();
     }
+}
+
+// The optional style sheet of the working folder is read only when it is a plain file of a sane size: a
+// FIFO of that name (which would hold the start-up until somebody wrote to it), a folder or a file larger
+// than any style sheet is passed over as if it were missing, and the program starts all the same.
+TEST_F(MainWindowFilesTest, TheStyleSheetIsReadOnlyFromAPlainFileOfASaneSize) {
+    const QByteArray sheet = "QWidget { color: #102030; }";
+    const QString path = working_path("gl_kr770hd.qss");
+    struct tsCase {
+        const char* what;
+        QByteArray taken;
+    };
+    const tsCase cases[] = {{"plain file", sheet}, {"FIFO", ""}, {"folder", ""}, {"sparse file of 2 GB", ""}};
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        qApp->setStyleSheet(QString());
+        std::unique_ptr<tcFifoWatch> fifo;
+        if (c.what == std::string("plain file")) {
+            put_file(path, sheet);
+        } else if (c.what == std::string("FIFO")) {
+            fifo = std::make_unique<tcFifoWatch>(path);
+            ASSERT_TRUE(fifo->made());
+        } else if (c.what == std::string("folder")) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            put_file(path, sheet);
+            ASSERT_TRUE(QFile::resize(path, 2LL * 1024 * 1024 * 1024));
+        }
+        start_program();
+        settle();
+        ASSERT_NE(bench(), nullptr);
+        EXPECT_TRUE(bench()->has_pages());
+        EXPECT_EQ(qApp->styleSheet(), QString::fromLatin1(c.taken));
+        if (fifo) EXPECT_FALSE(fifo->opened());
+        program.reset();
+        fifo.reset();
+    }
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    qApp->setStyleSheet(QString());
 }
 
 // A data folder that takes no file (a full disk here, whoever runs the test): the user is told once at
