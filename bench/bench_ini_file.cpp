@@ -26,10 +26,11 @@ void put(const QString& path, const QByteArray& bytes) {
         std::abort();
 }
 
-void BM_ConfigurationLongStartTag(benchmark::State& state) {
+// One read of bytes as a configuration file, written anew before each read (outside the timing).
+void time_configuration_read(benchmark::State& state, const QByteArray& bytes) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kr770xmavo.ini"));
-    const QByteArray bytes = hostile_ini::long_start_tag(kStartTagBytes);
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
     for (auto _ : state) {
         state.PauseTiming();
         put(path, bytes);
@@ -38,12 +39,11 @@ void BM_ConfigurationLongStartTag(benchmark::State& state) {
         benchmark::DoNotOptimize(ini.sections().size());
     }
 }
-BENCHMARK(BM_ConfigurationLongStartTag)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_DeviceFileLongStartTag(benchmark::State& state) {
+// The same through the device list, as the program reads the maps folder at start-up.
+void time_device_file_read(benchmark::State& state, const QByteArray& bytes) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Studio.cfg"));
-    const QByteArray bytes = hostile_ini::long_start_tag(kStartTagBytes);
     for (auto _ : state) {
         state.PauseTiming();
         put(path, bytes);
@@ -51,6 +51,15 @@ void BM_DeviceFileLongStartTag(benchmark::State& state) {
         tcDeviceList list(dir.path());
         benchmark::DoNotOptimize(list.count());
     }
+}
+
+void BM_ConfigurationLongStartTag(benchmark::State& state) {
+    time_configuration_read(state, hostile_ini::long_start_tag(kStartTagBytes));
+}
+BENCHMARK(BM_ConfigurationLongStartTag)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DeviceFileLongStartTag(benchmark::State& state) {
+    time_device_file_read(state, hostile_ini::long_start_tag(kStartTagBytes));
 }
 BENCHMARK(BM_DeviceFileLongStartTag)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -75,18 +84,8 @@ BENCHMARK(BM_ConfigurationEntityExpansion)->Unit(benchmark::kMillisecond)->Itera
 // Attributes and elements: 66 KB (1,200 defaults for each of 12,000 elements), 400 KB, and 16 MB, about the
 // most the store reads.
 void BM_ConfigurationDtdDefaults(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("kr770xmavo.ini"));
-    const QByteArray bytes = hostile_ini::dtd_default_attributes(static_cast<int>(state.range(0)),
-                                                                 static_cast<int>(state.range(1)));
-    state.counters["file_bytes"] = static_cast<double>(bytes.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        put(path, bytes);
-        state.ResumeTiming();
-        tcIniFile ini(path, tcIniFile::KIND_XML);
-        benchmark::DoNotOptimize(ini.sections().size());
-    }
+    time_configuration_read(state, hostile_ini::dtd_default_attributes(static_cast<int>(state.range(0)),
+                                                                       static_cast<int>(state.range(1))));
 }
 BENCHMARK(BM_ConfigurationDtdDefaults)
     ->Args({1200, 12000})
@@ -95,37 +94,19 @@ BENCHMARK(BM_ConfigurationDtdDefaults)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// The same through the device list, as the program reads the maps folder at start-up.
+// The same as a device file.
 void BM_DeviceFileDtdDefaults(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Studio.cfg"));
-    const QByteArray bytes = hostile_ini::dtd_default_attributes(static_cast<int>(state.range(0)),
-                                                                 static_cast<int>(state.range(1)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        put(path, bytes);
-        state.ResumeTiming();
-        tcDeviceList list(dir.path());
-        benchmark::DoNotOptimize(list.count());
-    }
+    time_device_file_read(state, hostile_ini::dtd_default_attributes(static_cast<int>(state.range(0)),
+                                                                     static_cast<int>(state.range(1))));
 }
 BENCHMARK(BM_DeviceFileDtdDefaults)->Args({1200, 12000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Attributes declared without defaults and elements: 20,000 for each of 250,000 elements make 1.4 MB; 1,000
 // for each of 4 million, 16 MB.
 void BM_ConfigurationDtdImplied(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("kr770xmavo.ini"));
-    const QByteArray bytes = hostile_ini::dtd_default_attributes(
-        static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), "S", "INI", "#IMPLIED");
-    state.counters["file_bytes"] = static_cast<double>(bytes.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        put(path, bytes);
-        state.ResumeTiming();
-        tcIniFile ini(path, tcIniFile::KIND_XML);
-        benchmark::DoNotOptimize(ini.sections().size());
-    }
+    time_configuration_read(
+        state, hostile_ini::dtd_default_attributes(static_cast<int>(state.range(0)),
+                                                   static_cast<int>(state.range(1)), "S", "INI", "#IMPLIED"));
 }
 BENCHMARK(BM_ConfigurationDtdImplied)
     ->Args({20000, 250000})
@@ -135,34 +116,14 @@ BENCHMARK(BM_ConfigurationDtdImplied)
 
 // Default attributes declared for one element, which is used once: 100,000 of them make 1.8 MB.
 void BM_ConfigurationDtdDeclarations(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("kr770xmavo.ini"));
-    const QByteArray bytes = hostile_ini::dtd_default_attributes(static_cast<int>(state.range(0)), 1);
-    state.counters["file_bytes"] = static_cast<double>(bytes.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        put(path, bytes);
-        state.ResumeTiming();
-        tcIniFile ini(path, tcIniFile::KIND_XML);
-        benchmark::DoNotOptimize(ini.sections().size());
-    }
+    time_configuration_read(state, hostile_ini::dtd_default_attributes(static_cast<int>(state.range(0)), 1));
 }
 BENCHMARK(BM_ConfigurationDtdDeclarations)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Name bytes and keys of one section: 190 KB, 1.5 MB and 16 MB.
 void BM_ConfigurationLongSectionName(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("kr770xmavo.ini"));
-    const QByteArray bytes =
-        hostile_ini::long_section_name(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    state.counters["file_bytes"] = static_cast<double>(bytes.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        put(path, bytes);
-        state.ResumeTiming();
-        tcIniFile ini(path, tcIniFile::KIND_XML);
-        benchmark::DoNotOptimize(ini.sections().size());
-    }
+    time_configuration_read(state, hostile_ini::long_section_name(static_cast<int>(state.range(0)),
+                                                                  static_cast<int>(state.range(1))));
 }
 BENCHMARK(BM_ConfigurationLongSectionName)
     ->Args({100 * 1024, 10000})
