@@ -1,7 +1,6 @@
 #include "app/file_downloader.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/firmware_image.h"
 #include "core/link/ap_signals.h"
 #include "ui/message_box_runner.h"
 
@@ -140,19 +140,20 @@ bool tcFileDownloader::load_image(QString& error) {
     qint64 size = 0;
     if (m_params.mode == DOWNLOAD_MODE_FILE) {
         // Read whole, once: the file cannot change between the blocks.
-        QFile file(m_params.file_path);
-        if (m_params.file_path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("File open failed");
-            return false;
-        }
-        size = file.size();
-        if (size > 0 && size <= max_size) {
-            m_image = file.read(size);
-            if (m_image.size() != size) {
+        switch (read_image_file(m_params.file_path, max_size, m_image)) {
+            case tcFirmwareCheck::OK:
+                break;
+            case tcFirmwareCheck::TOO_LARGE:
+                error = download_too_large_text(m_params.block_size);
+                return false;
+            case tcFirmwareCheck::READ_FAILED:
                 error = QStringLiteral("File read failed");
                 return false;
-            }
+            default:
+                error = QStringLiteral("File open failed");
+                return false;
         }
+        size = m_image.size();
     } else {
         if (!m_params.buffer) {
             error = QStringLiteral("Invalid buffer");

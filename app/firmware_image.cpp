@@ -1,8 +1,10 @@
 #include "app/firmware_image.h"
 
 #include <QFile>
+#include <utility>
 
 #include "app/file_downloader.h"
+#include "platform/plain_file.h"
 
 namespace {
 
@@ -71,29 +73,49 @@ tcFirmwareCheck check_firmware_header(const QByteArray& bytes, tsFirmwareHeader&
     return tcFirmwareCheck::OK;
 }
 
+tcFirmwareCheck read_image_file(const QString& path, qint64 max_bytes, QByteArray& bytes) {
+    bytes.clear();
+    QFile file;
+    switch (open_plain_file(path, file, nullptr, max_bytes)) {
+        case tePlainFile::opened:
+            break;
+        case tePlainFile::too_large:
+            return tcFirmwareCheck::TOO_LARGE;
+        default:  // nothing of that name, a folder, FIFO or device, or no permission
+            return tcFirmwareCheck::OPEN_FAILED;
+    }
+    // What the file held when opened, and one byte more to tell one that has grown since; a grown file is
+    // read on only as far as one byte past the bound.
+    QByteArray read = file.read(file.size() + 1);
+    while (file.error() == QFileDevice::NoError && read.size() <= max_bytes) {
+        const QByteArray more = file.read(max_bytes + 1 - read.size());
+        if (more.isEmpty()) break;
+        read += more;
+    }
+    if (file.error() != QFileDevice::NoError) return tcFirmwareCheck::READ_FAILED;
+    if (read.size() > max_bytes) return tcFirmwareCheck::TOO_LARGE;
+    bytes = std::move(read);
+    return tcFirmwareCheck::OK;
+}
+
 tcFirmwareCheck read_firmware_image(const QString& path, QByteArray& bytes, tsFirmwareHeader& header,
                                     QString& error_text) {
     header = tsFirmwareHeader();
     bytes.clear();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        error_text = QStringLiteral("File open failed");
-        return tcFirmwareCheck::OPEN_FAILED;
-    }
-    const qint64 max_size = static_cast<qint64>(DOWNLOAD_MAX_BLOCKS) * DOWNLOAD_DEFAULT_BLOCK_SIZE;
-    if (file.size() > max_size) {
-        error_text = download_too_large_text(DOWNLOAD_DEFAULT_BLOCK_SIZE);
-        return tcFirmwareCheck::TOO_LARGE;
-    }
-    // One byte over the limit tells a file that grew since its size was taken.
-    QByteArray read = file.read(max_size + 1);
-    if (file.error() != QFileDevice::NoError) {
-        error_text = QStringLiteral("File read failed");
-        return tcFirmwareCheck::READ_FAILED;
-    }
-    if (read.size() > max_size) {
-        error_text = download_too_large_text(DOWNLOAD_DEFAULT_BLOCK_SIZE);
-        return tcFirmwareCheck::TOO_LARGE;
+    QByteArray read;
+    switch (
+        read_image_file(path, static_cast<qint64>(DOWNLOAD_MAX_BLOCKS) * DOWNLOAD_DEFAULT_BLOCK_SIZE, read)) {
+        case tcFirmwareCheck::OK:
+            break;
+        case tcFirmwareCheck::TOO_LARGE:
+            error_text = download_too_large_text(DOWNLOAD_DEFAULT_BLOCK_SIZE);
+            return tcFirmwareCheck::TOO_LARGE;
+        case tcFirmwareCheck::READ_FAILED:
+            error_text = QStringLiteral("File read failed");
+            return tcFirmwareCheck::READ_FAILED;
+        default:
+            error_text = QStringLiteral("File open failed");
+            return tcFirmwareCheck::OPEN_FAILED;
     }
     const tcFirmwareCheck check = check_firmware_header(read, header, error_text);
     if (check == tcFirmwareCheck::OK) bytes = read;

@@ -26,6 +26,11 @@ enum class tcFirmwareCheck {
 // Reads the header lines of the bytes; error_text is the sentence to show when the result is not OK.
 tcFirmwareCheck check_firmware_header(const QByteArray& bytes, tsFirmwareHeader& header, QString& error_text);
 
+// The whole of an image file of at most max_bytes into bytes: OK, OPEN_FAILED (nothing of that name, no plain
+// file, or one that cannot be opened; a FIFO is never waited on), TOO_LARGE (judged before a byte is read,
+// and again should the file grow while it is read) or READ_FAILED.
+tcFirmwareCheck read_image_file(const QString& path, qint64 max_bytes, QByteArray& bytes);
+
 // Reads the whole file once (when it is no larger than a download of 1024-byte blocks can carry) and checks
 // its header; on OK, bytes holds the file, and it is what is to be sent.
 tcFirmwareCheck read_firmware_image(const QString& path, QByteArray& bytes, tsFirmwareHeader& header,

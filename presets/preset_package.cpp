@@ -9,7 +9,9 @@
 #include <algorithm>
 
 #include "core/base/log_hooks.h"
+#include "core/files/preset_file.h"
 #include "platform/confined_name.h"
+#include "platform/plain_file.h"
 #include "presets/pset_order_file.h"
 #include "presets/pset_packages_list.h"
 #include "ui/message_box_runner.h"
@@ -99,6 +101,14 @@ QString printable(const QByteArray& name) {
 
 bool write_all(QIODevice& output, const char* data, qint64 size) { return output.write(data, size) == size; }
 
+// The most a file of this name may hold to be packed: what the program itself would read of it as a preset
+// or an order file, and never more than an entry's data length can say.
+qint64 entry_size_bound(const QString& name) {
+    if (pset_is_preset_file_name(name)) return PSET_FILE_MAX_SIZE;
+    if (name == QLatin1String(PSET_ORDER_FILE)) return PSET_ORDER_FILE_MAX_SIZE;
+    return static_cast<qint64>(UINT32_MAX);
+}
+
 // Reads one package entry and writes its file below the staging folder.
 class tcEntryReader {
   public:
@@ -161,8 +171,16 @@ bool pset_package_entry_name_ok(const QByteArray& name) {
 
 int pack_preset_file(const QString& prefix, const QString& file, QIODevice& output, QString* error) {
     const QString path = QFileInfo(file).absoluteFilePath();
-    QFile input(path);
-    if (!input.open(QIODevice::ReadOnly)) return failed(error, QStringLiteral("Unable to read ") + path);
+    const qint64 bound = entry_size_bound(QFileInfo(path).fileName());
+    QFile input;
+    switch (open_plain_file(path, input, nullptr, bound)) {
+        case tePlainFile::opened:
+            break;
+        case tePlainFile::too_large:
+            return failed(error, QStringLiteral("Too large for a package: ") + path);
+        default:  // gone since it was listed, a FIFO or folder in its place, or no permission
+            return failed(error, QStringLiteral("Unable to read ") + path);
+    }
     // Only the part below the packaged folder goes into the package: the folders above may be named in
     // any script.
     const QString relative = path.mid(prefix.size());
@@ -188,8 +206,7 @@ int pack_preset_file(const QString& prefix, const QString& file, QIODevice& outp
         QByteArray chunk = input.read(COPY_CHUNK);
         if (chunk.isEmpty()) break;
         length += chunk.size();
-        if (length > static_cast<qint64>(UINT32_MAX))
-            return failed(error, QStringLiteral("Too large for a package: ") + path);
+        if (length > bound) return failed(error, QStringLiteral("Too large for a package: ") + path);
         complement(chunk);
         if (!write_all(output, chunk.constData(), chunk.size())) return failed(error, write_failure(output));
     }
@@ -266,9 +283,16 @@ bool unpack_preset_package(const tsPresetContext& context, const QString& packag
     const QDir root(context.favorites_dir);
     const QFileInfo target(confined_path(context.favorites_dir, name));
     if (target.exists() || target.isSymLink()) return fail(QStringLiteral("the folder exists: ") + name);
-    if (!QFileInfo(package).isFile()) return fail(QStringLiteral("not a file"));
-    QFile file(package);
-    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+    QFile file;
+    QString why_not;
+    switch (open_plain_file(package, file, &why_not)) {
+        case tePlainFile::opened:
+            break;
+        case tePlainFile::not_plain:
+            return fail(QStringLiteral("not a file"));
+        default:
+            return fail(why_not);
+    }
 
     const QByteArray header = file.read(PSET_PACKAGE_HEADER_SIZE);
     if (header.size() != PSET_PACKAGE_HEADER_SIZE) return fail(QStringLiteral("too short"));

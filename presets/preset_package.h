@@ -31,13 +31,15 @@ bool pset_package_entry_name_ok(const QByteArray& name);
 
 // Writes the package of the folder: its files "*.kr770x" and "kr770x_pset_idx.txt" (name order ignoring
 // case), then each sub-folder likewise (no symbolic links); other files and empty folders leave no trace.
-// The output is replaced only once the whole package was written. 0, or -1 with the output untouched and
-// *error (when given, and in the log) naming the file that could not be read, named or written.
+// Only plain files are read, and none larger than the program reads as a preset or order file. The output
+// is replaced only once the whole package was written. 0, or -1 with the output untouched and *error (when
+// given, and in the log) naming the file that could not be read, named or written, or was too large.
 int build_preset_package(const QString& output, const QString& folder, QString* error = nullptr);
 // Appends the entries of one folder and recurses; the prefix (the packaged folder's path and "/") is cut
 // from every path. 0, or -1 with *error set.
 int pack_preset_folder(const QString& prefix, const QString& folder, QIODevice& output, QString* error);
-// Appends one entry; its data length is what was read. 0, or -1 with *error set.
+// Appends one entry; its data length is what was read. A file that is no plain file cannot be read; one
+// larger than a preset file (an order file, for that name) is too large. 0, or -1 with *error set.
 int pack_preset_file(const QString& prefix, const QString& file, QIODevice& output, QString* error);
 
 // Installs the package as a new first-level favourites folder named after the package file (its name up

@@ -10,15 +10,12 @@
 #include "core/base/write_failures.h"
 #include "platform/atomic_file.h"
 #include "platform/confined_name.h"
+#include "platform/plain_file.h"
 
 const char* const PSET_ORDER_FILE = "kr770x_pset_idx.txt";
 const char* const PSET_FILE_SUFFIX = ".kr770x";
 
 namespace {
-
-// A folder holding more than a few thousand presets still has an order file far below this; anything
-// larger is not ours and is left alone.
-constexpr qint64 ORDER_FILE_MAX_SIZE = 16 << 20;
 
 QString order_path(const QDir& folder) {
     return folder.absoluteFilePath(QString::fromLatin1(PSET_ORDER_FILE));
@@ -45,18 +42,15 @@ struct tsOrder {
 
 tsOrder read_order(const QDir& folder) {
     tsOrder order;
-    const QString path = order_path(folder);
-    const QFileInfo info(path);
-    if (!info.exists()) return order;
-    QFile file(path);
-    if (!info.isFile() || info.size() > ORDER_FILE_MAX_SIZE || !file.open(QIODevice::ReadOnly)) {
-        order.readable = false;
-        return order;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        order.readable = false;
-        return order;
+    QByteArray bytes;
+    switch (read_plain_file(order_path(folder), PSET_ORDER_FILE_MAX_SIZE, &bytes)) {
+        case tePlainFile::opened:
+            break;
+        case tePlainFile::missing:
+            return order;
+        default:  // a folder, FIFO or device of that name, one too large, or one that cannot be read
+            order.readable = false;
+            return order;
     }
     for (QByteArray line : bytes.split('\n')) {
         if (line.endsWith('\r')) line.chop(1);

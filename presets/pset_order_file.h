@@ -8,6 +8,9 @@
 
 extern const char* const PSET_ORDER_FILE;   // "kr770x_pset_idx.txt"
 extern const char* const PSET_FILE_SUFFIX;  // ".kr770x"
+// A folder holding more than a few thousand presets still has an order file far below this; a larger one is
+// not ours: it is not read, and left alone.
+constexpr qint64 PSET_ORDER_FILE_MAX_SIZE = 16 << 20;
 
 // Results of the operations that may write the file.
 enum : int {

@@ -14,6 +14,7 @@
 #include "core/files/cipher_keys.h"
 #include "core/model/param_dict.h"
 #include "platform/atomic_file.h"
+#include "platform/plain_file.h"
 
 const char* const PSET_FILE_MAGIC_SG = "TALMEX TS8800 SG PRESET";
 const char* const PSET_FILE_MAGIC_OLD = "TALMEX TS8800 PRESET";
@@ -88,22 +89,16 @@ void split_fields(const QByteArray& text, QByteArray* first, QByteArray* second)
 }
 
 int read_whole_file(const QString& path, QByteArray* data) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return PSET_FILE_UNREADABLE;
-    // Read in pieces and no further than a preset file can be, whatever size the file claims.
-    constexpr qint64 kPiece = 64 * 1024;
-    QByteArray bytes;
-    while (bytes.size() <= PSET_FILE_MAX_SIZE) {
-        const QByteArray piece = file.read(kPiece);
-        if (piece.isEmpty()) {
-            if (file.error() != QFileDevice::NoError) return PSET_FILE_UNREADABLE;
-            break;
-        }
-        bytes += piece;
+    // Only a plain file is opened, and one larger than a preset file can be is not read at all: a FIFO of
+    // that name would hold the program until some writer came.
+    switch (read_plain_file(path, PSET_FILE_MAX_SIZE, data)) {
+        case tePlainFile::opened:
+            return PSET_FILE_OK;
+        case tePlainFile::too_large:
+            return PSET_FILE_BAD_TYPE;
+        default:  // nothing of that name, a folder, FIFO or device, or a file that cannot be read
+            return PSET_FILE_UNREADABLE;
     }
-    if (bytes.size() > PSET_FILE_MAX_SIZE) return PSET_FILE_BAD_TYPE;
-    *data = bytes;
-    return PSET_FILE_OK;
 }
 
 int parse_binary(const QByteArray& data, tsPresetFile* out) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 
 #include "app/file_downloader.h"
 #include "core/link/ap_signals.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/ui_fakes.h"
 
@@ -187,6 +189,10 @@ TEST_F(DownloaderTest, ImagesThatCannotBeSentAreRefusedBeforeTheFirstBlock) {
         QFile f(empty);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // Neither is ever opened: a FIFO would hold the dialog until some writer came.
+    tcFifoWatch fifo(folder.filePath(QStringLiteral("fifo.tbn")));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("folder.tbn"))));
     const QByteArray small = pattern(10);
     const uint8_t* small_bytes = reinterpret_cast<const uint8_t*>(small.constData());
     const auto buffer = [small_bytes](uint32_t length) {
@@ -209,6 +215,9 @@ TEST_F(DownloaderTest, ImagesThatCannotBeSentAreRefusedBeforeTheFirstBlock) {
         {"missing file", file(folder.filePath(QStringLiteral("none"))), QStringLiteral("File open failed"),
          1024},
         {"no path", file(QString()), QStringLiteral("File open failed"), 1024},
+        {"FIFO", file(folder.filePath(QStringLiteral("fifo.tbn"))), QStringLiteral("File open failed"), 1024},
+        {"folder", file(folder.filePath(QStringLiteral("folder.tbn"))), QStringLiteral("File open failed"),
+         1024},
         {"empty file", file(empty), QStringLiteral("The image is empty."), 1024},
         {"more than 65535 blocks", file(huge), download_too_large_text(1024), 1024},
         {"block size 0", buffer(10), QStringLiteral("Invalid block size"), 0},
@@ -228,6 +237,7 @@ TEST_F(DownloaderTest, ImagesThatCannotBeSentAreRefusedBeforeTheFirstBlock) {
         EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Error: ") + c.error) << c.what;
     }
+    EXPECT_FALSE(fifo.opened());
 }
 
 TEST_F(DownloaderTest, SilenceEndsTheDownloadWithTheNoResponseTexts) {

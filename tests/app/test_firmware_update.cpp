@@ -2,15 +2,18 @@
 // a real link, with the replies taking the program's road through its signal adapter.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/firmware_image.h"
 #include "app/firmware_update.h"
 #include "core/link/ap_signals.h"
 #include "tests/sim/sim_link_fixture.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui_fakes.h"
@@ -162,39 +165,56 @@ TEST_F(FirmwareUpdateTest, TheProcessorsFirmwareErrorEndsTheDownload) {
     EXPECT_EQ(firmware_writes(), 0);
 }
 
-// No processor here: a refused file must not send a single block.
+// No processor here: a refused file must not send a single block. A FIFO chosen as the image (which would
+// hold the program until some writer came) or a folder is a file that cannot be opened, and is never opened.
 TEST_F(FirmwareUpdateTest, AFileThatIsNoImageSendsNothing) {
     const QString wrong_signature = QStringLiteral(
         "This does not appear to be an KR770HD file!\n\nSignature wanted: PELLMASTON KR770X UPGRADE\n"
         "Signature found: ");
+    enum class teChosen { file, missing, fifo, folder };
     struct tsCase {
         const char* what;
-        QByteArray bytes;  // the file; empty with no_file
-        bool no_file;
+        QByteArray bytes;  // the file, when one is chosen
+        teChosen chosen;
         QString error;  // the "Error" box; empty when the update stops at the question
     } cases[] = {
-        {"no header end", firmware_file(300, "PELLMASTON KR770X UPGRADE\nAPVER: 1\n"), false,
+        {"no header end", firmware_file(300, "PELLMASTON KR770X UPGRADE\nAPVER: 1\n"), teChosen::file,
          QStringLiteral("This does not appear to be an KR770HD file.")},
-        {"empty file", QByteArray(), false, QStringLiteral("This does not appear to be an KR770HD file.")},
-        {"other product", firmware_file(300, "PELLMASTON KR770Y UPGRADE\nENDHEADER\n"), false,
+        {"empty file", QByteArray(), teChosen::file,
+         QStringLiteral("This does not appear to be an KR770HD file.")},
+        {"other product", firmware_file(300, "PELLMASTON KR770Y UPGRADE\nENDHEADER\n"), teChosen::file,
          wrong_signature + QStringLiteral("PELLMASTON KR770Y UPGRADE")},
-        {"no signature", firmware_file(300, "APVER: 1\nENDHEADER\n"), false,
+        {"no signature", firmware_file(300, "APVER: 1\nENDHEADER\n"), teChosen::file,
          wrong_signature + QStringLiteral("???")},
-        {"signature with more around it", firmware_file(300, " TALMEX KR770X UPGRADE\nENDHEADER\n"), false,
-         wrong_signature + QStringLiteral(" TALMEX KR770X UPGRADE")},
-        {"missing file", QByteArray(), true, QStringLiteral("File open failed")},
-        {"answered No", firmware_file(300), false, QString()},
+        {"signature with more around it", firmware_file(300, " TALMEX KR770X UPGRADE\nENDHEADER\n"),
+         teChosen::file, wrong_signature + QStringLiteral(" TALMEX KR770X UPGRADE")},
+        {"missing file", QByteArray(), teChosen::missing, QStringLiteral("File open failed")},
+        {"FIFO", QByteArray(), teChosen::fifo, QStringLiteral("File open failed")},
+        {"folder", QByteArray(), teChosen::folder, QStringLiteral("File open failed")},
+        {"answered No", firmware_file(300), teChosen::file, QString()},
     };
     for (const tsCase& c : cases) {
         boxes.boxes.clear();
         boxes.answers.clear();
         lengths.clear();
-        if (c.no_file) {
-            files.answers.push_back(folder.filePath(QStringLiteral("missing.tbn")));
-            EXPECT_EQ(run_firmware_update(context), -1) << c.what;
-        } else {
+        std::unique_ptr<tcFifoWatch> fifo;
+        const QString other = folder.filePath(QStringLiteral("other.tbn"));
+        if (c.chosen == teChosen::file) {
             boxes.answers.push_back(QMessageBox::No);
             EXPECT_EQ(update(c.bytes), -1) << c.what;
+        } else {
+            if (c.chosen == teChosen::fifo) {
+                fifo = std::make_unique<tcFifoWatch>(other);
+                ASSERT_TRUE(fifo->made());
+            } else if (c.chosen == teChosen::folder) {
+                ASSERT_TRUE(QDir().mkpath(other));
+            }
+            files.answers.push_back(other);
+            EXPECT_EQ(run_firmware_update(context), -1) << c.what;
+            if (fifo) EXPECT_FALSE(fifo->opened()) << c.what;
+            fifo.reset();
+            QDir(other).removeRecursively();
+            QFile::remove(other);
         }
         EXPECT_TRUE(lengths.empty()) << c.what;
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;

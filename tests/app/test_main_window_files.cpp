@@ -189,6 +189,52 @@ TEST_F(MainWindowFilesTest, TheStyleSheetIsReadOnlyFromAPlainFileOfASaneSize) {
     qApp->setStyleSheet(QString());
 }
 
+// The quick-save memories are read at start-up from the presets folder only when their files are plain files
+// of a preset file's size: a FIFO of that name (which would hold the start-up until somebody wrote to it), a
+// folder or a 2 GB file leaves the memory holding nothing saved, and the program starts all the same.
+TEST_F(MainWindowFilesTest, QuickSaveMemoriesAreReadOnlyFromPlainFilesOfAPresetsSize) {
+    const QString presets = data_path("presets");
+    const QString path = QDir(presets).filePath(QString::fromLatin1(QSAVE_FILE_A));
+    enum class teAt { preset, fifo, folder, sparse };
+    struct tsCase {
+        const char* what;
+        teAt at;
+        bool saved;
+    };
+    const tsCase cases[] = {{"preset file", teAt::preset, true},
+                            {"FIFO", teAt::fifo, false},
+                            {"folder", teAt::folder, false},
+                            {"sparse file of 2 GB", teAt::sparse, false}};
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(presets).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(presets));
+        std::unique_ptr<tcFifoWatch> fifo;
+        if (c.at == teAt::fifo) {
+            fifo = std::make_unique<tcFifoWatch>(path);
+            ASSERT_TRUE(fifo->made());
+        } else if (c.at == teAt::folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            SETTINGS values;
+            values.init();
+            ASSERT_EQ(tcQSaveAB(presets).save_to_slot(0, &values), 0);
+            if (c.at == teAt::sparse) {
+                ASSERT_TRUE(QFile::resize(path, 2LL * 1024 * 1024 * 1024));
+            }
+        }
+        start_program();
+        settle();
+        ASSERT_NE(bench(), nullptr);
+        EXPECT_TRUE(bench()->has_pages());
+        EXPECT_EQ(main()->objects().qsave_ab->holds_saved(0), c.saved);
+        EXPECT_FALSE(main()->objects().qsave_ab->holds_saved(1));
+        if (fifo) EXPECT_FALSE(fifo->opened());
+        program.reset();
+        fifo.reset();
+    }
+}
+
 // A data folder that takes no file (a full disk here, whoever runs the test): the user is told once at
 // start-up that settings will not be kept; the packed default skin, which cannot be unpacked, gives way to
 // the default skin's folder form, so the front panel is whole; the failed write-back at the close adds no

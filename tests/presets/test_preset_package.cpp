@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,8 +13,11 @@
 #include <string>
 
 #include "core/base/tc_ini_file.h"
+#include "core/files/preset_file.h"
 #include "presets/preset_package.h"
+#include "presets/pset_order_file.h"
 #include "presets/pset_packages_list.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui_fakes.h"
@@ -319,6 +323,74 @@ TEST_F(PackageTest, NotAPackage) {
     ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("Dir.pkg"))));
     EXPECT_EQ(-1, install_preset_package(context, temp.filePath(QStringLiteral("Dir.pkg"))));
     EXPECT_FALSE(QFileInfo::exists(favorites + QStringLiteral("/Dir")));
+    // Nor is a FIFO, which is never opened: it would hold the install until some writer came.
+    tcFifoWatch fifo(temp.filePath(QStringLiteral("Fifo.pkg")));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(-1, install_preset_package(context, temp.filePath(QStringLiteral("Fifo.pkg"))));
+    EXPECT_FALSE(QFileInfo::exists(favorites + QStringLiteral("/Fifo")));
+    EXPECT_FALSE(fifo.opened());
+    EXPECT_EQ(1u, boxes.boxes.size());
+}
+
+// Only plain files go into a package, and none larger than the program reads as what its name says it is. A
+// FIFO (which would hold the build until some writer came) or a folder in the place of a file to pack cannot
+// be read, and is never opened; a folder walk passes both over. A preset or order file larger than the
+// program reads is too large, refused before a byte of it is read, and the old package is kept.
+TEST_F(PackageTest, OnlyPlainFilesOfAPresetOrOrderFilesSizeArePacked) {
+    const QString src = temp.filePath(QStringLiteral("odd-src"));
+    const QString out = temp.filePath(QStringLiteral("Out.pkg"));
+    enum class teMake { fifo, folder, sparse };
+    const struct {
+        const char* what;
+        QString name;
+        teMake make;
+        qint64 size;    // of a sparse file
+        QString error;  // followed by the file's path
+        bool built;     // a build of the folder passes the file over
+    } cases[] = {
+        {"FIFO", QStringLiteral("x.kr770x"), teMake::fifo, 0, QStringLiteral("Unable to read "), true},
+        {"folder", QStringLiteral("x.kr770x"), teMake::folder, 0, QStringLiteral("Unable to read "), true},
+        {"preset file larger than a preset file is read", QStringLiteral("x.kr770x"), teMake::sparse,
+         PSET_FILE_MAX_SIZE + 1, QStringLiteral("Too large for a package: "), false},
+        {"order file larger than an order file is read", QString::fromLatin1(PSET_ORDER_FILE), teMake::sparse,
+         PSET_ORDER_FILE_MAX_SIZE + 1, QStringLiteral("Too large for a package: "), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(src).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(src));
+        put_file(src + QStringLiteral("/a.kr770x"), "fine");
+        const QString file = src + QLatin1Char('/') + c.name;
+        std::unique_ptr<tcFifoWatch> fifo;
+        if (c.make == teMake::fifo) {
+            fifo = std::make_unique<tcFifoWatch>(file);
+            ASSERT_TRUE(fifo->made());
+        } else if (c.make == teMake::folder) {
+            ASSERT_TRUE(QDir().mkpath(file));
+        } else {
+            put_file(file, "x");
+            ASSERT_TRUE(QFile::resize(file, c.size));  // a few bytes on disk
+        }
+
+        QBuffer entry_out;
+        ASSERT_TRUE(entry_out.open(QIODevice::WriteOnly));
+        QString error;
+        EXPECT_EQ(-1, pack_preset_file(src + QLatin1Char('/'), file, entry_out, &error));
+        EXPECT_EQ(c.error + file, error);
+        EXPECT_TRUE(entry_out.data().isEmpty());
+
+        put_file(out, "old package");
+        error.clear();
+        if (c.built) {
+            EXPECT_EQ(0, build_preset_package(out, src, &error)) << error.toStdString();
+            EXPECT_EQ(package_header() + entry("a.kr770x", "fine"), file_bytes(out));
+        } else {
+            EXPECT_EQ(-1, build_preset_package(out, src, &error));
+            EXPECT_EQ(c.error + file, error);
+            EXPECT_TRUE(file_bytes(out) == "old package");
+        }
+        if (fifo) EXPECT_FALSE(fifo->opened());
+    }
 }
 
 TEST_F(PackageTest, BuildFailuresNameTheFileAndKeepTheOldPackage) {

@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "core/base/tc_ini_file.h"
 #include "core/model/globals.h"
@@ -22,6 +24,7 @@
 #include "presets/pset_sum_table.h"
 #include "tests/presets/library_fixture.h"
 #include "tests/presets/tree_dump.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/pdf_print_runner.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_files.h"
@@ -839,6 +842,60 @@ TEST_F(LibraryFavoritesTest, FilesPaneViewsComparePrintsAndReportsFilesThatDoNot
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Error copying preset:\n") + path("Rock/Broken.kr770x") +
                                        QStringLiteral("\nInvalid File Type"));
+}
+
+// A file the pane still lists that has since become a FIFO (which would hold the window until some writer
+// came) or a folder is never opened: every action on it reports a file that cannot be opened, as for a file
+// that is gone, and takes, copies and shows nothing.
+TEST_F(LibraryFavoritesTest, AListedFileThatIsNoLongerAPlainFileIsReportedUnopened) {
+    const QString morning = path("Rock/Morning.kr770x");
+    const QString copy_text = QStringLiteral("Error copying preset:\n") + morning;
+    const QString take_text = QStringLiteral("Error taking preset:");
+    struct tsCase {
+        const char* what;
+        std::function<void(tcPDlgFavFilesBox&)> action;
+        QString box_head;  // the box's text up to the reason
+    };
+    const tsCase cases[] = {
+        {"take", [](tcPDlgFavFilesBox& pane) { pane.slot_take(); }, take_text},
+        {"copy", [](tcPDlgFavFilesBox& pane) { pane.slot_copy(); }, copy_text},
+        {"view", [](tcPDlgFavFilesBox& pane) { pane.slot_view(); }, take_text},
+        {"diff", [](tcPDlgFavFilesBox& pane) { pane.slot_diff(); }, take_text},
+    };
+    SETTINGS before;
+    before.init();
+    before.assign(live_values());
+    for (const bool as_fifo : {true, false}) {
+        auto dlg = open();
+        choose(*dlg, QStringLiteral("Rock"));
+        ASSERT_TRUE(QFile::remove(morning));
+        std::unique_ptr<tcFifoWatch> fifo;
+        if (as_fifo) {
+            fifo = std::make_unique<tcFifoWatch>(morning);
+            ASSERT_TRUE(fifo->made());
+        } else {
+            ASSERT_TRUE(QDir().mkpath(morning));
+        }
+        for (const tsCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (as_fifo ? " of a FIFO" : " of a folder"));
+            boxes.boxes.clear();
+            select_files(*dlg, {QStringLiteral("Morning")});
+            c.action(*dlg->files_pane());
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+            EXPECT_EQ(boxes.boxes[0].text, c.box_head + QStringLiteral("\nUnable to open file"));
+        }
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_EQ(dlg->copy_buffer().count(), 0);
+        EXPECT_TRUE(live_records.empty());
+        EXPECT_EQ(count_differences(live_values(), before), 0);
+        if (fifo) EXPECT_FALSE(fifo->opened());
+        dlg.reset();
+        fifo.reset();
+        QDir(morning).removeRecursively();
+        QFile::remove(morning);
+        write_preset(morning, "Morning", 2);
+    }
 }
 
 TEST_F(LibraryFavoritesTest, SgClearTagsFilesAsFactoryPresetsWithDefaultTweakers) {

@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 #include "presets/pset_order_file.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -177,6 +179,31 @@ TEST_F(OrderFileTest, AnOrderFileThatCannotBeReadIsNeverRewritten) {
         EXPECT_EQ(PSET_ORDER_FAILED, operation());
         EXPECT_TRUE(QFileInfo(order_path()).isDir());
         EXPECT_EQ("kept", file_bytes(order_path() + QStringLiteral("/inside")));
+    }
+}
+
+// The same for a FIFO of the name, which is never opened (it would hold the reader until some writer came),
+// and for a file larger than any order file, of which nothing is read.
+TEST_F(OrderFileTest, AnOrderFileThatIsNoPlainFileOrTooLargeIsNeitherReadNorRewritten) {
+    for (const bool as_fifo : {true, false}) {
+        SCOPED_TRACE(as_fifo ? "FIFO" : "larger than an order file");
+        QFile::remove(order_path());
+        std::unique_ptr<tcFifoWatch> fifo;
+        if (as_fifo) {
+            fifo = std::make_unique<tcFifoWatch>(order_path());
+            ASSERT_TRUE(fifo->made());
+        } else {
+            put_file(order_path(), "a.kr770x\r\n");
+            ASSERT_TRUE(QFile::resize(order_path(), PSET_ORDER_FILE_MAX_SIZE + 1));
+        }
+        const ino_t before = order_inode();
+        bool readable = true;
+        EXPECT_TRUE(pset_order_read(folder, &readable).isEmpty());
+        EXPECT_FALSE(readable);
+        EXPECT_EQ(PSET_ORDER_FAILED, pset_order_add(folder, QStringLiteral("a.kr770x")));
+        EXPECT_EQ(PSET_ORDER_FAILED, pset_order_write(folder, {QStringLiteral("a.kr770x")}));
+        EXPECT_EQ(before, order_inode());
+        if (fifo) EXPECT_FALSE(fifo->opened());
     }
 }
 

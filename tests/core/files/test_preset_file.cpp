@@ -18,6 +18,7 @@
 #include "core/model/param_dict.h"
 #include "core/model/pset_sum.h"
 #include "core/model/settings.h"
+#include "tests/support/fifo_watch.h"
 
 namespace {
 
@@ -314,11 +315,17 @@ TEST_F(PresetFile, SummaryReadsTheHeaderOnly) {
     EXPECT_EQ(record.crc_other, 0u);
 }
 
-// Nothing a failed read touches: not the record, not the settings, not even the checksums.
+// Nothing a failed read touches: not the record, not the settings, not even the checksums. A FIFO of the
+// name (which would hold the reader until some writer came) is never opened, and a file larger than any
+// preset file is refused before a byte of it is read.
 TEST_F(PresetFile, BadFilesChangeNothing) {
     const QByteArray sg_header("TALMEX TS8800 SG PRESET:Cut: \n");
     const QByteArray old_header("TALMEX TS8800 PRESET:Cut: \n");
     QDir(dir.path()).mkdir(QStringLiteral("folder.kr770x"));
+    tcFifoWatch fifo(path("fifo.kr770x"));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(write_bytes(path("sparse.kr770x"), sg_header));
+    ASSERT_TRUE(QFile::resize(path("sparse.kr770x"), 2LL * 1024 * 1024 * 1024));  // a few bytes on disk
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -327,6 +334,8 @@ TEST_F(PresetFile, BadFilesChangeNothing) {
     } cases[] = {
         {"missing.kr770x", QByteArray(), false, PSET_FILE_UNREADABLE},
         {"folder.kr770x", QByteArray(), false, PSET_FILE_UNREADABLE},
+        {"fifo.kr770x", QByteArray(), false, PSET_FILE_UNREADABLE},
+        {"sparse.kr770x", QByteArray(), false, PSET_FILE_BAD_TYPE},
         {"empty.kr770x", QByteArray(), true, PSET_FILE_BAD_TYPE},
         {"other.kr770x", QByteArray("hello\nworld\n"), true, PSET_FILE_BAD_TYPE},
         {"no_line_end.kr770x", QByteArray(1500, 'A'), true, PSET_FILE_BAD_TYPE},
@@ -352,6 +361,7 @@ TEST_F(PresetFile, BadFilesChangeNothing) {
         EXPECT_EQ(0, std::memcmp(&record, &pattern, sizeof record)) << c.name;
         EXPECT_EQ(raw_values(settings), before) << c.name;
     }
+    EXPECT_FALSE(fifo.opened());
 }
 
 TEST_F(PresetFile, FailedWriteIsReported) {
