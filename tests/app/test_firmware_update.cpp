@@ -211,7 +211,7 @@ TEST_F(FirmwareUpdateTest, AFileThatIsNoImageSendsNothing) {
             }
             files.answers.push_back(other);
             EXPECT_EQ(run_firmware_update(context), -1) << c.what;
-            if (fifo) EXPECT_FALSE(fifo->opened()) << c.what;
+            EXPECT_FALSE(fifo && fifo->opened()) << c.what;
             fifo.reset();
             QDir(other).removeRecursively();
             QFile::remove(other);

@@ -180,7 +180,7 @@ TEST_F(MainWindowFilesTest, TheStyleSheetIsReadOnlyFromAPlainFileOfASaneSize) {
         ASSERT_NE(bench(), nullptr);
         EXPECT_TRUE(bench()->has_pages());
         EXPECT_EQ(qApp->styleSheet(), QString::fromLatin1(c.taken));
-        if (fifo) EXPECT_FALSE(fifo->opened());
+        EXPECT_FALSE(fifo && fifo->opened());
         program.reset();
         fifo.reset();
     }
@@ -229,7 +229,7 @@ TEST_F(MainWindowFilesTest, QuickSaveMemoriesAreReadOnlyFromPlainFilesOfAPresets
         EXPECT_TRUE(bench()->has_pages());
         EXPECT_EQ(main()->objects().qsave_ab->holds_saved(0), c.saved);
         EXPECT_FALSE(main()->objects().qsave_ab->holds_saved(1));
-        if (fifo) EXPECT_FALSE(fifo->opened());
+        EXPECT_FALSE(fifo && fifo->opened());
         program.reset();
         fifo.reset();
     }

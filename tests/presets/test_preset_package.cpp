@@ -389,7 +389,7 @@ TEST_F(PackageTest, OnlyPlainFilesOfAPresetOrOrderFilesSizeArePacked) {
             EXPECT_EQ(c.error + file, error);
             EXPECT_TRUE(file_bytes(out) == "old package");
         }
-        if (fifo) EXPECT_FALSE(fifo->opened());
+        EXPECT_FALSE(fifo && fifo->opened());
     }
 }
 

@@ -889,7 +889,7 @@ TEST_F(LibraryFavoritesTest, AListedFileThatIsNoLongerAPlainFileIsReportedUnopen
         EXPECT_EQ(dlg->copy_buffer().count(), 0);
         EXPECT_TRUE(live_records.empty());
         EXPECT_EQ(count_differences(live_values(), before), 0);
-        if (fifo) EXPECT_FALSE(fifo->opened());
+        EXPECT_FALSE(fifo && fifo->opened());
         dlg.reset();
         fifo.reset();
         QDir(morning).removeRecursively();

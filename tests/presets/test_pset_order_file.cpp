@@ -203,7 +203,7 @@ TEST_F(OrderFileTest, AnOrderFileThatIsNoPlainFileOrTooLargeIsNeitherReadNorRewr
         EXPECT_EQ(PSET_ORDER_FAILED, pset_order_add(folder, QStringLiteral("a.kr770x")));
         EXPECT_EQ(PSET_ORDER_FAILED, pset_order_write(folder, {QStringLiteral("a.kr770x")}));
         EXPECT_EQ(before, order_inode());
-        if (fifo) EXPECT_FALSE(fifo->opened());
+        EXPECT_FALSE(fifo && fifo->opened());
     }
 }
 
