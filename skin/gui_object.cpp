@@ -285,10 +285,16 @@ void tcGuiObject::draw_children(QPainter& painter, int dx, int dy, int depth) {
     if (depth >= GUI_MAX_CHILD_DEPTH) return;
     const int px = clamp_int(int64_t{m_x} + dx);
     const int py = clamp_int(int64_t{m_y} + dy);
-    if (m_attached_frame && m_attached_frame != static_cast<tcGuiObject*>(this))
+    // Labels shared through inherit may hang in their own list, so one object's attached objects could
+    // multiply into millions of draws; the bench holds each paint to a count of them.
+    if (m_attached_frame && m_attached_frame != static_cast<tcGuiObject*>(this)) {
+        if (m_bench && !m_bench->take_attached_draw()) return;
         m_attached_frame->draw(painter, px, py, depth + 1);
+    }
     for (tcGuiLabel* label : *m_labels) {
-        if (label != static_cast<tcGuiObject*>(this)) label->draw(painter, px, py, depth + 1);
+        if (label == static_cast<tcGuiObject*>(this)) continue;
+        if (m_bench && !m_bench->take_attached_draw()) return;
+        label->draw(painter, px, py, depth + 1);
     }
 }
 

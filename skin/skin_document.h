@@ -66,6 +66,8 @@ enum : int {
     SKIN_MAX_TEXT_LENGTH = 256,
     SKIN_TEXT_QUOTE_LENGTH = 40,
 };
+static_assert(BENCH_MAX_ATTACHED_DRAWS >= SKIN_MAX_OBJECTS, "a paint draws every object a skin attaches");
+
 // What a skin may give as a position or offset, and as a size: far beyond any panel, and small enough
 // that every sum the drawing code makes of them stays inside int.
 enum : int {

@@ -1,8 +1,8 @@
 // What reading a skin from outside may cost: full names that grow by one id per container, ids held to a
 // length, screens and their objects found by name and held to a count, containers held to a count,
 // declared entities held to what the configuration files' readers allow, elements past the object
-// bound refused before anything is made for them, texts held to a length, and what inherit takes shared
-// rather than copied.
+// bound refused before anything is made for them, texts held to a length, what inherit takes shared
+// rather than copied, and the attached frames and labels one paint draws held to a count.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -331,4 +331,30 @@ TEST_F(SkinDocumentBounds, InheritSharesTheTextItTakes) {
     EXPECT_STREQ(a->text().text(), "Changed");
     EXPECT_STREQ(t->text().text(), "Shared caption");
     EXPECT_STREQ(b->text().text(), "Shared caption");
+}
+
+// Labels that inherit the object they hang from share its list of attached labels, which then holds
+// them: every label draws every other one again, ten levels deep. One paint draws at most
+// BENCH_MAX_ATTACHED_DRAWS attached frames and labels (reported once per skin); attached objects before
+// that, and in the next paint, are drawn as ever.
+TEST_F(SkinDocumentBounds, OnePaintDrawsABoundedNumberOfAttachedObjects) {
+    load(R"(<frame id="OK"><position x="2" y="2" w="1" h="1"/>
+              <frame color="FF0000" fill="1"><position x="4" y="4" w="6" h="6"/></frame></frame>
+            <frame id="T"><position x="40" y="40" w="1" h="1"/>
+              <label inherit="T"/><label inherit="T"/><label inherit="T"/></frame>)");
+    for (tcGuiObject* o : bench->objects()) o->set_visible(true);
+    const std::string report = "ERROR: One paint of the skin comes to more than " +
+                               std::to_string(BENCH_MAX_ATTACHED_DRAWS) +
+                               " attached frames and labels; the rest are not drawn";
+    for (int paint = 0; paint < 2; ++paint) {
+        const QImage out = render_bench(*bench, QSize(60, 60), 0xFF000000u);
+        EXPECT_EQ(out.pixel(8, 8), 0xFFFF0000u) << paint;  // OK's attached frame, in either paint
+    }
+    EXPECT_EQ(bench->errors(), Names{report});
+    // A new load may report it again.
+    load(R"(<frame id="T"><position w="1" h="1"/>
+              <label inherit="T"/><label inherit="T"/><label inherit="T"/></frame>)");
+    for (tcGuiObject* o : bench->objects()) o->set_visible(true);
+    render_bench(*bench, QSize(60, 60));
+    EXPECT_EQ(bench->errors(), Names{report});
 }
