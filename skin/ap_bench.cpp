@@ -74,6 +74,7 @@ QRect tcAPBench::skin_rect(const QRect& device) const {
 }
 
 void tcAPBench::paint(QPainter& painter, const QRect& rect) {
+    start_paint();
     painter.save();
     if (zoom_on()) painter.scale(zoom_x(), zoom_y());
     const QRect area = skin_rect(rect);

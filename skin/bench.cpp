@@ -32,6 +32,7 @@ bool tcBench::is_locked(int) { return false; }
 tcDialogRunner& tcBench::dialog_runner() const { return dialog_runner_or_system(m_dialog_runner); }
 
 void tcBench::paint(QPainter& painter, const QRect& rect) {
+    start_paint();
     painter.save();
     QRect area = rect;
     if (m_zoom_on) {
@@ -56,12 +57,28 @@ void tcBench::clear() {
     m_right_capture = nullptr;
     m_objects.clear();
     m_picture_pixels = 0;
+    m_attached_draws = 0;
+    m_attached_draws_refused = false;
     m_containers.clear();
     m_default_font = nullptr;
     m_default_fixed_font = nullptr;
 }
 
 void tcBench::add_object(tcGuiObject* object) { m_objects.append(object); }
+
+bool tcBench::take_attached_draw() {
+    if (m_attached_draws < BENCH_MAX_ATTACHED_DRAWS) {
+        ++m_attached_draws;
+        return true;
+    }
+    if (!m_attached_draws_refused)
+        report(
+            "ERROR: One paint of the skin comes to more than %d attached frames and labels; the rest are not "
+            "drawn",
+            static_cast<int>(BENCH_MAX_ATTACHED_DRAWS));
+    m_attached_draws_refused = true;
+    return false;
+}
 
 void tcBench::report(const char* format, ...) {
     va_list args;

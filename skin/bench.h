@@ -24,6 +24,12 @@ class tcSkinFont;
 // gigabytes of pixels.
 constexpr int64_t BENCH_PICTURE_BUDGET = int64_t{64} * 800 * 240;
 
+// The attached frames and labels one paint of the bench draws at most: as many as a skin may hold objects.
+// A skin attaches each object to the one element it stands in, so drawing every object from the one it
+// hangs in comes to fewer; only labels that share a list of attached labels through inherit, and hang in
+// it, could multiply into millions of draws.
+constexpr int BENCH_MAX_ATTACHED_DRAWS = 2048;
+
 // Answers of press_left and press_right.
 enum : int { BENCH_PRESS_TAKEN = 0, BENCH_PRESS_DECLINED = 1, BENCH_PRESS_MISSED = 2 };
 
@@ -39,8 +45,11 @@ class tcBench : public tcXmlData {
     virtual bool is_locked(int key);
     virtual void on_skin_loaded(int a, int b) = 0;
     // Paints every visible object that meets rect (device pixels), in list order, so later objects
-    // lie over earlier ones.
+    // lie over earlier ones. Each paint may draw BENCH_MAX_ATTACHED_DRAWS attached frames and labels.
     virtual void paint(QPainter& painter, const QRect& rect);
+    // One more attached frame or label for the paint under way; false once it has drawn
+    // BENCH_MAX_ATTACHED_DRAWS, the first refusal of a skin reported.
+    bool take_attached_draw();
     // Repaint request for rect in skin pixels; keep is passed on from the object, or null.
     virtual int invalidate(const QRect& rect, const QRect* keep) = 0;
     virtual void tick_all();
@@ -103,6 +112,8 @@ class tcBench : public tcXmlData {
     tcBench* parent_bench() const { return m_parent; }
 
   protected:
+    // Where every paint of the bench starts: the attached objects it draws are counted anew.
+    void start_paint() { m_attached_draws = 0; }
     void set_default_fonts(const QFont* font, const QFont* fixed) {
         m_default_font = font;
         m_default_fixed_font = fixed;
@@ -126,6 +137,8 @@ class tcBench : public tcXmlData {
     float m_zoom_y = 1.0f;
     tcGuiObjectList m_objects;
     int64_t m_picture_pixels = 0;
+    int m_attached_draws = 0;
+    bool m_attached_draws_refused = false;
     std::vector<std::unique_ptr<tcSkinContainer>> m_containers;
     tcBench* m_parent;
     tcDialogRunner* m_dialog_runner = nullptr;

@@ -21,10 +21,10 @@ void set_entry_editable(tcXmlData* xml, const char*, int32_t) {
     if (tsEditEntry* entry = entry_of(xml)) entry->editable = true;
 }
 void set_entry_units(tcXmlData* xml, const char* v, int32_t) {
-    if (tsEditEntry* entry = entry_of(xml)) entry->units = skin_text(v);
+    if (tsEditEntry* entry = entry_of(xml)) entry->units = text_attribute(xml, "units", v);
 }
 void set_entry_pattern(tcXmlData* xml, const char* v, int32_t) {
-    if (tsEditEntry* entry = entry_of(xml)) entry->pattern = skin_text(v);
+    if (tsEditEntry* entry = entry_of(xml)) entry->pattern = text_attribute(xml, "dlgregexp", v);
 }
 void set_entry_dclickable(tcXmlData* xml, const char* v, int32_t) {
     if (tsEditEntry* entry = entry_of(xml)) entry->dclickable = skin_switch(v);

@@ -30,10 +30,11 @@ void set_frame_border(tcXmlData* xml, const char* v, int32_t) {
     if (tcGuiFrame* frame = frame_of(xml)) frame->set_border(static_cast<int16_t>(skin_integer(v)));
 }
 void set_frame_vgrad(tcXmlData* xml, const char* v, int32_t) {
-    if (tcGuiFrame* frame = frame_of(xml)) frame->set_vertical_gradient(gradient_attribute(xml, v));
+    if (tcGuiFrame* frame = frame_of(xml)) frame->set_vertical_gradient(gradient_attribute(xml, "vgrad", v));
 }
 void set_frame_hgrad(tcXmlData* xml, const char* v, int32_t) {
-    if (tcGuiFrame* frame = frame_of(xml)) frame->set_horizontal_gradient(gradient_attribute(xml, v));
+    if (tcGuiFrame* frame = frame_of(xml))
+        frame->set_horizontal_gradient(gradient_attribute(xml, "hgrad", v));
 }
 void set_frame_image(tcXmlData* xml, const char* v, int32_t) {
     tcGuiFrame* frame = frame_of(xml);

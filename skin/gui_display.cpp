@@ -53,16 +53,16 @@ void tcGuiDisplay::prepare() {
     if (m_skin_chars != m_chars) {
         m_chars = m_skin_chars;
         restart_marquee();
-        cut_shown(m_text, 0);
+        cut_shown(text(), 0);
     }
     update_text_rect(m_text_alignment);
 }
 
 void tcGuiDisplay::set_text(const tcString& text) {
-    if (text == m_text) return;
+    if (text == this->text()) return;
     assign_text(text);
     restart_marquee();
-    cut_shown(m_text, 0);
+    cut_shown(text, 0);
 }
 
 void tcGuiDisplay::set_state(int state) {
@@ -79,7 +79,7 @@ bool tcGuiDisplay::transparent(int state) const { return state >= 0 && state < 3
 
 void tcGuiDisplay::restart_marquee() {
     m_offset = 0;
-    m_cycle = GAP_LENGTH + m_text.length();
+    m_cycle = GAP_LENGTH + text().length();
 }
 
 void tcGuiDisplay::cut_shown(const tcString& source, int start) {
@@ -95,15 +95,15 @@ void tcGuiDisplay::cut_shown(const tcString& source, int start) {
 }
 
 void tcGuiDisplay::tick() {
-    if (!m_auto_mode || m_text.length() <= m_chars) return;
+    if (!m_auto_mode || text().length() <= m_chars) return;
     // One character every second tick.
     m_delay = std::min(std::max(m_delay - 1, 0), 2);
     if (m_delay != 0) return;
     m_delay = 2;
     if (++m_offset >= m_cycle) m_offset = 0;
-    tcString looped = m_text;
+    tcString looped = text();
     looped += MARQUEE_GAP;
-    looped += m_text;
+    looped += text();
     cut_shown(looped, m_offset);
 }
 

@@ -31,6 +31,13 @@ QStringList split_lines(const tcString& text) {
     return QString::fromLatin1(text.text(), text.length()).split(QLatin1Char('\n'));
 }
 
+// What every object starts with, shared by all of them.
+const std::shared_ptr<const tsGuiText>& empty_text() {
+    static const std::shared_ptr<const tsGuiText> empty =
+        std::make_shared<const tsGuiText>(tsGuiText{tcString(), split_lines(tcString())});
+    return empty;
+}
+
 }  // namespace
 
 const char* gui_kind_name(int kind) {
@@ -46,7 +53,12 @@ QRect clamped_rect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
 }
 
 tcGuiObject::tcGuiObject(const tcString& name, tcBench* bench, int id, int kind)
-    : m_kind(kind), m_bench(bench), m_name(name), m_id(id), m_labels(std::make_shared<tcGuiLabelList>()) {}
+    : m_kind(kind),
+      m_bench(bench),
+      m_name(name),
+      m_id(id),
+      m_text(empty_text()),
+      m_labels(std::make_shared<tcGuiLabelList>()) {}
 
 tcGuiObject::~tcGuiObject() = default;
 
@@ -89,7 +101,7 @@ void tcGuiObject::hide() {
 bool tcGuiObject::is_highlighted() const { return m_pressed || m_hover; }
 
 void tcGuiObject::set_text(const tcString& text) {
-    if (text == m_text) return;
+    if (text == m_text->text) return;
     assign_text(text);
     if (m_visible) invalidate();
     // Measured with the alignment the object draws with, so both repaints cover the drawn text.
@@ -98,8 +110,7 @@ void tcGuiObject::set_text(const tcString& text) {
 }
 
 void tcGuiObject::assign_text(const tcString& text) {
-    m_text = text;
-    m_lines = split_lines(m_text);
+    m_text = std::make_shared<const tsGuiText>(tsGuiText{text, split_lines(text)});
 }
 
 void tcGuiObject::set_bitmap(tcGuiImage*) {}
@@ -193,7 +204,7 @@ const QFont& tcGuiObject::text_font() const {
 
 void tcGuiObject::update_text_rect(int alignment) {
     if (!m_bench || !m_bench->measuring_device()) return;
-    if (m_text.empty()) {
+    if (m_text->text.empty()) {
         m_text_rect = m_object_rect;
         return;
     }
@@ -204,9 +215,10 @@ void tcGuiObject::update_text_rect(int alignment) {
     const int64_t oy = int64_t{m_y} + m_text_y;
     const int step = line_step();
     QRect block;
-    for (int i = 0; i < m_lines.size(); ++i) {
+    const QStringList& lines = m_text->lines;
+    for (int i = 0; i < lines.size(); ++i) {
         const QPoint at(clamp_int(ox), clamp_int(oy + int64_t{i} * step));
-        block |= metrics.boundingRect(QRect(at, QSize(0, 0)), alignment | Qt::TextSingleLine, m_lines[i]);
+        block |= metrics.boundingRect(QRect(at, QSize(0, 0)), alignment | Qt::TextSingleLine, lines[i]);
     }
     const int angle = normalised_text_angle(m_font_record ? m_font_record->angle() : 0);
     if (angle == 0 || block.isNull()) {
@@ -234,8 +246,8 @@ void tcGuiObject::update_text_rect(int alignment) {
 }
 
 void tcGuiObject::draw_text(QPainter& painter, int alignment, int shift, int dx, int dy) {
-    if (m_text.empty()) return;
-    draw_text_lines(painter, m_lines, m_text_color, alignment, shift, dx, dy);
+    if (m_text->text.empty()) return;
+    draw_text_lines(painter, m_text->lines, m_text_color, alignment, shift, dx, dy);
 }
 
 void tcGuiObject::draw_text_lines(QPainter& painter, const QStringList& lines, uint32_t argb, int alignment,
@@ -273,10 +285,16 @@ void tcGuiObject::draw_children(QPainter& painter, int dx, int dy, int depth) {
     if (depth >= GUI_MAX_CHILD_DEPTH) return;
     const int px = clamp_int(int64_t{m_x} + dx);
     const int py = clamp_int(int64_t{m_y} + dy);
-    if (m_attached_frame && m_attached_frame != static_cast<tcGuiObject*>(this))
+    // Labels shared through inherit may hang in their own list, so one object's attached objects could
+    // multiply into millions of draws; the bench holds each paint to a count of them.
+    if (m_attached_frame && m_attached_frame != static_cast<tcGuiObject*>(this)) {
+        if (m_bench && !m_bench->take_attached_draw()) return;
         m_attached_frame->draw(painter, px, py, depth + 1);
+    }
     for (tcGuiLabel* label : *m_labels) {
-        if (label != static_cast<tcGuiObject*>(this)) label->draw(painter, px, py, depth + 1);
+        if (label == static_cast<tcGuiObject*>(this)) continue;
+        if (m_bench && !m_bench->take_attached_draw()) return;
+        label->draw(painter, px, py, depth + 1);
     }
 }
 
@@ -327,7 +345,8 @@ void tcGuiObject::copy_common(const tcGuiObject* source) {
     set_y(source->m_y);
     set_width(source->m_width);
     set_height(source->m_height);
-    assign_text(source->m_text);
+    // The same text, not a copy of it: texts never change once made.
+    m_text = source->m_text;
     set_text_x(source->m_text_x);
     set_text_y(source->m_text_y);
     m_text_color = source->m_text_color;

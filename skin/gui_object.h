@@ -54,6 +54,14 @@ using tcGuiValueCallback = int (*)(void* owner, int key, int value);
 using tcGuiTextCallback = int (*)(void* owner, int key, const char* text);
 using tcGuiClickCallback = int (*)(void* owner, int key);
 
+// A text as objects hold it: its bytes and the lines they are drawn in. One never changes once made, so
+// objects that inherit a text hold the very same one, and an inherit costs the same however long the
+// text is.
+struct tsGuiText {
+    tcString text;
+    QStringList lines;
+};
+
 // Labels attached to an object. Objects that inherit from one another share one list, so a label
 // attached through either shows on both; the list lives as long as any object refers to it.
 using tcGuiLabelList = std::vector<tcGuiLabel*>;
@@ -169,7 +177,7 @@ class tcGuiObject {
     uint32_t text_color() const { return m_text_color; }
     int text_alignment() const { return m_text_alignment; }
     int text_flags() const { return m_text_flags; }
-    const tcString& text() const { return m_text; }
+    const tcString& text() const { return m_text->text; }
     int text_x() const { return m_text_x; }
     int text_y() const { return m_text_y; }
     tcSkinFont* font_record() const { return m_font_record; }
@@ -234,8 +242,7 @@ class tcGuiObject {
     uint32_t m_background = 0xFFC0C0C0u;
     tcSkinFont* m_font_record = nullptr;
     const QFont* m_font = nullptr;
-    tcString m_text;
-    QStringList m_lines;  // the text split at line feeds, as drawn
+    std::shared_ptr<const tsGuiText> m_text;  // never null
     int m_text_x = 10;
     int m_text_y = 10;
     // Whether the skin (or program code) set each text offset; kinds that place their text at prepare

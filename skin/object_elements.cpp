@@ -105,8 +105,12 @@ tcSkinFont* font_attribute(tcXmlData* xml, const char* value) {
     return skin_document(xml)->find_font(skin_text(value).text());
 }
 
-tcString gradient_attribute(tcXmlData* xml, const char* value) {
-    return skin_document(xml)->gradient_text(skin_text(value).text());
+tcString gradient_attribute(tcXmlData* xml, const char* attribute, const char* value) {
+    return skin_document(xml)->gradient_value(attribute, value);
+}
+
+tcString text_attribute(tcXmlData* xml, const char* attribute, const char* value) {
+    return skin_document(xml)->text_value(attribute, value);
 }
 
 tcGuiImage* image_attribute(tcXmlData* xml, const char* value) {
@@ -124,7 +128,7 @@ void set_inherit(tcXmlData* xml, const char* value, int32_t) {
 
 // Text. Shared: kinds whose text element takes only part of these list the setters they take.
 void set_text_attr_value(tcXmlData* xml, const char* v, int32_t) {
-    current_object(xml)->assign_text(skin_text(v));
+    current_object(xml)->assign_text(text_attribute(xml, "value", v));
 }
 void set_text_attr_x(tcXmlData* xml, const char* v, int32_t) {
     current_object(xml)->set_text_x(position_attribute(xml, "x", v));

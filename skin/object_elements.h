@@ -96,7 +96,10 @@ int position_attribute(tcXmlData* xml, const char* attribute, const char* value)
 int size_attribute(tcXmlData* xml, const char* attribute, const char* value);
 uint32_t colour_attribute(tcXmlData* xml, const char* value);
 tcSkinFont* font_attribute(tcXmlData* xml, const char* value);
-tcString gradient_attribute(tcXmlData* xml, const char* value);
+// A gradient (the stops of the gradient of that name, else the text), and a text, each held to
+// SKIN_MAX_TEXT_LENGTH; attribute names it in the report of a cut text.
+tcString gradient_attribute(tcXmlData* xml, const char* attribute, const char* value);
+tcString text_attribute(tcXmlData* xml, const char* attribute, const char* value);
 // The image of that name (held to SKIN_MAX_NAME_LENGTH), created when there is none; null (reported)
 // when the name belongs to an object of another kind.
 tcGuiImage* image_attribute(tcXmlData* xml, const char* value);

@@ -149,6 +149,11 @@ tcString tcBenchMaster::gradient_text(const char* text) const {
     return index >= 0 ? m_gradients.at(index).value : name;
 }
 
+tcString tcBenchMaster::gradient_value(const char* attribute, const char* text) {
+    const int index = m_gradients.find(skin_text(text));
+    return index >= 0 ? m_gradients.at(index).value : text_value(attribute, text);
+}
+
 bool tcBenchMaster::find_offset(const tcString& name, int* value) const {
     const int index = m_offsets.find(name);
     if (index < 0) return false;
@@ -278,6 +283,22 @@ tcString tcBenchMaster::bounded_name(const char* attribute, const char* text, in
     cut.assign_n(name.text(), limit);
     report("ERROR: %s=\"%s...\" on line %d of the skin file is longer than %d bytes; the first %d are used",
            attribute, cut.text(), current_line(), limit, limit);
+    return cut;
+}
+
+tcString tcBenchMaster::text_value(const char* attribute, const char* text) {
+    const tcString value = skin_text(text);
+    if (value.length() <= SKIN_MAX_TEXT_LENGTH) return value;
+    tcString cut;
+    cut.assign_n(value.text(), SKIN_MAX_TEXT_LENGTH);
+    // A text may hold line feeds; its report stays one line of the log.
+    QByteArray head(value.text(), SKIN_TEXT_QUOTE_LENGTH);
+    for (char& c : head) {
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    report("ERROR: %s=\"%s...\" on line %d of the skin file is longer than %d bytes; the first %d are used",
+           attribute, head.constData(), current_line(), static_cast<int>(SKIN_MAX_TEXT_LENGTH),
+           static_cast<int>(SKIN_MAX_TEXT_LENGTH));
     return cut;
 }
 

@@ -61,7 +61,13 @@ enum : int {
     // never longer than SKIN_MAX_NAME_LENGTH, nor is a name written in an attribute taken longer.
     SKIN_MAX_ID_LENGTH = 128,
     SKIN_MAX_NAME_LENGTH = XML_MAX_DEPTH * (SKIN_MAX_ID_LENGTH + 2),
+    // Bytes of a text a skin gives (an object's text, units, an input pattern, gradient stops, a font's
+    // face, a screen's texts); a longer one is cut. A caption on the 800 x 240 panel is far shorter.
+    SKIN_MAX_TEXT_LENGTH = 256,
+    SKIN_TEXT_QUOTE_LENGTH = 40,
 };
+static_assert(BENCH_MAX_ATTACHED_DRAWS >= SKIN_MAX_OBJECTS, "a paint draws every object a skin attaches");
+
 // What a skin may give as a position or offset, and as a size: far beyond any panel, and small enough
 // that every sum the drawing code makes of them stays inside int.
 enum : int {
@@ -110,6 +116,9 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
     uint32_t colour_value(const char* text) const;
     // The stops of the gradient entry of that name, else the text itself.
     tcString gradient_text(const char* text) const;
+    // The same for a gradient attribute, whose text is held as text_value holds it (a name is looked up
+    // whole: a full name may be longer than a text).
+    tcString gradient_value(const char* attribute, const char* text);
     // An OFFSET entry's value; 0 for an empty name; an unknown name is reported with the reader's
     // line and counts 0.
     int offset_value(const tcString& name);
@@ -159,6 +168,9 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
     // A name written in an attribute as the program keeps it, cut to limit bytes when longer (reported
     // with the attribute and the line).
     tcString bounded_name(const char* attribute, const char* text, int limit);
+    // A text written in an attribute as the program keeps it, cut to SKIN_MAX_TEXT_LENGTH bytes when
+    // longer; the report quotes its first SKIN_TEXT_QUOTE_LENGTH bytes on one line.
+    tcString text_value(const char* attribute, const char* text);
     // The next "anonymous_%d" name, without prefix.
     tcString anonymous_name();
     int anonymous_count() const { return m_anonymous; }

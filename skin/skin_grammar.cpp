@@ -56,7 +56,7 @@ void start_gradient(tcXmlData* xml, const char*, const char** attributes) {
     start_table_entry(xml, attributes, &tcBenchMaster::add_gradient, &tcBenchMaster::gradients);
 }
 void set_gradient_stops(tcXmlData* xml, const char* v, int32_t) {
-    *definition<tcString>(xml) = gradient_attribute(xml, v);
+    *definition<tcString>(xml) = gradient_attribute(xml, "stops", v);
 }
 
 // offset.
@@ -91,7 +91,7 @@ void start_font(tcXmlData* xml, const char*, const char** attributes) {
     start_definition(xml, index, index >= 0 ? document->fonts().at(index).value.get() : nullptr);
 }
 void set_font_face(tcXmlData* xml, const char* v, int32_t) {
-    definition<tcSkinFont>(xml)->set_face(skin_text(v));
+    definition<tcSkinFont>(xml)->set_face(text_attribute(xml, "face", v));
 }
 void set_font_size(tcXmlData* xml, const char* v, int32_t) {
     definition<tcSkinFont>(xml)->set_size(skin_integer(v));
@@ -120,9 +120,16 @@ void start_screen(tcXmlData* xml, const char*, const char** attributes) {
 }
 tsSkinScreen* screen_of(tcXmlData* xml) { return static_cast<tsSkinScreen*>(xml->current_entry().value); }
 void set_screen_visible(tcXmlData* xml, const char* v, int32_t) { screen_of(xml)->visible = skin_nonzero(v); }
-void set_screen_image(tcXmlData* xml, const char* v, int32_t) { screen_of(xml)->image = skin_text(v); }
-void set_screen_meta(tcXmlData* xml, const char* v, int32_t) { screen_of(xml)->meta = skin_text(v); }
-void set_screen_title(tcXmlData* xml, const char* v, int32_t) { screen_of(xml)->title = skin_text(v); }
+void set_screen_image(tcXmlData* xml, const char* v, int32_t) {
+    // The name of an image, held as names are.
+    screen_of(xml)->image = skin_document(xml)->bounded_name("image", v, SKIN_MAX_NAME_LENGTH);
+}
+void set_screen_meta(tcXmlData* xml, const char* v, int32_t) {
+    screen_of(xml)->meta = text_attribute(xml, "meta", v);
+}
+void set_screen_title(tcXmlData* xml, const char* v, int32_t) {
+    screen_of(xml)->title = text_attribute(xml, "title", v);
+}
 void set_screen_number(tcXmlData* xml, const char* v, int32_t) {
     screen_of(xml)->number = number_attribute(xml, v);
 }
@@ -143,10 +150,12 @@ void start_screen_obj(tcXmlData* xml, const char*, const char** attributes) {
     xml->current_entry() = {SKIN_STATE_DEFINITION, obj};
 }
 void set_obj_ref(tcXmlData* xml, const char* v, int32_t) {
-    definition<tsSkinScreenObj>(xml)->objref = skin_text(v);
+    // The name of an object, held as names are.
+    definition<tsSkinScreenObj>(xml)->objref =
+        skin_document(xml)->bounded_name("objref", v, SKIN_MAX_NAME_LENGTH);
 }
 void set_obj_meta(tcXmlData* xml, const char* v, int32_t) {
-    definition<tsSkinScreenObj>(xml)->meta = skin_text(v);
+    definition<tsSkinScreenObj>(xml)->meta = text_attribute(xml, "meta", v);
 }
 void set_obj_x(tcXmlData* xml, const char* v, int32_t) {
     definition<tsSkinScreenObj>(xml)->x_offset = position_attribute(xml, "xoffset", v);

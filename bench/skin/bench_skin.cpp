@@ -238,7 +238,14 @@ BENCHMARK(BM_TickAll)->Unit(benchmark::kMicrosecond);
 // screen of 60,000 objects, and of 240,000; 310 bytes whose entities expand into a million images, and
 // 1 MB of references to an entity of 512 images; a 32 x 32 picture followed by 2 GB of nothing (a sparse
 // file) named by three image elements; 2,048 image elements naming two such pictures, one followed by
-// 64 GB, the other by 180 MB (a little less than a file any picture of the skin may come in).
+// 64 GB, the other by 180 MB (a little less than a file any picture of the skin may come in); one label
+// with a text of 4 KB and 2,047 labels that inherit it, and the same with a text of 1 MB; one label with a
+// text of 1 MB, and one with a text of 500,000 lines; a gradient of 1 MB of stops named by 2,048 frames; a
+// display with units and an input pattern of 512 KB each, inherited by 2,047 displays; a font whose face
+// is 1 MB, used by 2,047 labels; a label holding eight labels that inherit it, and so share its list of
+// attached labels, which holds them; a frame reopened 2,047 times, each time with a label of the same id
+// inside (a new label each time, named inside the frame's own container); 2,047 labels whose texts are 256
+// line feeds; the label holding eight labels that inherit it, with a text of 256 bytes.
 enum : int {
     HOSTILE_ENTITY_OBJECTS,
     HOSTILE_ENTITY_FILES,
@@ -254,7 +261,21 @@ enum : int {
     HOSTILE_ENTITY_REFERENCES,
     HOSTILE_SPARSE_PICTURE,
     HOSTILE_SPARSE_PICTURES,
+    HOSTILE_INHERITED_TEXT,
+    HOSTILE_INHERITED_LONG_TEXT,
+    HOSTILE_LONG_TEXT,
+    HOSTILE_TEXT_LINES,
+    HOSTILE_SHARED_GRADIENT,
+    HOSTILE_INHERITED_ENTRY,
+    HOSTILE_LONG_FONT_FACE,
+    HOSTILE_ATTACHED_FAN,
+    HOSTILE_REOPENED_FRAME,
+    HOSTILE_MANY_LINED_TEXTS,
+    HOSTILE_ATTACHED_FAN_TEXT,
 };
+// From here on a row's cost may lie in drawing as much as in reading: its objects are shown and the
+// panel painted once after the load.
+constexpr int HOSTILE_FIRST_PAINTED = HOSTILE_INHERITED_TEXT;
 
 // Containers nested `levels` deep, each with an id of `id_bytes` bytes, around `images` images.
 QByteArray nested_containers(int levels, int id_bytes, int images) {
@@ -282,6 +303,12 @@ QByteArray entity_images(char last, int fan, int uses) {
         xml += QByteArray("<!ENTITY ") + e + " \"" + previous.repeated(fan) + "\">\n";
     }
     return xml + "]>\n<skin>" + (QByteArray("&") + last + ";").repeated(uses) + "</skin>\n";
+}
+
+// A label with a text of `bytes` bytes, and as many labels that inherit it as the object bound leaves.
+QByteArray inherited_text(int bytes) {
+    return "<skin><label id=\"T\"><text value=\"" + QByteArray(bytes, 'x') + "\"/></label>\n" +
+           QByteArray("<label inherit=\"T\"/>\n").repeated(2047) + "</skin>\n";
 }
 
 class tcHostileSkin {
@@ -370,6 +397,57 @@ class tcHostileSkin {
                            (i % 2 ? "huge.png" : "under.png") + "\"/>\n";
                 xml += "</skin>\n";
                 break;
+            case HOSTILE_INHERITED_TEXT:
+                xml = inherited_text(4 * 1024);
+                break;
+            case HOSTILE_INHERITED_LONG_TEXT:
+                xml = inherited_text(1024 * 1024);
+                break;
+            case HOSTILE_LONG_TEXT:
+                xml = "<skin><label id=\"T\"><text value=\"" + QByteArray(1024 * 1024, 'x') +
+                      "\"/></label></skin>\n";
+                break;
+            case HOSTILE_TEXT_LINES:
+                xml = "<skin><label id=\"T\"><text value=\"" + QByteArray("x&#10;").repeated(500000) +
+                      "\"/></label></skin>\n";
+                break;
+            case HOSTILE_SHARED_GRADIENT:
+                xml =
+                    "<skin><gradient id=\"G\" stops=\"" + QByteArray("0.5,FF0000;").repeated(95000) +
+                    "\"/>\n" +
+                    QByteArray("<frame vgrad=\"G\"><position w=\"10\" h=\"10\"/></frame>\n").repeated(2048) +
+                    "</skin>\n";
+                break;
+            case HOSTILE_INHERITED_ENTRY:
+                xml = "<skin><display id=\"D\"><mode editable=\"1\" units=\"" + QByteArray(512 * 1024, 'u') +
+                      "\" dlgregexp=\"" + QByteArray(512 * 1024, 'p') + "\"/></display>\n" +
+                      QByteArray("<display inherit=\"D\"/>\n").repeated(2047) + "</skin>\n";
+                break;
+            case HOSTILE_LONG_FONT_FACE:
+                xml = "<skin><font id=\"F\" face=\"" + QByteArray(1024 * 1024, 'f') + "\"/>\n" +
+                      QByteArray("<label><text value=\"x\" font=\"F\"/></label>\n").repeated(2047) +
+                      "</skin>\n";
+                break;
+            case HOSTILE_ATTACHED_FAN:
+                xml = "<skin><label id=\"T\"><text value=\"x\"/>" +
+                      QByteArray("<label inherit=\"T\"/>").repeated(8) + "</label></skin>\n";
+                break;
+            case HOSTILE_MANY_LINED_TEXTS:
+                xml = "<skin>" +
+                      ("<label><text value=\"" + QByteArray("&#10;").repeated(256) + "\"/></label>\n")
+                          .repeated(2047) +
+                      "</skin>\n";
+                break;
+            case HOSTILE_ATTACHED_FAN_TEXT:
+                xml = "<skin><label id=\"T\"><text value=\"" + QByteArray(256, 'x') + "\"/>" +
+                      QByteArray("<label inherit=\"T\"/>").repeated(8) + "</label></skin>\n";
+                break;
+            case HOSTILE_REOPENED_FRAME:
+                xml = "<skin>" +
+                      QByteArray("<frame id=\"F\"><label id=\"L\"><text value=\"x\"/></label></frame>\n")
+                          .repeated(2047) +
+                      "</skin>\n";
+                break;
         }
         put("skin.xml", xml);
     }
@@ -394,16 +472,24 @@ class tcHostileSkin {
     QString m_folder;
 };
 
-// One load of a hostile skin, its pictures taken as a first paint would take them.
+// One load of a hostile skin, its pictures taken as a first paint would take them; from
+// HOSTILE_FIRST_PAINTED on, every object shown and an 800 x 240 panel painted once.
 void BM_HostileSkin(benchmark::State& state) {
-    tcHostileSkin skin(static_cast<int>(state.range(0)));
+    const int kind = static_cast<int>(state.range(0));
+    tcHostileSkin skin(kind);
     install_log_hooks(skin_log_hook, append_to_skin_log, &skin);
     tcLoggingDocument document(skin.folder());
+    QImage panel(800, 240, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         document.load_skin();
         for (tcGuiObject* o : document.objects()) {
             if (o->kind() == GUI_KIND_IMAGE) benchmark::DoNotOptimize(static_cast<tcGuiImage*>(o)->loaded());
         }
+        if (kind < HOSTILE_FIRST_PAINTED) continue;
+        for (tcGuiObject* o : document.objects()) o->set_visible(true);
+        panel.fill(Qt::black);
+        QPainter painter(&panel);
+        document.paint(painter, panel.rect());
     }
     state.counters["objects"] = document.objects().count();
     release_log_hooks(&skin);
@@ -420,11 +506,22 @@ void BM_HostileSkin(benchmark::State& state) {
                             "entity images",
                             "entity references",
                             "2 GB sparse picture 3 times",
-                            "sparse pictures 2,048 times"};
+                            "sparse pictures 2,048 times",
+                            "inherited 4 KB text",
+                            "inherited 1 MB text",
+                            "1 MB text",
+                            "text of 500,000 lines",
+                            "1 MB gradient named 2,048 times",
+                            "inherited 1 MB units and pattern",
+                            "1 MB font face",
+                            "attached labels sharing their owner's list",
+                            "frame reopened with its label 2,047 times",
+                            "2,047 texts of 256 lines",
+                            "attached labels sharing their owner's list, with text"};
     state.SetLabel(labels[state.range(0)]);
 }
 BENCHMARK(BM_HostileSkin)
-    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_SPARSE_PICTURES)
+    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_ATTACHED_FAN_TEXT)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Skin descriptions: whatever "skin.xml" holds is read by the skin document with every element kind it
-// knows, twice (a second load makes the same objects again), and the objects it makes are painted, ticked
-// and handed the user's presses, drags and wheel steps, as the host widget would. The skin folder holds a few
-// flat-colour pictures the description may name, one of them larger than most skins' pictures together, and
-// entity files e1.xml to e8.xml, each naming the next six times, for a description that declares them. It
-// also holds files that must never be read whole or at all: a 32 x 32 picture padded to 1 MiB
-// (padded.png), one followed by 8 GiB of nothing (sparse.png, a sparse file that takes no room), and FIFOs
-// (fifo.png, fifo.xml, and fifo-link.png leading to one), which would stall whoever opened them.
+// knows, twice (a second load makes the same objects again), and the objects it makes are shown, painted,
+// ticked and handed the user's presses, drags and wheel steps, as the control pages and the host widget
+// would. The skin folder holds a few flat-colour pictures the description may name, one of them larger than
+// most skins' pictures together, and entity files e1.xml to e8.xml, each naming the next six times, for a
+// description that declares them. It also holds files that must never be read whole or at all: a 32 x 32
+// picture padded to 1 MiB (padded.png), one followed by 8 GiB of nothing (sparse.png, a sparse file that
+// takes no room), and FIFOs (fifo.png, fifo.xml, and fifo-link.png leading to one), which would stall
+// whoever opened them.
 #include <sys/stat.h>
 
 #include <QDir>
@@ -101,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(bench.objects().at(i)->id() == SKIN_FIRST_OBJECT_ID + i);
     }
 
+    // Every object shown, as the control pages show what they bind, so that painting and input reach them.
+    for (tcGuiObject* object : bench.objects()) object->set_visible(true);
     QImage surface(400, 120, QImage::Format_ARGB32_Premultiplied);
     surface.fill(Qt::black);
     {

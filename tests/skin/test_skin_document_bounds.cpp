@@ -1,13 +1,19 @@
 // What reading a skin from outside may cost: full names that grow by one id per container, ids held to a
 // length, screens and their objects found by name and held to a count, containers held to a count,
-// declared entities held to what the configuration files' readers allow, and elements past the object
-// bound refused before anything is made for them.
+// declared entities held to what the configuration files' readers allow, elements past the object
+// bound refused before anything is made for them, texts held to a length, what inherit takes shared
+// rather than copied, and the attached frames and labels one paint draws held to a count.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "skin/gui_combo.h"
+#include "skin/gui_display.h"
+#include "skin/gui_label_frame.h"
+#include "skin/gui_radio.h"
 #include "skin_fixtures.h"
 
 namespace {
@@ -98,14 +104,16 @@ TEST_F(SkinDocumentBounds, NestedContainersAddTheirIdOnce) {
 }
 
 // An id longer than SKIN_MAX_ID_LENGTH is cut to that length and reported with its line; a name given
-// as an image attribute is held to the longest full name the reader makes.
+// as an image attribute, or as a screen's image or a screen object's objref, is held to the longest full
+// name the reader makes.
 TEST_F(SkinDocumentBounds, LongNamesAreCutWithAReport) {
     const QByteArray exact(SKIN_MAX_ID_LENGTH, 'e');
     const QByteArray c(300, 'c');
     const QByteArray i(SKIN_MAX_ID_LENGTH + 1, 'i');
     const QByteArray picture(5000, 'p');
     load("<container id=\"" + c + "\">\n<image id=\"" + i + "\"/>\n</container>\n<image id=\"" + exact +
-         "\"/>\n<button id=\"b\"><focus image=\"" + picture + "\"/></button>");
+         "\"/>\n<button id=\"b\"><focus image=\"" + picture + "\"/></button>\n<screen id=\"s\" image=\"" +
+         picture + "\"><obj id=\"o\" objref=\"" + picture + "\"/></screen>");
     const std::string cut_c = c.left(SKIN_MAX_ID_LENGTH).toStdString();
     const std::string cut_i = i.left(SKIN_MAX_ID_LENGTH).toStdString();
     const std::string cut_picture = picture.left(SKIN_MAX_NAME_LENGTH).toStdString();
@@ -120,7 +128,13 @@ TEST_F(SkinDocumentBounds, LongNamesAreCutWithAReport) {
                "ERROR: id=\"" + cut_i + "...\" on line 4 of the skin file is longer than " + id_bound +
                    " bytes; the first " + id_bound + " are used",
                "ERROR: image name=\"" + cut_picture + "...\" on line 7 of the skin file is longer than " +
+                   name_bound + " bytes; the first " + name_bound + " are used",
+               "ERROR: image=\"" + cut_picture + "...\" on line 8 of the skin file is longer than " +
+                   name_bound + " bytes; the first " + name_bound + " are used",
+               "ERROR: objref=\"" + cut_picture + "...\" on line 8 of the skin file is longer than " +
                    name_bound + " bytes; the first " + name_bound + " are used"}));
+    EXPECT_STREQ(bench->screens()[0]->image.text(), cut_picture.c_str());
+    EXPECT_STREQ(bench->screens()[0]->objects[0]->objref.text(), cut_picture.c_str());
 }
 
 // Screens and their objects are found by name; a skin holds at most SKIN_MAX_SCREENS screens and
@@ -227,4 +241,120 @@ TEST_F(SkinDocumentBounds, EntitiesAreBounded) {
     EXPECT_EQ(bench->objects().count(), 501);
     ASSERT_TRUE(bench->find_object("last"));
     EXPECT_STREQ(bench->find_object("last")->text().text(), "Input & Output");
+}
+
+// Every text a skin gives (an object's text, a radio item's value, units and input patterns, gradient
+// stops, a font's face, the meta texts and title of screens and their objects) is held to
+// SKIN_MAX_TEXT_LENGTH bytes: a longer one is cut there and reported once with its attribute and line, so
+// measuring or drawing one text, or copying it for every object that names it, never costs more than a text
+// of that length.
+TEST_F(SkinDocumentBounds, TextsAreCutWithAReport) {
+    struct tsCase {
+        const char* attribute;
+        const char* body;  // "@" stands for the text
+        std::function<tcString(tcRecordingBench&)> kept;
+    };
+    const auto text_of = [](const char* name) {
+        return [name](tcRecordingBench& b) { return b.find_page_object(name)->text(); };
+    };
+    const auto entry_of = [](const char* name, bool units) {
+        return [name, units](tcRecordingBench& b) {
+            tcGuiObject* o = b.find_object(name);
+            const tsEditEntry& e = o->kind() == GUI_KIND_DISPLAY ? static_cast<tcGuiDisplay*>(o)->edit_entry()
+                                                                 : static_cast<tcGuiCombo*>(o)->edit_entry();
+            return units ? e.units : e.pattern;
+        };
+    };
+    const tsCase cases[] = {
+        {"value", R"(<label id="L"><text value="@"/></label>)", text_of("L")},
+        {"value", R"(<button id="B"><text value="@"/></button>)", text_of("B")},
+        {"value", R"(<radiogroup id="G"><item id="I" value="@"/></radiogroup>)", text_of("I")},
+        {"units", R"(<display id="D"><mode units="@"/></display>)", entry_of("D", true)},
+        {"dlgregexp", R"(<display id="D"><mode dlgregexp="@"/></display>)", entry_of("D", false)},
+        {"units", R"(<combo id="C"><mode units="@"/></combo>)", entry_of("C", true)},
+        {"dlgregexp", R"(<combo id="C"><mode dlgregexp="@"/></combo>)", entry_of("C", false)},
+        {"stops", R"(<gradient id="G" stops="@"/>)",
+         [](tcRecordingBench& b) { return b.gradients().at(b.gradients().find("G")).value; }},
+        {"vgrad", R"(<frame id="F" vgrad="@"/>)",
+         [](tcRecordingBench& b) {
+             return static_cast<tcGuiFrame*>(b.find_object("F"))->vertical_gradient();
+         }},
+        {"hgrad", R"(<frame id="F" hgrad="@"/>)",
+         [](tcRecordingBench& b) {
+             return static_cast<tcGuiFrame*>(b.find_object("F"))->horizontal_gradient();
+         }},
+        {"face", R"(<font id="F" face="@"/>)", [](tcRecordingBench& b) { return b.find_font("F")->face(); }},
+        {"meta", R"(<screen id="S" meta="@"/>)", [](tcRecordingBench& b) { return b.screens()[0]->meta; }},
+        {"title", R"(<screen id="S" title="@"/>)", [](tcRecordingBench& b) { return b.screens()[0]->title; }},
+        {"meta", R"(<screen id="S"><obj id="O" meta="@"/></screen>)",
+         [](tcRecordingBench& b) { return b.screens()[0]->objects[0]->meta; }},
+    };
+    const QByteArray exact(SKIN_MAX_TEXT_LENGTH, 'e');
+    const QByteArray longer = QByteArray(SKIN_MAX_TEXT_LENGTH, 'k') + "lost";
+    const std::string bound = std::to_string(SKIN_MAX_TEXT_LENGTH);
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.body);
+        // At the bound a text is taken whole, without a report.
+        load(QByteArray(c.body).replace("@", exact));
+        EXPECT_STREQ(c.kept(*bench).text(), exact.constData());
+        EXPECT_TRUE(bench->errors().empty()) << bench->errors().front();
+        load(QByteArray(c.body).replace("@", longer));
+        EXPECT_STREQ(c.kept(*bench).text(), std::string(SKIN_MAX_TEXT_LENGTH, 'k').c_str());
+        // The report quotes the start of the text.
+        EXPECT_EQ(bench->errors(), (Names{"ERROR: " + std::string(c.attribute) + "=\"" +
+                                          std::string(SKIN_TEXT_QUOTE_LENGTH, 'k') +
+                                          "...\" on line 3 of the skin file is longer than " + bound +
+                                          " bytes; the first " + bound + " are used"}));
+    }
+    // A text of line feeds is reported on one line.
+    load("<label id=\"L\"><text value=\"" + QByteArray("a&#10;").repeated(SKIN_MAX_TEXT_LENGTH) +
+         "\"/></label>");
+    EXPECT_EQ(bench->find_object("L")->text().length(), SKIN_MAX_TEXT_LENGTH);
+    ASSERT_EQ(bench->errors().size(), 1u);
+    EXPECT_EQ(bench->errors()[0].find('\n'), std::string::npos) << bench->errors()[0];
+}
+
+// What inherit takes is shared with the object inherited from, not copied: 2,047 labels inheriting one
+// label's text cost no more than the one text. A text given later to either one is its own.
+TEST_F(SkinDocumentBounds, InheritSharesTheTextItTakes) {
+    load(R"(<label id="T"><text value="Shared caption"/></label>
+            <label id="A" inherit="T"/><label id="B" inherit="A"/>
+            <label id="C" inherit="T"><text value="Own"/></label>)");
+    tcGuiObject* t = bench->find_object("T");
+    tcGuiObject* a = bench->find_object("A");
+    tcGuiObject* b = bench->find_object("B");
+    EXPECT_STREQ(a->text().text(), "Shared caption");
+    EXPECT_EQ(a->text().text(), t->text().text());  // the same bytes, not a copy of them
+    EXPECT_EQ(b->text().text(), t->text().text());
+    EXPECT_STREQ(bench->find_object("C")->text().text(), "Own");
+    a->set_text("Changed");
+    EXPECT_STREQ(a->text().text(), "Changed");
+    EXPECT_STREQ(t->text().text(), "Shared caption");
+    EXPECT_STREQ(b->text().text(), "Shared caption");
+}
+
+// Labels that inherit the object they hang from share its list of attached labels, which then holds
+// them: every label draws every other one again, ten levels deep. One paint draws at most
+// BENCH_MAX_ATTACHED_DRAWS attached frames and labels (reported once per skin); attached objects before
+// that, and in the next paint, are drawn as ever.
+TEST_F(SkinDocumentBounds, OnePaintDrawsABoundedNumberOfAttachedObjects) {
+    load(R"(<frame id="OK"><position x="2" y="2" w="1" h="1"/>
+              <frame color="FF0000" fill="1"><position x="4" y="4" w="6" h="6"/></frame></frame>
+            <frame id="T"><position x="40" y="40" w="1" h="1"/>
+              <label inherit="T"/><label inherit="T"/><label inherit="T"/></frame>)");
+    for (tcGuiObject* o : bench->objects()) o->set_visible(true);
+    const std::string report = "ERROR: One paint of the skin comes to more than " +
+                               std::to_string(BENCH_MAX_ATTACHED_DRAWS) +
+                               " attached frames and labels; the rest are not drawn";
+    for (int paint = 0; paint < 2; ++paint) {
+        const QImage out = render_bench(*bench, QSize(60, 60), 0xFF000000u);
+        EXPECT_EQ(out.pixel(8, 8), 0xFFFF0000u) << paint;  // OK's attached frame, in either paint
+    }
+    EXPECT_EQ(bench->errors(), Names{report});
+    // A new load may report it again.
+    load(R"(<frame id="T"><position w="1" h="1"/>
+              <label inherit="T"/><label inherit="T"/><label inherit="T"/></frame>)");
+    for (tcGuiObject* o : bench->objects()) o->set_visible(true);
+    render_bench(*bench, QSize(60, 60));
+    EXPECT_EQ(bench->errors(), Names{report});
 }
