@@ -2,9 +2,6 @@
 // change made on the processor moves the knob (one for another slot changes nothing shown), changes made
 // off line go out by themselves after the next login and outlive a restart; and the shut-down that writes
 // the configuration back.
-#include <QApplication>
-#include <QWheelEvent>
-
 #include "app/control_group_input.h"
 #include "app/control_group_main.h"
 #include "app/control_group_tweek.h"
@@ -12,31 +9,9 @@
 #include "sim/sim_device.h"
 #include "skin/gui_knob.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/panel_input.h"
 
 using namespace main_window_test;
-
-namespace {
-
-// One wheel step up on the object through the window that hosts it.
-void wheel_up(QWidget& host, const QRect& area) {
-    const QPoint centre = area.center();
-    QWheelEvent wheel(QPointF(centre), QPointF(host.mapToGlobal(centre)), QPoint(), QPoint(0, 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&host, &wheel);
-}
-
-// A left click on the object through the window that hosts it.
-void click(QWidget& host, const QRect& area) {
-    const QPoint centre = area.center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, QPointF(centre), QPointF(host.mapToGlobal(centre)), Qt::LeftButton, held,
-                          Qt::NoModifier);
-        QApplication::sendEvent(&host, &event);
-    }
-}
-
-}  // namespace
 
 class MainWindowRoadTest : public MainWindowTest {
   protected:
@@ -69,7 +44,7 @@ TEST_F(MainWindowRoadTest, AKnobTurnedOnThePanelReachesTheProcessorsLiveSlot) {
     start_on_sound_page(210);
     const uint32_t before = sim->live_raw(0, TWEEKER_FIRST_ID);
     ASSERT_EQ(uint32_t(knob_a_position()), before);
-    wheel_up(*main(), knob_a()->object_rect());
+    wheel_on(*main(), knob_a()->object_rect(), 1);
     EXPECT_EQ(knob_a_position(), int(before) + 1);
     EXPECT_TRUE(pump_until([&] { return sim->live_raw(0, TWEEKER_FIRST_ID) == before + 1; }))
         << sim->live_raw(0, TWEEKER_FIRST_ID);
@@ -87,7 +62,7 @@ TEST_F(MainWindowRoadTest, TheHeadphoneKnobReachesItsDeviceWideSetting) {
     ASSERT_NE(knob, nullptr);
     const uint32_t before = sim->global_raw(HEADPHONE_LEVEL_ID);
     const uint32_t live_before = sim->live_raw(0, TWEEKER_FIRST_ID);
-    wheel_up(*main(), knob->object_rect());
+    wheel_on(*main(), knob->object_rect(), 1);
     EXPECT_TRUE(pump_until([&] { return sim->global_raw(HEADPHONE_LEVEL_ID) != before; }))
         << sim->global_raw(HEADPHONE_LEVEL_ID);
     EXPECT_EQ(sim->live_raw(0, TWEEKER_FIRST_ID), live_before);
@@ -115,7 +90,7 @@ TEST_F(MainWindowRoadTest, ChangesMadeOffLineAndThenOnLineBothReachTheProcessor)
     const uint32_t before = sim->live_raw(0, TWEEKER_FIRST_ID);
     main()->set_online(false);
     ASSERT_FALSE(main()->is_online());
-    wheel_up(*main(), knob_a()->object_rect());
+    wheel_on(*main(), knob_a()->object_rect(), 1);
     EXPECT_EQ(knob_a_position(), int(before) + 1);
     settle();
     EXPECT_EQ(sim->live_raw(0, TWEEKER_FIRST_ID), before) << "nothing reaches the processor off line";
@@ -127,7 +102,7 @@ TEST_F(MainWindowRoadTest, ChangesMadeOffLineAndThenOnLineBothReachTheProcessor)
     auto* knob_b = sound()->object(TWEEK_KEY_KNOB_A + 1, GUI_KIND_KNOB);
     ASSERT_NE(knob_b, nullptr);
     const uint32_t b_before = sim->live_raw(0, TWEEKER_FIRST_ID + 1);
-    wheel_up(*main(), knob_b->object_rect());
+    wheel_on(*main(), knob_b->object_rect(), 1);
     ASSERT_TRUE(pump_until([&] { return sim->live_raw(0, TWEEKER_FIRST_ID + 1) == b_before + 1; }));
     EXPECT_GT(received(SETTINGS_MSG), sent);
     settle();
@@ -151,8 +126,8 @@ TEST_F(MainWindowRoadTest, ChangesMadeOffLineReachTheProcessorUntouchedAndOutliv
     const uint32_t failover_before = sim->global_raw(FAILOVER_ID);
 
     main()->set_online(false);
-    for (int step = 0; step < 3; ++step) wheel_up(*main(), gain_knob->object_rect());
-    click(*main(), failover->object_rect());
+    wheel_on(*main(), gain_knob->object_rect(), 3);
+    click_on(*main(), failover->object_rect());
     const uint32_t gain = main()->objects().live_settings->settings(0)->get_raw(ANALOG_GAIN_ID);
     const uint32_t failover_now = main()->objects().globals->get_raw(FAILOVER_ID);
     ASSERT_GT(gain, gain_before);
