@@ -277,28 +277,24 @@ tcString tcBenchMaster::element_name(const char** attributes) {
 }
 
 tcString tcBenchMaster::bounded_name(const char* attribute, const char* text, int limit) {
-    tcString name = skin_text(text);
-    if (name.length() <= limit) return name;
-    tcString cut;
-    cut.assign_n(name.text(), limit);
-    report("ERROR: %s=\"%s...\" on line %d of the skin file is longer than %d bytes; the first %d are used",
-           attribute, cut.text(), current_line(), limit, limit);
-    return cut;
+    return held_to(attribute, skin_text(text), limit, limit);
 }
 
 tcString tcBenchMaster::text_value(const char* attribute, const char* text) {
-    const tcString value = skin_text(text);
-    if (value.length() <= SKIN_MAX_TEXT_LENGTH) return value;
+    return held_to(attribute, skin_text(text), SKIN_MAX_TEXT_LENGTH, SKIN_TEXT_QUOTE_LENGTH);
+}
+
+tcString tcBenchMaster::held_to(const char* attribute, const tcString& value, int limit, int quoted) {
+    if (value.length() <= limit) return value;
     tcString cut;
-    cut.assign_n(value.text(), SKIN_MAX_TEXT_LENGTH);
+    cut.assign_n(value.text(), limit);
     // A text may hold line feeds; its report stays one line of the log.
-    QByteArray head(value.text(), SKIN_TEXT_QUOTE_LENGTH);
+    QByteArray head(value.text(), std::min(quoted, limit));
     for (char& c : head) {
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     }
     report("ERROR: %s=\"%s...\" on line %d of the skin file is longer than %d bytes; the first %d are used",
-           attribute, head.constData(), current_line(), static_cast<int>(SKIN_MAX_TEXT_LENGTH),
-           static_cast<int>(SKIN_MAX_TEXT_LENGTH));
+           attribute, head.constData(), current_line(), limit, limit);
     return cut;
 }
 

@@ -29,11 +29,10 @@ namespace {
 
 // Kinds 0 and 1 read through a buffer of this size, as the profile calls always have.
 constexpr int kProfileBuffer = 2048;
-// No declared entity may expand to more than this. As a declared entity may be used any number of times,
-// expat's own check bounds them together as well: once a document has grown past the threshold, entity
-// expansions may have made it no more than half as large again as the file's own bytes. (Expat counts the
-// five predefined entities too: values written wholly as &lt; come to a quarter more.)
-constexpr qint64 kEntityMaxBytes = 4096;
+// No declared entity may expand to more than XML_ENTITY_MAX_BYTES. As a declared entity may be used any
+// number of times, expat's own check bounds them together as well: once a document has grown past the
+// threshold, entity expansions may have made it no more than half as large again as the file's own bytes.
+// (Expat counts the five predefined entities too: values written wholly as &lt; come to a quarter more.)
 constexpr unsigned long long kExpansionThreshold = 8192;
 constexpr float kMaxAmplification = 1.5f;
 
@@ -44,7 +43,7 @@ using tcIniSections = QHash<QString, tcIniSection>;
 struct tsIniLoad {
     XML_Parser parser = nullptr;
     tcIniSections* sections = nullptr;
-    tcXmlEntitySizes entities{kEntityMaxBytes};
+    tcXmlEntitySizes entities{XML_ENTITY_MAX_BYTES};
     tcXmlAttributeDeclarations declarations;
     QString refusal;  // why the load was stopped from a handler
 };
@@ -58,7 +57,7 @@ void refuse(tsIniLoad* load, const QString& why) {
 void refuse_entity(tsIniLoad* load, const char* name) {
     refuse(load, QStringLiteral("entity \"%1\" expands to more than %2 bytes")
                      .arg(QString::fromUtf8(name))
-                     .arg(kEntityMaxBytes));
+                     .arg(XML_ENTITY_MAX_BYTES));
 }
 
 // Where an entry lives: the section is what "section:key" holds before its first colon, the key the rest, so

@@ -214,7 +214,9 @@ tcSgMaps::tcSgMaps(const QString& map_path, const QString& log_path)
 tcSgMaps::tcSgMaps(const QString& map_path, const QString& log_path, const QByteArray& key)
     : tcXmlDataCrypt(map_path.toLatin1().constData(), key.constData(), static_cast<int>(key.size())),
       m_log_path(log_path) {
-    set_entity_expansion_limit(SG_MAP_ENTITY_LIMIT);
+    // The map needs no entity of any size, and one that multiplies text would cost time and memory out of
+    // all proportion to the file.
+    set_entity_expansion_limit(XML_ENTITY_MAX_BYTES);
     if (m_log_path.isEmpty()) return;
     install_log_hooks(sg_log_sink, sg_error_sink, this);
     QFile log(m_log_path);

@@ -18,10 +18,6 @@ constexpr int SG_POSITIONS = 11;    // knob positions 0 to 10
 
 enum : int32_t { SG_KIND_NONE = 0, SG_KIND_RELATIVE = 1, SG_KIND_ABSOLUTE = 2 };
 
-// The most bytes an entity of the map may expand to: the map needs no entity of any size, and one that
-// multiplies text would cost time and memory out of all proportion to the file.
-constexpr int SG_MAP_ENTITY_LIMIT = 4096;
-
 // The product code every settings map must carry.
 extern const char* const SG_MAP_PRODUCT;  // "Brevoxa"
 
