@@ -5,6 +5,7 @@
 #include "skin/bench.h"
 #include "skin/graph_axis.h"
 #include "skin/gui_mechanics.h"
+#include "skin/skin_notation.h"
 
 void tcGuiGraphDragger::resize(int width, int height) {
     m_width = width;
@@ -58,8 +59,8 @@ void tcGuiGraph::prepare_cache() {
         if (fits) m_cache_pixels = pixels;
     }
     if (!fits && m_bench)
-        m_bench->report("ERROR: Graph %s of %d x %d pixels cannot be drawn", m_name.text(), m_width,
-                        m_height);
+        m_bench->report("ERROR: Graph %s of %d x %d pixels cannot be drawn", skin_quote(m_name).constData(),
+                        m_width, m_height);
     m_cache = fits ? QImage(m_width, m_height, QImage::Format_ARGB32_Premultiplied) : QImage();
     m_plot_rect = clamped_rect(int64_t{m_x} + m_plot_left, int64_t{m_y} + m_plot_top,
                                int64_t{m_x} + m_plot_left + m_plot_width - 1,

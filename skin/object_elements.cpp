@@ -43,7 +43,7 @@ tcGuiObject* find_or_create_object(tcBenchMaster* document, const tcString& name
     if (tcGuiObject* found = document->find_object(name, kind)) return found;
     if (tcGuiObject* other = document->find_object(name)) {
         document->report("ERROR: \"%s\" on line %d of the skin file is of kind %s, not %s; ignored",
-                         name.text(), document->current_line(), gui_kind_name(other->kind()),
+                         skin_quote(name).constData(), document->current_line(), gui_kind_name(other->kind()),
                          gui_kind_name(kind));
         return nullptr;
     }

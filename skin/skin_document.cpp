@@ -29,6 +29,7 @@ tcBenchMaster::tcBenchMaster(const QString& skin_folder, const QString& shared_i
     set_path(skin_xml_path(m_skin_folder).text());
     set_entity_expansion_limit(XML_ENTITY_MAX_BYTES);
     set_expansion_guard(SKIN_ENTITY_ALLOWANCE, SKIN_ENTITY_AMPLIFICATION);
+    set_read_bound(SKIN_DESCRIPTION_MAX_BYTES);
 }
 
 tcBenchMaster::~tcBenchMaster() { tcBenchMaster::clear(); }
@@ -165,8 +166,8 @@ int tcBenchMaster::offset_value(const tcString& name) {
     if (name.empty()) return 0;
     int value = 0;
     if (find_offset(name, &value)) return value;
-    report("ERROR: Could not find a definition for offset \"%s\" on line %d of the skin file.", name.text(),
-           current_line());
+    report("ERROR: Could not find a definition for offset \"%s\" on line %d of the skin file.",
+           skin_quote(name).constData(), current_line());
     return 0;
 }
 
