@@ -65,7 +65,8 @@ void unpack_input(const uint8_t* data, size_t size) {
         FUZZ_CHECK(entries <= most);
         const teSkinEntry result = reader.read_entry(target);
         if (result == teSkinEntry::written) FUZZ_CHECK(skin_entry_name_is_plain(reader.entry_name()));
-        if (result == teSkinEntry::end || result == teSkinEntry::truncated) break;
+        if (result == teSkinEntry::end || result == teSkinEntry::truncated || result == teSkinEntry::too_many)
+            break;
     }
 }
 
