@@ -357,6 +357,37 @@ TEST_F(MainMenuWindowTest, OnLineTheActionsReachTheProcessor) {
     EXPECT_TRUE(take->online());
 }
 
+// Set Time on a processor whose clock reports manual mode with a damaged time-zone offset (100,000 s): the
+// dialog opens in manual mode with the offset hidden, and OK sets the processor's date and time, the offset
+// and server going back as it reported them.
+TEST_F(MainMenuWindowTest, SetTimeInManualModeSetsTheClockWhateverOffsetTheProcessorReported) {
+    start_sim(248);
+    seed_online_device(248);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    const uint8_t server[4] = {10, 1, 2, 3};
+    sim->with_device([&](tcSimDevice& d) { d.hold_clock_setting(0, server, 100000); });
+    ASSERT_TRUE(pump_until([&] { return main()->records().device_clock().tz_offset == 100000; }));
+
+    dialogs.steps.push_back([](QDialog* d) {
+        static_cast<tcTimeDateSetDlg*>(d)->slot_timer();
+        d->accept();
+        return d->result();
+    });
+    main()->slot_time_set();
+    EXPECT_EQ(dialogs.shown.back(), QStringLiteral("Time Date Set"));
+    for (const auto& box : boxes.boxes) ADD_FAILURE() << box.text.toStdString();
+    tsSimClock c;
+    ASSERT_TRUE(pump_until([&] {
+        sim->read_device([&](const tcSimDevice& d) { c = d.clock_at(sim_now_ms()); });
+        return c.year == 2026 && c.month == 2 && c.day == 1 && c.hour == 13;
+    })) << c.year
+        << "-" << int(c.month) << "-" << int(c.day) << " " << int(c.hour);
+    EXPECT_EQ(c.clock_mode, 0);
+    EXPECT_EQ(c.tz_offset, 100000);
+    EXPECT_EQ(std::vector<uint8_t>(c.sntp_address, c.sntp_address + 4), (std::vector<uint8_t>{10, 1, 2, 3}));
+}
+
 TEST_F(MainMenuWindowTest, ChoosingAnotherDeviceOnLineReconnectsToIt) {
     start_sim(243);
     seed_online_device(243);
