@@ -493,6 +493,58 @@ TEST_F(MainMenuWindowTest, ChangesWaitingForADeviceReachItWhenItComesBackOrMoves
     moved->stop();
 }
 
+// Devices... choosing again the device the changes wait for keeps them: the current entry itself (which the
+// dialog's Select refuses; the runner answers as a dialog that let it through would) and a second list entry
+// for Alpha's device file. The link goes down and up again, and once Alpha's processor is back the changes
+// reach it and nothing is logged as not sent.
+TEST_F(MainMenuWindowTest, ChangesWaitingForADeviceSurviveChoosingItAgain) {
+    const struct {
+        const char* what;
+        int alpha, bravo;
+        bool second_entry;
+    } cases[] = {
+        {"the current entry", 249, 250, false},
+        {"a second entry for the same device file", 251, 252, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.reset();
+        ASSERT_NO_FATAL_FAILURE(start_on_alpha(c.alpha, c.bravo));
+        ASSERT_NO_FATAL_FAILURE(change_while_away(3, true));
+        const uint32_t gain = model_gain();
+        const uint32_t failover = model_failover();
+        tcDeviceList& devices = *main()->objects().device_list;
+        const int current = devices.current_index();
+        if (c.second_entry) {
+            auto entry = devices.make_entry("Alpha");
+            entry->set_address(tcString(("127.0.0." + std::to_string(c.alpha)).c_str()));
+            ASSERT_NE(devices.add(std::move(entry)), nullptr);
+            ASSERT_EQ(devices.count(), 3);
+        }
+        const int row = c.second_entry ? devices.count() - 1 : current;
+        dialogs.steps.push_back([row](QDialog* d) {
+            d->findChild<QListWidget*>(QStringLiteral("listWidget"))->setCurrentRow(row);
+            d->accept();
+            return QDialog::Accepted;
+        });
+        actions().devices->trigger();
+        EXPECT_EQ(main()->device_text(), QStringLiteral("Alpha"));
+        EXPECT_EQ(devices.current_index(), current);
+        EXPECT_EQ(main()->objects().map_settings_dirty->test(0, ANALOG_GAIN_ID), 1) << "still waiting";
+
+        std::unique_ptr<tcSimServer> back = start_second_sim(("127.0.0." + std::to_string(c.alpha)).c_str());
+        ASSERT_NE(back, nullptr);
+        sim = std::move(back);
+        ASSERT_TRUE(pump_until([&] { return report_over(); }));
+        EXPECT_TRUE(pump_until([&] {
+            return sim->live_raw(0, ANALOG_GAIN_ID) == gain && sim->global_raw(FAILOVER_ID) == failover;
+        })) << "gain "
+            << sim->live_raw(0, ANALOG_GAIN_ID) << ", failover " << sim->global_raw(FAILOVER_ID);
+        EXPECT_FALSE(skin_log().contains(QStringLiteral("not sent"))) << skin_log().toStdString();
+        program.reset();
+    }
+}
+
 // Presets > Save... against a processor that takes the preset in but never confirms it: the program waits
 // for the confirmation while it goes on serving events, then says the preset was not written, and the slot
 // is as the processor last reported it: empty.
