@@ -10,8 +10,10 @@
 # no bound shows "unbounded" and is tried at the size given there). A cell over its limit is marked "!":
 # more than 1 s (2 s for skins and skin files; SCALE multiplies these on a slower machine) or more than
 # 512 MB. Each load is ended after TIMEOUT seconds (60 by default, shown as ">TIMEOUT") and may take no more
-# than 4 GB of address space; a load that ends in a crash shows "crash". The exit code is 1 when any cell
-# is over its limit. The shapes are made in build/shapes/ and removed once read.
+# than 4 GB of address space. A load that ends otherwise than normally shows why: "oom" (out of that
+# memory), "check" (a promise of the reader the replayer checks was broken), "crash"; its output is kept in
+# build/shapes/logs/. The exit code is 1 when any cell is over its limit. The shapes are made in
+# build/shapes/ and removed once read.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -43,7 +45,8 @@ memory_cap_kb=$((4 * 1024 * 1024))
 # One folder per run, so runs for different readers may go side by side.
 scratch="$here/build/shapes/run-$$"
 rm -rf "$scratch"
-mkdir -p "$scratch"
+logs="$here/build/shapes/logs"
+mkdir -p "$scratch" "$logs"
 trap 'rm -rf "$scratch"' EXIT
 export QT_QPA_PLATFORM=offscreen
 # The replayers make their scratch folders here, with whatever the shapes unpack into them.
@@ -81,7 +84,14 @@ while read -r reader bound seconds kind; do
             cell=">${timeout_s}s"
             mark="!"
         elif [ "$status" -ne 0 ]; then
-            cell="crash ${peak_mb}M"
+            if grep -q "FUZZ CHECK FAILED" "$folder/$shape.log"; then
+                cell="check ${peak_mb}M"
+            elif grep -qE "bad_alloc|out of memory|[Cc]annot allocate" "$folder/$shape.log"; then
+                cell="oom ${peak_mb}M"
+            else
+                cell="crash ${peak_mb}M"
+            fi
+            cp "$folder/$shape.log" "$logs/$reader-$shape.log"
             mark="!"
         else
             cell="${elapsed}s ${peak_mb}M"
