@@ -12,15 +12,12 @@
 
 #include "core/base/tc_string.h"
 #include "core/base/tc_xml_data.h"
+#include "core/files/sg_map_bound.h"
 
 constexpr int SG_TABLE_COUNT = 10;  // knobs A to J
 constexpr int SG_POSITIONS = 11;    // knob positions 0 to 10
 
 enum : int32_t { SG_KIND_NONE = 0, SG_KIND_RELATIVE = 1, SG_KIND_ABSOLUTE = 2 };
-
-// The most the settings map may hold, together with any entity files it names: the shipped map is about 7 KB.
-// A larger map is not read; it fails as a map that cannot be opened does.
-constexpr qint64 SG_MAP_MAX_BYTES = 1024 * 1024;
 
 // The product code every settings map must carry.
 extern const char* const SG_MAP_PRODUCT;  // "Brevoxa"
