@@ -386,8 +386,10 @@ void tcXmlData::on_entity_declaration(const char* name, const char* value, int l
 
 void tcXmlData::on_doctype_end() {
     if (m_refused) return;
-    const std::string name = m_entity_sizes.too_large();
+    std::string name = m_entity_sizes.too_large();
     if (name.empty()) return;
+    // The name comes from the file: quoted short, so a long one cannot flood the log.
+    if (name.size() > 256) name = name.substr(0, 256) + "...";
     log_printf(m_log_context, LOG_LEVEL_ERROR,
                "Entity %s expands to more than %lld bytes at line %d of the xml file: %s\n", name.c_str(),
                static_cast<long long>(m_entity_sizes.limit()), current_line(), m_path.text());
