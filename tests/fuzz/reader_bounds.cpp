@@ -8,7 +8,9 @@
 #include "app/file_downloader.h"
 #include "app/style_sheet_file.h"
 #include "core/base/tc_ini_file.h"
+#include "core/files/device_list.h"
 #include "core/files/preset_file.h"
+#include "core/files/sg_map_bound.h"
 #include "platform/profile_file.h"
 #include "presets/pset_order_file.h"
 #include "skin/bench.h"
@@ -30,10 +32,9 @@ struct tsReaderBound {
 int main() {
     const tsReaderBound readers[] = {
         {"ini_xml", tcIniFile::MAX_XML_FILE_BYTES, 1, false},
-        // Device files are read by the configuration store.
-        {"device_file", tcIniFile::MAX_XML_FILE_BYTES, 1, false},
+        {"device_file", DEVICE_FILE_MAX_BYTES, 1, false},
         {"profile", PROFILE_MAX_FILE_BYTES, 1, false},
-        {"sg_maps", 1 * kMiB, 1, true},
+        {"sg_maps", SG_MAP_MAX_BYTES, 1, false},
         {"preset_file", PSET_FILE_MAX_SIZE, 1, false},
         {"order_file", PSET_ORDER_FILE_MAX_SIZE, 1, false},
         {"preset_package", 64 * kMiB, 1, true},
