@@ -248,7 +248,8 @@ TEST_P(MainWindowEndRoadTest, TheOpenDialogsEndAsCancelAndTheWindowClosesFromThe
     expect_closed_as_its_own_exit();
     // The processor got nothing from the dialogs ended; the link closed without a message.
     for (const auto& [id, count] : sim->stats().received_by_id) {
-        if (!changes_nothing(id)) EXPECT_EQ(count, at_signal[id]) << "frame " << std::hex << id;
+        if (changes_nothing(id)) continue;
+        EXPECT_EQ(count, at_signal[id]) << "frame " << std::hex << id;
     }
 }
 
