@@ -221,8 +221,8 @@ def skin_entity(n):
     return skin_body(b"", b"\n", n)
 
 
-# Skin pictures: a PNG declaring as many pixels as the decode budget allows (so the file may be this
-# large), its size made up by ancillary chunks.
+# Skin pictures: a PNG declaring as many pixels as the decode budget allows (the most decoding one file
+# may ask for), its size made up by ancillary chunks.
 def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 

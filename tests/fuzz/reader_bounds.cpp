@@ -13,7 +13,6 @@
 #include "core/files/sg_map_bound.h"
 #include "platform/profile_file.h"
 #include "presets/pset_order_file.h"
-#include "skin/bench.h"
 #include "skin/gui_image.h"
 
 namespace {
@@ -42,8 +41,8 @@ int main() {
         {"style_sheet", STYLE_SHEET_MAX_BYTES, 1, false},
         {"skin_document", 4 * kMiB, 2, true},
         {"skin_entity", 4 * kMiB, 2, true},
-        // The largest picture file the decode budget lets a skin read.
-        {"skin_picture", picture_file_limit(BENCH_PICTURE_BUDGET), 2, false},
+        // The largest picture file a skin may read.
+        {"skin_picture", PICTURE_FILE_MAX_BYTES, 2, false},
         {"skin_file", 64 * kMiB, 2, true},
     };
     for (const tsReaderBound& r : readers)
