@@ -425,8 +425,8 @@ bool tcIniFile::set(const char* section, const char* key, QStringView value) {
         }
     }
     if (m_written_bytes + growth > m_max_xml_bytes) {
-        report_refusal(
-            QStringLiteral("the file would be %1").arg(plain_file_too_large_text(m_max_xml_bytes)));
+        report_refusal(QStringLiteral("the file would be %1").arg(plain_file_too_large_text(m_max_xml_bytes)),
+                       true);
         return false;
     }
     m_written_bytes += growth;
@@ -501,13 +501,16 @@ void tcIniFile::compact_texts() {
     m_unused_text = 0;
 }
 
-void tcIniFile::report_refusal(const QString& why) {
+void tcIniFile::report_refusal(const QString& why, bool edit) {
     m_error = why;
     const QByteArray path = QFile::encodeName(m_path);
     const QByteArray text = m_error.toLocal8Bit();
     log_printf(0, LOG_LEVEL_ERROR, "Error writing %s %s: %s\n", write_kind_name(m_write_kind),
                path.constData(), text.constData());
-    report_write_failure(m_write_kind, m_path, m_error);
+    if (edit)
+        report_edit_refused(m_write_kind, m_path, m_error);
+    else
+        report_write_failure(m_write_kind, m_path, m_error);
 }
 
 bool tcIniFile::write_xml() {

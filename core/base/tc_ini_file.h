@@ -151,8 +151,9 @@ class tcIniFile {
     size_t lower_bound(QStringView section, QStringView key, bool* found) const;
     bool find_value(const char* section, const char* key, QStringView* value) const;
     bool set(const char* section, const char* key, QStringView value);
-    // Says why an edit or a write-back was refused, as a failed write is said.
-    void report_refusal(const QString& why);
+    // Says why an edit or a write-back was refused, as a failed write is said; an edit refused for its
+    // size is told as a change not made, a write-back as a write that failed.
+    void report_refusal(const QString& why, bool edit = false);
     // Entries added at the end since `first` go to their places; a later entry replaces an earlier one.
     void merge_added(size_t first);
     // Lets go of texts no entry uses any more, once they are as many as those in use.
