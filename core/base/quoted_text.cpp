@@ -18,3 +18,10 @@ QByteArray quoted_bytes(const QByteArray& text, int most) {
     if (text.size() <= most) return text;
     return text.left(most) + QUOTED_TEXT_CUT;
 }
+
+QByteArray quoted_bytes(const tcString& text, int most) {
+    most = std::max(most, 0);
+    // Only what can be quoted is copied, and one byte more to tell a longer text.
+    return quoted_bytes(QByteArray(text.text(), std::min<qsizetype>(text.length(), qsizetype(most) + 1)),
+                        most);
+}

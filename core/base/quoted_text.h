@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/base/tc_string.h"
+
 // The most characters (bytes for byte text) of one outside text that a message quotes.
 enum { QUOTED_TEXT_MOST = 256 };
 
@@ -15,5 +17,6 @@ extern const char* const QUOTED_TEXT_CUT;
 // QUOTED_TEXT_CUT. A cut never splits a pair of UTF-16 surrogates: the quote then ends one character early.
 QString quoted_text(const QString& text, int most = QUOTED_TEXT_MOST);
 
-// The same for single-byte text, counted in bytes.
+// The same for single-byte text, counted in bytes; a log line takes constData() of the result.
 QByteArray quoted_bytes(const QByteArray& text, int most = QUOTED_TEXT_MOST);
+QByteArray quoted_bytes(const tcString& text, int most = QUOTED_TEXT_MOST);

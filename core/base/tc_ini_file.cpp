@@ -17,6 +17,7 @@
 
 #include "core/base/locale_free.h"
 #include "core/base/log_hooks.h"
+#include "core/base/quoted_text.h"
 #include "core/base/xml_attribute_declarations.h"
 #include "core/base/xml_entity_sizes.h"
 #include "platform/atomic_file.h"
@@ -56,7 +57,7 @@ void refuse(tsIniLoad* load, const QString& why) {
 
 void refuse_entity(tsIniLoad* load, const char* name) {
     refuse(load, QStringLiteral("entity \"%1\" expands to more than %2 bytes")
-                     .arg(QString::fromUtf8(name))
+                     .arg(quoted_text(QString::fromUtf8(name)))
                      .arg(XML_ENTITY_MAX_BYTES));
 }
 

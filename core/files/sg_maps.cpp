@@ -5,6 +5,7 @@
 
 #include "core/base/locale_free.h"
 #include "core/base/log_hooks.h"
+#include "core/base/quoted_text.h"
 #include "core/files/cipher_keys.h"
 
 const char* const SG_MAP_PRODUCT = "Brevoxa";
@@ -270,7 +271,8 @@ int tcSgMaps::read() {
         log_printf(log_context(), LOG_LEVEL_INFO, "ERROR: Missing product code\n");
         result = -1;
     } else if (m_product != SG_MAP_PRODUCT) {
-        log_printf(log_context(), LOG_LEVEL_INFO, "ERROR: Invalid product code: %s\n", m_product.text());
+        log_printf(log_context(), LOG_LEVEL_INFO, "ERROR: Invalid product code: %s\n",
+                   quoted_bytes(m_product).constData());
         result = -1;
     }
     // A failed read forgets the version and the setting names; tables filled before the failure stay.

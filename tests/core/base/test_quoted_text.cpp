@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/base/quoted_text.h"
 
 namespace {
@@ -29,8 +31,11 @@ TEST(QuotedText, LongTextsAreCutWithThreeDots) {
     // Byte text counts bytes, whatever they are.
     EXPECT_EQ(quoted_bytes(QByteArray(300, '\xE9')), QByteArray(256, '\xE9') + "...");
     EXPECT_EQ(quoted_bytes(QByteArray(256, '\xE9')), QByteArray(256, '\xE9'));
-    EXPECT_EQ(quoted_bytes("abc"), QByteArray("abc"));
-    EXPECT_EQ(quoted_bytes("abcd", 2), QByteArray("ab..."));
+    EXPECT_EQ(quoted_bytes(QByteArray("abc")), QByteArray("abc"));
+    EXPECT_EQ(quoted_bytes(QByteArray("abcd"), 2), QByteArray("ab..."));
+    // The program's single-byte strings the same.
+    EXPECT_EQ(quoted_bytes(tcString(std::string(300, 'x').c_str())), QByteArray(256, 'x') + "...");
+    EXPECT_EQ(quoted_bytes(tcString("abc")), QByteArray("abc"));
 }
 
 }  // namespace
