@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <utility>
 
+#include "core/base/quoted_text.h"
 #include "platform/plain_file.h"
 #include "skin/bench.h"
 #include "skin/picture_shape.h"
@@ -27,15 +28,15 @@ void tcGuiImage::set_file(const QString& name) {
         const QByteArray shown = name.toUtf8();
         m_bench->report(
             "ERROR: Image %s: file \"%s\" lies outside the skin folder and the shared image folder",
-            m_name.text(), shown.constData());
+            quoted_bytes(m_name).constData(), shown.constData());
     }
 }
 
 void tcGuiImage::set_sections(int sections) {
     if (sections <= 0) {
         if (m_bench)
-            m_bench->report("ERROR: Image %s: %d sections cannot be drawn; 1 is used", m_name.text(),
-                            sections);
+            m_bench->report("ERROR: Image %s: %d sections cannot be drawn; 1 is used",
+                            quoted_bytes(m_name).constData(), sections);
         sections = 1;
     }
     m_sections = sections;
@@ -79,7 +80,7 @@ QByteArray tcGuiImage::read_picture_file() {
             m_bench->report(
                 "ERROR: Image %s: file \"%s\" of %lld bytes is larger than any picture the skin's pictures "
                 "may still take; it is not drawn",
-                m_name.text(), shown.constData(), static_cast<long long>(length));
+                quoted_bytes(m_name).constData(), shown.constData(), static_cast<long long>(length));
         return QByteArray();
     }
     if (length > PICTURE_FILE_MAX_BYTES) {
@@ -101,8 +102,8 @@ QByteArray tcGuiImage::read_picture_file() {
             m_bench->report(
                 "ERROR: Image %s: file \"%s\" of %lld bytes is larger than a picture of %d x %d pixels "
                 "needs; it is not drawn",
-                m_name.text(), shown.constData(), static_cast<long long>(length), size.width(),
-                size.height());
+                quoted_bytes(m_name).constData(), shown.constData(), static_cast<long long>(length),
+                size.width(), size.height());
         return QByteArray();
     }
     if (!file.seek(0)) return QByteArray();
@@ -154,7 +155,7 @@ bool tcGuiImage::fits_budget(const QSize& size) {
     m_bench->report(
         "ERROR: Image %s: a picture of %d x %d pixels is more than the skin's pictures may still take; it is "
         "not drawn",
-        m_name.text(), size.width(), size.height());
+        quoted_bytes(m_name).constData(), size.width(), size.height());
     return false;
 }
 
@@ -163,7 +164,8 @@ void tcGuiImage::take_picture() const {
     QImage picture = m_decode->take();
     m_decode.reset();
     if (picture.size() != m_size) {
-        if (m_bench) m_bench->report("ERROR: Image %s: the picture cannot be read", m_name.text());
+        if (m_bench)
+            m_bench->report("ERROR: Image %s: the picture cannot be read", quoted_bytes(m_name).constData());
         return;
     }
     m_pixmap = QPixmap::fromImage(std::move(picture));

@@ -19,6 +19,7 @@
 
 #include "core/base/locale_free.h"
 #include "core/base/log_hooks.h"
+#include "core/base/quoted_text.h"
 #include "core/base/xml_attribute_declarations.h"
 #include "core/base/xml_entity_sizes.h"
 #include "platform/atomic_file.h"
@@ -37,13 +38,6 @@ constexpr int kProfileBuffer = 2048;
 // (Expat counts the five predefined entities too: values written wholly as &lt; come to a quarter more.)
 constexpr unsigned long long kExpansionThreshold = 8192;
 constexpr float kMaxAmplification = 1.5f;
-
-// Quoted in a message: a name from the file is cut short, so a long one cannot flood a message box.
-constexpr qsizetype kQuotedChars = 256;
-
-QString quoted(const QString& text) {
-    return text.size() <= kQuotedChars ? text : text.left(kQuotedChars) + QStringLiteral("...");
-}
 
 }  // namespace
 
@@ -79,7 +73,7 @@ void refuse(tsIniLoad* load, const QString& why) {
 
 void refuse_entity(tsIniLoad* load, const char* name) {
     refuse(load, QStringLiteral("entity \"%1\" expands to more than %2 bytes")
-                     .arg(quoted(QString::fromUtf8(name)))
+                     .arg(quoted_text(QString::fromUtf8(name)))
                      .arg(XML_ENTITY_MAX_BYTES));
 }
 

@@ -5,20 +5,13 @@
 
 #include "core/base/locale_free.h"
 #include "core/base/log_hooks.h"
+#include "core/base/quoted_text.h"
 #include "core/files/cipher_keys.h"
 #include "platform/plain_file.h"
 
 const char* const SG_MAP_PRODUCT = "Brevoxa";
 
 namespace {
-
-// A text from the map quoted in the log: cut short, so a long one cannot flood it.
-constexpr int kQuotedBytes = 256;
-
-std::string quoted(const tcString& text) {
-    const std::string all(text.text());
-    return all.size() <= kQuotedBytes ? all : all.substr(0, kQuotedBytes) + "...";
-}
 
 // States of the map's own elements on the reader's stack.
 enum : int32_t { SG_STATE_SGMAP = 3, SG_STATE_SID = 4, SG_STATE_MAP = 6, SG_STATE_ADJ = 7 };
@@ -304,7 +297,7 @@ int tcSgMaps::read() {
         result = -1;
     } else if (m_product != SG_MAP_PRODUCT) {
         log_printf(log_context(), LOG_LEVEL_INFO, "ERROR: Invalid product code: %s\n",
-                   quoted(m_product).c_str());
+                   quoted_bytes(m_product).constData());
         result = -1;
     }
     // A failed read forgets the version and the setting names; tables filled before the failure stay.

@@ -129,6 +129,21 @@ std::vector<tsInput> inputs() {
                    fill(
                        sgmap + "\r",
                        [](int i) { return "<sid\r name=\"n" + number(i) + "\"\r id=\"1\"/>\r"; }, end, map)});
+
+    // A signature line of 4 MB made an error box of 4 million characters, and BUILD and APVER lines of 4 MB a
+    // question of 8 million; 64 MiB of empty lines, the largest image, took 22 s to check.
+    const qint64 mb4 = 4 * 1024 * 1024;
+    all.push_back({"firmware", "signature_line_4mb",
+                   "PELLMASTON " + QByteArray(mb4, 'A') + " UPGRADE\nENDHEADER\n"});
+    all.push_back({"firmware", "build_apver_lines_4mb",
+                   "TALMEX KR770X UPGRADE\nBUILD:" + QByteArray(mb4, 'A') + "\nAPVER:" + QByteArray(mb4, 'A') +
+                       "\nENDHEADER\n"});
+    all.push_back({"firmware", "empty_lines_64mib", QByteArray(16 * mb4, '\n')});
+    // A header of four long fields that still ends within its bound.
+    const QByteArray field(16000, 'A');
+    all.push_back({"firmware", "long_fields",
+                   "TALMEX KR770X UPGRADE\nBUILD:" + field + "\nAPVER:" + field + "\nDSPVER:" + field +
+                       "\nMCSVER:" + field + "\nENDHEADER\n"});
     return all;
 }
 

@@ -360,6 +360,18 @@ TEST_F(IniFile, EntitiesAndSizesAreBounded) {
     EXPECT_EQ(tcIniFile(path(), tcIniFile::KIND_XML).read_qstring("S", "k", QString()), "abcabc");
 }
 
+// The reason a damaged file gives, shown to the user, quotes at most 256 characters of the entity's name.
+TEST_F(IniFile, TheDamageQuotesALongEntityNameShort) {
+    put_file(path(), "<!DOCTYPE INI [<!ENTITY " + QByteArray(10000, 'n') + " \"" + QByteArray(5 * 1024, 'y') +
+                         "\">]><INI/>");
+    tcIniFile ini(path(), tcIniFile::KIND_XML);
+    ASSERT_TRUE(ini.damaged());
+    EXPECT_TRUE(ini.damage_text().contains(QStringLiteral("entity \"") + QString(256, 'n') +
+                                           QStringLiteral("...\" expands to more than")))
+        << ini.damage_text().size() << " characters";
+    EXPECT_LT(ini.damage_text().size(), 600);
+}
+
 // A DTD's attribute defaults are no entries of the file: the store takes what the file writes. What a DTD
 // could make the parser do is bounded by the file's size: it may declare no more than a thousand attributes
 // (the parser compares each declaration with those before it), and those declared for the elements of the

@@ -92,6 +92,36 @@ TEST_F(SgMaps, ProductMustBeBrevoxa) {
     }
 }
 
+// The map's log quotes at most 256 characters of any text the map holds: a product code, an entity's name
+// or the file an entity names.
+TEST_F(SgMaps, TheLogQuotesTheMapsTextsShort) {
+    const struct {
+        const char* what;
+        QByteArray xml;
+        int result;
+        QByteArray logged;
+        char letter;  // the text is made of it: no more than 256 of it in a row are logged
+    } cases[] = {
+        {"product", "<sgmap product=\"" + QByteArray(100000, 'B') + "\"/>", -1,
+         "ERROR: Invalid product code: " + QByteArray(256, 'B') + "...\n", 'B'},
+        {"entity name",
+         "<!DOCTYPE sgmap [<!ENTITY " + QByteArray(10000, 'n') + " \"" + QByteArray(5000, 'x') +
+             "\">]><sgmap product=\"Brevoxa\"/>",
+         -1, "Entity " + QByteArray(256, 'n') + "... expands to more than", 'n'},
+        // Refused as a missing entity is; the map reads on.
+        {"entity file",
+         "<!DOCTYPE sgmap [<!ENTITY e SYSTEM \"" + QByteArray(10000, 'f') +
+             "\">]><sgmap product=\"Brevoxa\">&e;</sgmap>",
+         0, "reading: " + QFile::encodeName(dir.path()) + "/fff", 'f'},
+    };
+    for (const auto& c : cases) {
+        read(c.xml, c.result);
+        const QByteArray log = log_text();
+        EXPECT_TRUE(log.contains(c.logged)) << c.what;
+        EXPECT_FALSE(log.contains(QByteArray(257, c.letter))) << c.what << ": " << log.size() << " bytes";
+    }
+}
+
 TEST_F(SgMaps, SettingNamesAreLookedUpWhenUsed) {
     auto maps = read_body(
         "<sid name=\"DRIVE\" id=\"1505\"/>"
