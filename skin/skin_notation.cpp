@@ -83,8 +83,3 @@ tcString skin_text(const char* text) {
     const QByteArray latin1 = QString::fromUtf8(text ? text : "").toLatin1();
     return tcString(latin1.constData());
 }
-
-QByteArray skin_quote(const tcString& text) {
-    if (text.length() <= SKIN_QUOTE_MOST) return QByteArray(text.text(), text.length());
-    return QByteArray(text.text(), SKIN_QUOTE_MOST) + "...";
-}

@@ -2,7 +2,6 @@
 // document: number expressions get their named offsets through a small look-up interface.
 #pragma once
 
-#include <QByteArray>
 #include <cstdint>
 
 #include "core/base/tc_string.h"
@@ -35,9 +34,3 @@ bool skin_nonzero(const char* text);
 int skin_alignment(const char* text);
 // Text of an attribute as the program keeps text (single bytes); the reader hands over UTF-8.
 tcString skin_text(const char* text);
-
-// The bytes of a skin's text or name that a message quotes: enough to find it in the description, never so
-// much that a hostile one fills the skin log.
-constexpr int SKIN_QUOTE_MOST = 256;
-// The text itself up to SKIN_QUOTE_MOST bytes; past that its first SKIN_QUOTE_MOST bytes and "...".
-QByteArray skin_quote(const tcString& text);

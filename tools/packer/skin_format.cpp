@@ -195,7 +195,7 @@ teSkinEntryWrite tcSkinWriter::write_entry(const QString& source_path) {
     // Names are stored as single bytes; a name that has no single-byte form would come back as another name.
     const QString name = QFileInfo(source_path).fileName();
     const QByteArray latin1 = name.toLatin1();
-    if (name.isEmpty() || name.size() > SKIN_MAX_NAME_LENGTH || QString::fromLatin1(latin1) != name ||
+    if (name.isEmpty() || name.size() > SKIN_MAX_ENTRY_NAME_LENGTH || QString::fromLatin1(latin1) != name ||
         latin1.contains('\0'))
         return teSkinEntryWrite::source_failed;
     if (size < 0 || size > SKIN_MAX_DATA_SIZE) return teSkinEntryWrite::source_failed;

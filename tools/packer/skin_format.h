@@ -20,7 +20,7 @@ constexpr uint16_t SKIN_ENTRY_TAG = 0x4A47;
 // Data sizes are 32-bit fields.
 constexpr qint64 SKIN_MAX_DATA_SIZE = 0xFFFFFFFFll;
 // A name field holds the name and its zero byte in a 16-bit size.
-constexpr int SKIN_MAX_NAME_LENGTH = 0xFFFE;
+constexpr int SKIN_MAX_ENTRY_NAME_LENGTH = 0xFFFE;
 // What any reader takes of a skin file: at most this many bytes, and this many entries. The default skin
 // packs 40 files into under 200 KB; unpacking a file up to both bounds, whatever its entries hold, takes well
 // under two seconds, while every entry is a file made on disk. The packing tool writes nothing larger.
