@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/quoted_text.h"
 #include "skin/gui_combo.h"
 #include "skin/gui_display.h"
 #include "skin/gui_label_frame.h"
