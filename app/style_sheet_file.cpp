@@ -7,6 +7,10 @@
 #include "core/base/log_hooks.h"
 #include "platform/plain_file.h"
 
+int style_sheet_parts(const QByteArray& sheet) {
+    return static_cast<int>(sheet.count('{') + sheet.count(',') + sheet.count(';'));
+}
+
 void apply_style_sheet_file(const QString& path) {
     // Only a plain file of a style sheet's size: a FIFO of that name would hold the start-up until somebody
     // wrote to it, and gigabytes would never make a style sheet. Anything else counts as no style sheet.
@@ -14,15 +18,18 @@ void apply_style_sheet_file(const QString& path) {
     QString why;
     switch (read_plain_file(path, STYLE_SHEET_MAX_BYTES, &sheet, &why)) {
         case tePlainFile::opened:
-            qApp->setStyleSheet(QString::fromLatin1(sheet));
-            return;
+            if (style_sheet_parts(sheet) <= STYLE_SHEET_MAX_PARTS) {
+                qApp->setStyleSheet(QString::fromLatin1(sheet));
+                return;
+            }
+            why = QStringLiteral("more than %1 rules, selectors and declarations").arg(STYLE_SHEET_MAX_PARTS);
+            break;
         case tePlainFile::missing:
             return;
-        default: {
-            const QByteArray native = QFile::encodeName(path);
-            const QByteArray reason = why.toLocal8Bit();
-            log_error_printf("Style sheet %s not read: %s\n", native.constData(), reason.constData());
-            return;
-        }
+        default:
+            break;
     }
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray reason = why.toLocal8Bit();
+    log_error_printf("Style sheet %s not read: %s\n", native.constData(), reason.constData());
 }

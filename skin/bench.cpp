@@ -60,6 +60,7 @@ void tcBench::clear() {
     m_picture_bytes = 0;
     m_attached_draws = 0;
     m_attached_draws_refused = false;
+    m_reports = 0;
     m_containers.clear();
     m_default_font = nullptr;
     m_default_fixed_font = nullptr;
@@ -82,6 +83,19 @@ bool tcBench::take_attached_draw() {
 }
 
 void tcBench::report(const char* format, ...) {
+    if (m_reports > BENCH_MAX_REPORTS) return;
+    if (m_reports++ == BENCH_MAX_REPORTS) {
+        report_left_out("ERROR: More than %d messages about this skin; the rest are left out",
+                        static_cast<int>(BENCH_MAX_REPORTS));
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    vreport(format, args);
+    va_end(args);
+}
+
+void tcBench::report_left_out(const char* format, ...) {
     va_list args;
     va_start(args, format);
     vreport(format, args);

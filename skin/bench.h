@@ -35,6 +35,11 @@ constexpr int64_t BENCH_PICTURE_FILE_BYTES = int64_t{32} * 1024 * 1024;
 // it, could multiply into millions of draws.
 constexpr int BENCH_MAX_ATTACHED_DRAWS = 2048;
 
+// The messages one skin makes between two clears (a load starts with one): a hostile description can make
+// one for every few bytes it holds, each a line of the skin log. Past this one line says the rest are left
+// out.
+constexpr int BENCH_MAX_REPORTS = 1000;
+
 // Answers of press_left and press_right.
 enum : int { BENCH_PRESS_TAKEN = 0, BENCH_PRESS_DECLINED = 1, BENCH_PRESS_MISSED = 2 };
 
@@ -62,7 +67,8 @@ class tcBench : public tcXmlData {
     virtual void clear();
     // Appends the object to the list, which owns it from then on.
     virtual void add_object(tcGuiObject* object);
-    // Progress and error text; outside text reaches it only as an argument, never as the format.
+    // Progress and error text; outside text reaches it only as an argument, never as the format. report
+    // passes BENCH_MAX_REPORTS of them on between two clears.
     virtual void vreport(const char* format, va_list args) = 0;
     void report(const char* format, ...) __attribute__((format(printf, 2, 3)));
     virtual tcSkinFont* find_font(const char* name);
@@ -135,6 +141,9 @@ class tcBench : public tcXmlData {
     tcGuiObject* first_at(int sx, int sy, bool (tcGuiObject::*wants)() const) const;
 
   private:
+    // The one line that stands for the messages past BENCH_MAX_REPORTS.
+    void report_left_out(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
     tcGuiObject* m_left_capture = nullptr;
     tcGuiObject* m_right_capture = nullptr;
     const QFont* m_default_font = nullptr;
@@ -148,6 +157,7 @@ class tcBench : public tcXmlData {
     int64_t m_picture_bytes = 0;
     int m_attached_draws = 0;
     bool m_attached_draws_refused = false;
+    int m_reports = 0;  // since the last clear
     std::vector<std::unique_ptr<tcSkinContainer>> m_containers;
     tcBench* m_parent;
     tcDialogRunner* m_dialog_runner = nullptr;

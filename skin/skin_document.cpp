@@ -30,6 +30,7 @@ tcBenchMaster::tcBenchMaster(const QString& skin_folder, const QString& shared_i
     set_path(skin_xml_path(m_skin_folder).text());
     set_entity_expansion_limit(XML_ENTITY_MAX_BYTES);
     set_expansion_guard(SKIN_ENTITY_ALLOWANCE, SKIN_ENTITY_AMPLIFICATION);
+    set_read_bound(SKIN_DESCRIPTION_MAX_BYTES);
 }
 
 tcBenchMaster::~tcBenchMaster() { tcBenchMaster::clear(); }

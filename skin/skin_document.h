@@ -79,6 +79,10 @@ enum : int {
 // entity files stays far inside.
 constexpr int64_t SKIN_ENTITY_ALLOWANCE = 1024 * 1024;
 constexpr float SKIN_ENTITY_AMPLIFICATION = 1.5f;
+// The bytes one load reads of the skin description: "skin.xml" and every entity file it pulls in, together
+// (an entity counted each time it is read). The default skin's is under 40 KB; a description past this is
+// refused as a file that cannot be read, and a load of anything up to it stays well within two seconds.
+constexpr int64_t SKIN_DESCRIPTION_MAX_BYTES = 2 * 1024 * 1024;
 // Ids of the objects of a load start here.
 constexpr int SKIN_FIRST_OBJECT_ID = 10001;
 // The stop text of a new gradient: black to white.

@@ -134,8 +134,9 @@ int tcSkinFile::unpack(const QString& skin_file, const QString& target_dir) {
     }
     const QFileInfo info(skin_file);
     QFile in;
-    // Only a plain file is opened: a FIFO of that name would stall the program.
-    if (open_plain_file(skin_file, in) != tePlainFile::opened) {
+    // Only a plain file of a skin file's size is opened: a FIFO of that name would stall the program, and a
+    // larger file is none the packing tool writes.
+    if (open_plain_file(skin_file, in, nullptr, SKIN_FILE_MAX_BYTES) != tePlainFile::opened) {
         m_error = QStringLiteral("Failed attempting to open skin \"%1\":\"%2\"")
                       .arg(info.absolutePath(), info.fileName());
         return -1;

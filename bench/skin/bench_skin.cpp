@@ -1,8 +1,8 @@
 // The skin engine's costs: reading a skin of a few hundred objects (and how that grows with the
 // object count), name look-ups, a full paint of an 800 x 240 panel at zoom 1.0 and 1.5, one
-// animation tick over 500 idle objects, and small hostile skins that once cost seconds and
-// gigabytes. Run offscreen from a Release build; for a hostile skin's peak memory run it alone
-// (--benchmark_filter=BM_HostileSkin/N) under /usr/bin/time -v.
+// animation tick over 500 idle objects, small hostile skins that once cost seconds and gigabytes, and
+// skin files of many tiny entries. Run offscreen from a Release build; for a hostile skin's peak memory
+// run it alone (--benchmark_filter=BM_HostileSkin/N) under /usr/bin/time -v.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <clocale>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "skin/gui_image.h"
 #include "skin/gui_label_frame.h"
 #include "skin/skin_document.h"
+#include "skin/skin_file.h"
 
 namespace {
 
@@ -249,7 +251,9 @@ BENCHMARK(BM_TickAll)->Unit(benchmark::kMicrosecond);
 // line feeds; the label holding eight labels that inherit it, with a text of 256 bytes; a picture of 3,200 x
 // 3,840 pixels (the whole decode budget) made up with empty private chunks to 196,673,535 bytes, as large as
 // a file for that picture could come in; one of 800 x 240 made up the same way to 3,137,535 bytes, named by
-// 64 image elements (the budget's pixels, in pictures of the window's size).
+// 64 image elements (the budget's pixels, in pictures of the window's size); 16 MB of tiny elements; one
+// number of 1,000,000 undefined offset names, each a message to the skin log; 2 MB of colour definitions
+// past the colour table's bound, each a message too.
 enum : int {
     HOSTILE_ENTITY_OBJECTS,
     HOSTILE_ENTITY_FILES,
@@ -278,6 +282,9 @@ enum : int {
     HOSTILE_ATTACHED_FAN_TEXT,
     HOSTILE_CHUNKED_PICTURE,
     HOSTILE_CHUNKED_PICTURES,
+    HOSTILE_LARGE_DESCRIPTION,
+    HOSTILE_UNDEFINED_OFFSETS,
+    HOSTILE_REFUSED_COLOURS,
 };
 // From here on a row's cost may lie in drawing as much as in reading: its objects are shown and the
 // panel painted once after the load.
@@ -459,6 +466,16 @@ class tcHostileSkin {
                     xml += "<image id=\"I" + QByteArray::number(i) + "\" file=\"chunks.png\"/>\n";
                 xml += "</skin>\n";
                 break;
+            case HOSTILE_LARGE_DESCRIPTION:
+                xml = "<skin>" + QByteArray("<a/>").repeated(4 * 1024 * 1024) + "</skin>\n";
+                break;
+            case HOSTILE_UNDEFINED_OFFSETS:
+                xml = "<skin><region id=\"R\" x=\"" + QByteArray("a ").repeated(1000000) + "\"/></skin>\n";
+                break;
+            case HOSTILE_REFUSED_COLOURS:
+                xml = numbered("color", 256, "<skin>\n", "") +
+                      QByteArray("<color id=\"z\"/>").repeated(130000) + "</skin>\n";
+                break;
             case HOSTILE_REOPENED_FRAME:
                 xml = "<skin>" +
                       QByteArray("<frame id=\"F\"><label id=\"L\"><text value=\"x\"/></label></frame>\n")
@@ -557,12 +574,59 @@ void BM_HostileSkin(benchmark::State& state) {
                             "2,047 texts of 256 lines",
                             "attached labels sharing their owner's list, with text",
                             "picture of the whole budget in 196 MB of chunks",
-                            "64 pictures of 800 x 240 in 3 MB of chunks each"};
+                            "64 pictures of 800 x 240 in 3 MB of chunks each",
+                            "16 MB description",
+                            "1,000,000 undefined offsets",
+                            "130,000 refused colours"};
     state.SetLabel(labels[state.range(0)]);
 }
 BENCHMARK(BM_HostileSkin)
-    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_CHUNKED_PICTURES)
+    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_REFUSED_COLOURS)
     ->Unit(benchmark::kMillisecond);
+
+// Skin files of 16 MB of tiny entries, unpacked as the program unpacks a packed skin for loading: entries
+// of one name, each making the same file again; of distinct names, each a new file; and of names that are
+// passed over.
+enum : int { HOSTILE_FILE_SAME_NAME, HOSTILE_FILE_DISTINCT_NAMES, HOSTILE_FILE_SKIPPED_NAMES };
+
+QByteArray skin_file_entry(const QByteArray& name) {
+    QByteArray entry(8, '\0');
+    qToLittleEndian<quint16>(0x4A47, entry.data());
+    qToLittleEndian<quint16>(static_cast<quint16>(name.size() + 1), entry.data() + 2);
+    return entry + name + '\0';
+}
+
+void BM_HostileSkinFile(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("data");
+    QByteArray bytes = "SKIN" + QByteArray(12, '\0');
+    for (int i = 0; bytes.size() < 16 * 1024 * 1024; ++i)
+        bytes += skin_file_entry(kind == HOSTILE_FILE_SAME_NAME        ? QByteArray("a")
+                                 : kind == HOSTILE_FILE_DISTINCT_NAMES ? QByteArray::number(i, 36)
+                                                                       : QByteArray("a/"));
+    const QString packed = QDir(root.path()).filePath("hostile.skin");
+    {
+        QFile f(packed);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+    tsSkinFileContext context;
+    context.data_dir = QDir(root.path()).filePath("data");
+    context.working_dir = root.path();
+    for (auto _ : state) {
+        tcSkinFile skin_file(context);
+        benchmark::DoNotOptimize(skin_file.unpack_to_skin_temp(packed));
+        skin_file.remove_temp_dir();
+    }
+    const char* labels[] = {"16 MB of entries of one name", "16 MB of entries of distinct names",
+                            "16 MB of entries passed over"};
+    state.SetLabel(labels[kind]);
+}
+BENCHMARK(BM_HostileSkinFile)
+    ->DenseRange(HOSTILE_FILE_SAME_NAME, HOSTILE_FILE_SKIPPED_NAMES)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -125,7 +125,12 @@ int tcXmlData::remove_file() { return QFile::remove(file_name(m_path)) ? 0 : -1;
 bool tcXmlData::open_input(tcXmlInput& input, const tcString& path) {
     // Only a plain file: a FIFO of that name would stall the reader until somebody wrote to it.
     QString why;
-    if (open_plain_file(file_name(path), input.file, &why) == tePlainFile::opened) return true;
+    const qint64 most = m_read_bound > 0 ? std::max<int64_t>(m_read_left, 0) : -1;
+    const tePlainFile opened = open_plain_file(file_name(path), input.file, &why, most);
+    if (opened == tePlainFile::opened) return true;
+    // An entity refused for what the files before it took names the bound of the whole read.
+    if (opened == tePlainFile::too_large && m_read_left < m_read_bound)
+        why = plain_file_too_large_text(m_read_bound) + QStringLiteral(" with the files read before it");
     const QByteArray reason = why.toLocal8Bit();
     log_error_printf("Error %s reading: %s", reason.constData(), path.text());
     return false;
@@ -171,6 +176,7 @@ int tcXmlData::parse(const tcString& path) {
     m_entity_files = 0;
     m_entity_files_refused = false;
     m_refused = false;
+    m_read_left = m_read_bound;
     m_entity_sizes.clear();
     const int64_t threshold = m_expansion_threshold > 0 ? m_expansion_threshold : m_entity_sizes.limit();
     if (threshold > 0)
@@ -224,6 +230,15 @@ int tcXmlData::parse_stream_lines(XML_ParserStruct* parser, const tcString& path
         }
         const int64_t n = read_bytes(static_cast<char*>(buffer), piece, *input);
         if (n < 0) {
+            log_printf(m_log_context, LOG_LEVEL_ERROR, "XML file read error: %s\n", path.text());
+            result = -1;
+            break;
+        }
+        // What was read counts against the read's bound, so a file that grew after it was opened cannot
+        // pass it either.
+        if (m_read_bound > 0 && (m_read_left -= n) < 0) {
+            const QByteArray reason = plain_file_too_large_text(m_read_bound).toLocal8Bit();
+            log_error_printf("Error %s reading: %s", reason.constData(), path.text());
             log_printf(m_log_context, LOG_LEVEL_ERROR, "XML file read error: %s\n", path.text());
             result = -1;
             break;

@@ -140,6 +140,12 @@ class tcXmlData {
         m_expansion_threshold = threshold;
         m_max_amplification = max_amplification;
     }
+    // With a bound above 0, the files one read parses (the file and every external entity file it pulls
+    // in, an entity counted at each parse) come to at most this many bytes together: a file larger than
+    // what is left is refused as too large before a byte of it is parsed, and one that grows past it while
+    // it is read fails there. 0, the default: no bound.
+    void set_read_bound(int64_t bytes) { m_read_bound = bytes; }
+    int64_t read_bound() const { return m_read_bound; }
 
   protected:
     // Opens input.file at path when it is a plain file, reporting a failure as the open step does.
@@ -184,6 +190,8 @@ class tcXmlData {
     tcXmlEntitySizes m_entity_sizes;    // internal entities declared so far; no limit by default
     int64_t m_expansion_threshold = 0;  // 0: the entity limit's, or the parser's own
     float m_max_amplification = 0.0f;   // below 1: the parser's own
+    int64_t m_read_bound = 0;           // 0: none
+    int64_t m_read_left = 0;            // of the bound, for the read under way
     tcXmlAttributeDeclarations m_attribute_declarations;  // of the read under way
 };
 

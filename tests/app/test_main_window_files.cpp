@@ -149,31 +149,47 @@ TEST_F(MainWindowFilesTest, HostileConfigurationAndDeviceFilesAreRefusedAtTheCos
 
 // The optional style sheet of the working folder is read only when it is a plain file of a sane size: a
 // FIFO of that name (which would hold the start-up until somebody wrote to it), a folder or a file larger
-// than any style sheet is passed over as if it were missing, and the program starts all the same.
+// than any style sheet is passed over as if it were missing, and the program starts all the same. A sheet
+// is at most 64 KiB of at most 1,024 rules, selectors and declarations: the toolkit matches every rule
+// against every widget it polishes, and 1 MB of "*{}" held the start-up for minutes.
 TEST_F(MainWindowFilesTest, TheStyleSheetIsReadOnlyFromAPlainFileOfASaneSize) {
     const QByteArray sheet = "QWidget { color: #102030; }";
+    const QByteArray largest = sheet + "/*" + QByteArray(64 * 1024 - sheet.size() - 4, 'x') + "*/";
     const QString path = working_path("gl_kr770hd.qss");
     struct tsCase {
         const char* what;
+        QByteArray written;
         QByteArray taken;
     };
-    const tsCase cases[] = {{"plain file", sheet}, {"FIFO", ""}, {"folder", ""}, {"sparse file of 2 GB", ""}};
+    const tsCase cases[] = {
+        {"plain file", sheet, sheet},
+        {"FIFO", "", ""},
+        {"folder", "", ""},
+        {"sparse file of 2 GB", sheet, ""},
+        {"64 KiB", largest, largest},
+        {"a byte more", largest + " ", ""},
+        {"1,024 rules", QByteArray("*{}").repeated(1024), QByteArray("*{}").repeated(1024)},
+        {"1,025 rules", QByteArray("*{}").repeated(1025), ""},
+        {"1,024 selectors and declarations",
+         QByteArray("QLabel,").repeated(511) + "QLabel{" + QByteArray("color:red;").repeated(512) + "}",
+         QByteArray("QLabel,").repeated(511) + "QLabel{" + QByteArray("color:red;").repeated(512) + "}"},
+        {"1,025 selectors and declarations",
+         QByteArray("QLabel,").repeated(512) + "QLabel{" + QByteArray("color:red;").repeated(512) + "}", ""}};
     for (const tsCase& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(path);
         QDir(path).removeRecursively();
         qApp->setStyleSheet(QString());
         std::unique_ptr<tcFifoWatch> fifo;
-        if (c.what == std::string("plain file")) {
-            put_file(path, sheet);
-        } else if (c.what == std::string("FIFO")) {
+        if (c.what == std::string("FIFO")) {
             fifo = std::make_unique<tcFifoWatch>(path);
             ASSERT_TRUE(fifo->made());
         } else if (c.what == std::string("folder")) {
             ASSERT_TRUE(QDir().mkpath(path));
         } else {
-            put_file(path, sheet);
-            ASSERT_TRUE(QFile::resize(path, 2LL * 1024 * 1024 * 1024));
+            put_file(path, c.written);
+            if (c.what == std::string("sparse file of 2 GB"))
+                ASSERT_TRUE(QFile::resize(path, 2LL * 1024 * 1024 * 1024));
         }
         start_program();
         settle();

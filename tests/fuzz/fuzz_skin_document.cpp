@@ -6,7 +6,9 @@
 // description that declares them. It also holds files that must never be read whole or at all: a 32 x 32
 // picture padded to 1 MiB (padded.png), one followed by 8 GiB of nothing (sparse.png, a sparse file that
 // takes no room), and FIFOs (fifo.png, fifo.xml, and fifo-link.png leading to one), which would stall
-// whoever opened them.
+// whoever opened them. Two descriptions too large for the corpus are made at start and loaded once before
+// any input: one a byte past the bound of what a load reads, and one of that bound holding a million
+// undefined offset names, each a message.
 #include <sys/stat.h>
 
 #include <QDir>
@@ -34,7 +36,9 @@ class tcFuzzBench : public tcBenchMaster {
     void vreport(const char* format, va_list args) override {
         std::string text;
         std_string_vformat(text, format, args);
+        ++reports;
     }
+    int reports = 0;
 };
 
 // A strip of sections, each one flat colour, as the skins' pictures are laid out.
@@ -85,6 +89,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         fuzz_put_file(g_skin_folder + QStringLiteral("/e%1.xml").arg(level),
                       "<color id=\"c\" rgb=\"FF0000\"/>" + (level < 8 ? next.repeated(6) : QByteArray()));
     }
+    const QString description = g_skin_folder + QStringLiteral("/skin.xml");
+    const QByteArray past =
+        "<skin>" + QByteArray("<a/>").repeated(SKIN_DESCRIPTION_MAX_BYTES / 4) + "</skin>";
+    fuzz_put_file(description, past);
+    FUZZ_CHECK(tcFuzzBench(g_skin_folder).load_skin() == -1);
+    const QByteArray head = "<skin><region id=\"R\" x=\"", tail = "\"/></skin>";
+    fuzz_put_file(
+        description,
+        head + QByteArray("a ").repeated((SKIN_DESCRIPTION_MAX_BYTES - head.size() - tail.size()) / 2) +
+            tail);
+    tcFuzzBench flood(g_skin_folder);
+    FUZZ_CHECK(flood.load_skin() == 0);
+    FUZZ_CHECK(flood.reports == BENCH_MAX_REPORTS + 1);
     return 0;
 }
 

@@ -14,6 +14,8 @@
 #include "platform/profile_file.h"
 #include "presets/pset_order_file.h"
 #include "skin/gui_image.h"
+#include "skin/skin_document.h"
+#include "tools/packer/skin_format.h"
 
 namespace {
 
@@ -39,11 +41,12 @@ int main() {
         {"preset_package", 64 * kMiB, 1, true},
         {"firmware", int64_t{DOWNLOAD_MAX_BLOCKS} * DOWNLOAD_DEFAULT_BLOCK_SIZE, 1, false},
         {"style_sheet", STYLE_SHEET_MAX_BYTES, 1, false},
-        {"skin_document", 4 * kMiB, 2, true},
-        {"skin_entity", 4 * kMiB, 2, true},
+        {"skin_document", SKIN_DESCRIPTION_MAX_BYTES, 2, false},
+        // An entity file takes what its description leaves of the bound.
+        {"skin_entity", SKIN_DESCRIPTION_MAX_BYTES, 2, false},
         // The largest picture file a skin may read.
         {"skin_picture", PICTURE_FILE_MAX_BYTES, 2, false},
-        {"skin_file", 64 * kMiB, 2, true},
+        {"skin_file", SKIN_FILE_MAX_BYTES, 2, false},
     };
     for (const tsReaderBound& r : readers)
         std::printf("%s %lld %d%s\n", r.target, static_cast<long long>(r.bytes), r.seconds,

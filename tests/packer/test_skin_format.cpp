@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <utility>
 #include <vector>
 
 #include "tests/packer/skin_bytes.h"
@@ -174,4 +175,79 @@ TEST(SkinWriter, OutputErrorsAreReported) {
     tcSkinWriter writer(full);
     EXPECT_FALSE(writer.write_header());
     EXPECT_EQ(writer.write_entry(source), teSkinEntryWrite::output_failed);
+}
+
+// Readers take at most SKIN_FILE_MAX_ENTRIES entries: a skin file of tiny entries made one file on disk for
+// every ten bytes. The entry past the bound is not read, and the failure says why.
+TEST(SkinReader, AtMostTheEntryBoundIsRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray bytes = skin_bytes::header();
+    for (int i = 0; i < SKIN_FILE_MAX_ENTRIES; ++i) bytes += skin_bytes::entry("a.png", "");
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    {
+        tcSkinReader reader(in);
+        ASSERT_EQ(reader.read_header(), teSkinHeader::ok);
+        EXPECT_EQ(reader.read_entries(dir.path()), teSkinEntry::end);
+    }
+
+    bytes += skin_bytes::entry("b.png", "past");
+    in.seek(0);
+    tcSkinReader reader(in);
+    ASSERT_EQ(reader.read_header(), teSkinHeader::ok);
+    EXPECT_EQ(reader.read_entries(dir.path()), teSkinEntry::too_many);
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("b.png")));
+    EXPECT_EQ(skin_entry_failure_text(teSkinEntry::too_many, reader.entry_name(), dir.path(), "s.skin"),
+              "Failed attempting to read skin \"s.skin\": it holds more than 1024 files");
+}
+
+// An entry name may be 65,534 bytes; a failure quotes SKIN_ENTRY_NAME_QUOTE_MOST of them.
+TEST(SkinReader, FailureTextsQuoteEntryNamesShort) {
+    const QString name(60000, QLatin1Char('n'));
+    for (const teSkinEntry result :
+         {teSkinEntry::create_failed, teSkinEntry::write_failed, teSkinEntry::truncated}) {
+        const QString text = skin_entry_failure_text(result, name, "/t", "s.skin");
+        EXPECT_TRUE(text.contains('"' + QString(SKIN_ENTRY_NAME_QUOTE_MOST, QLatin1Char('n')) + "...\""))
+            << text.left(80).toStdString();
+        EXPECT_FALSE(text.contains(QString(SKIN_ENTRY_NAME_QUOTE_MOST + 1, QLatin1Char('n'))));
+    }
+}
+
+// The writer writes no skin file its readers would refuse: an entry that would make the file larger than
+// SKIN_FILE_MAX_BYTES or hold more than SKIN_FILE_MAX_ENTRIES entries writes nothing.
+TEST(SkinWriter, WritesNoSkinFileItsReadersRefuse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir d(dir.path());
+    put_file(d.filePath("a.png"), "");
+    // Sparse, zero bytes that take no room: one fills the file to its bound, one is a byte too large.
+    const qint64 filling =
+        SKIN_FILE_MAX_BYTES - SKIN_HEADER_SIZE - SKIN_ENTRY_HEADER_SIZE - 9;  // "fill.png" and 0
+    for (const auto& [name, size] : {std::pair{"fill.png", filling}, {"over.png", filling + 1}}) {
+        QFile f(d.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(size));
+    }
+    {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        tcSkinWriter writer(out);
+        ASSERT_TRUE(writer.write_header());
+        EXPECT_EQ(writer.write_entry(d.filePath("over.png")), teSkinEntryWrite::too_large);
+        EXPECT_EQ(out.size(), SKIN_HEADER_SIZE);
+        EXPECT_EQ(writer.write_entry(d.filePath("fill.png")), teSkinEntryWrite::ok);
+        EXPECT_EQ(out.size(), SKIN_FILE_MAX_BYTES);
+        EXPECT_EQ(writer.write_entry(d.filePath("a.png")), teSkinEntryWrite::too_large);
+        EXPECT_EQ(out.size(), SKIN_FILE_MAX_BYTES);
+    }
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    tcSkinWriter writer(out);
+    ASSERT_TRUE(writer.write_header());
+    for (int i = 0; i < SKIN_FILE_MAX_ENTRIES; ++i)
+        ASSERT_EQ(writer.write_entry(d.filePath("a.png")), teSkinEntryWrite::ok) << i;
+    const qint64 full = out.size();
+    EXPECT_EQ(writer.write_entry(d.filePath("a.png")), teSkinEntryWrite::too_large);
+    EXPECT_EQ(out.size(), full);
 }

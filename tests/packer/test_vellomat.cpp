@@ -17,6 +17,7 @@
 #include "tests/packer/skin_bytes.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/test_files.h"
+#include "tools/packer/skin_format.h"
 
 namespace {
 
@@ -161,6 +162,18 @@ TEST_F(VellomatTest, FailedPackKeepsTheOldSkinFile) {
                              abs(c.folder).toUtf8() + "\"\n" + USAGE);
         EXPECT_EQ(file_bytes(path("s.skin")), good) << c.folder;
     }
+
+    // A skin file its readers would refuse is not written: one file more than a skin file holds.
+    for (int i = 0; i <= SKIN_FILE_MAX_ENTRIES; ++i)
+        write_file(path(QStringLiteral("many/%1.xml").arg(i)), "");
+    const tsRun r = run({"-p", "-d", "many", "-f", "s.skin"});
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_TRUE(r.out.startsWith(WARNING + "ERROR: Failed attempting to pack skin \"" +
+                                 abs("s.skin").toUtf8() + "\": with \""))
+        << r.out.left(300).toStdString();
+    EXPECT_TRUE(r.out.contains("\" of directory \"" + abs("many").toUtf8() +
+                               "\" it would hold more than 33554432 bytes or 1024 files\n" + USAGE));
+    EXPECT_EQ(file_bytes(path("s.skin")), good);
     // No temporary file left beside the skin file.
     EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files), QStringList{"s.skin"});
 }

@@ -1,8 +1,9 @@
-// What reading a skin from outside may cost: full names that grow by one id per container, ids held to a
-// length, screens and their objects found by name and held to a count, containers held to a count,
-// declared entities held to what the configuration files' readers allow, elements past the object
-// bound refused before anything is made for them, texts held to a length, what inherit takes shared
-// rather than copied, and the attached frames and labels one paint draws held to a count.
+// What reading a skin from outside may cost: the bytes of description one load reads, full names that grow
+// by one id per container, ids held to a length, screens and their objects found by name and held to a
+// count, containers held to a count, declared entities held to what the configuration files' readers allow,
+// elements past the object bound refused before anything is made for them, texts held to a length, what
+// inherit takes shared rather than copied, the attached frames and labels one paint draws held to a count,
+// and the messages of a load held to a count.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/quoted_text.h"
 #include "skin/gui_combo.h"
 #include "skin/gui_display.h"
 #include "skin/gui_label_frame.h"
@@ -243,6 +245,66 @@ TEST_F(SkinDocumentBounds, EntitiesAreBounded) {
     EXPECT_EQ(bench->objects().count(), 501);
     ASSERT_TRUE(bench->find_object("last"));
     EXPECT_STREQ(bench->find_object("last")->text().text(), "Input & Output");
+}
+
+// One load reads at most SKIN_DESCRIPTION_MAX_BYTES of description: "skin.xml" and its entity files
+// together. A "skin.xml" past it fails the load with its reason in the log; an entity file that would pass
+// what is left is refused as an unreadable one is, and the description goes on without it.
+TEST_F(SkinDocumentBounds, TheDescriptionIsReadUpToItsBound) {
+    // "skin.xml" of exactly the bound, padded with a comment.
+    const auto padded = [](const QByteArray& head, const QByteArray& tail, int64_t size) {
+        const QByteArray open = head + "<!--", close = "-->" + tail;
+        return open + QByteArray(static_cast<qsizetype>(size - open.size() - close.size()), 'x') + close;
+    };
+    const QByteArray whole = padded("<skin><image id=\"a\"/>", "</skin>\n", SKIN_DESCRIPTION_MAX_BYTES);
+    ASSERT_EQ(whole.size(), SKIN_DESCRIPTION_MAX_BYTES);
+    load(whole);
+    EXPECT_EQ(names(), (Names{"a"}));
+
+    load(padded("<skin><image id=\"a\"/>", "</skin>\n", SKIN_DESCRIPTION_MAX_BYTES + 1), -1);
+    EXPECT_TRUE(bench->objects().empty());
+    EXPECT_TRUE(logged("larger than 2097152 bytes")) << (log.empty() ? "" : log.front());
+    EXPECT_TRUE(bench->reported("ERROR: Loading the skin file"));
+
+    // The entity file fills the bound up to a byte; the second, however small, is left out. (A description
+    // three quarters of the bound keeps what its entities add inside the parser's own amplification check.)
+    const QByteArray declarations =
+        "<!DOCTYPE skin [<!ENTITY e1 SYSTEM \"e1.xml\"><!ENTITY e2 SYSTEM \"e2.xml\">]>\n";
+    const int64_t description = SKIN_DESCRIPTION_MAX_BYTES * 3 / 4;
+    log.clear();
+    put_file(skin.file("e1.xml"),
+             padded("<image id=\"b\"/>", "", SKIN_DESCRIPTION_MAX_BYTES - description - 1));
+    put_file(skin.file("e2.xml"), "<image id=\"c\"/>");
+    load(padded(declarations + "<skin>&e1;&e2;", "</skin>\n", description));
+    EXPECT_EQ(names(), (Names{"b"}));
+    EXPECT_TRUE(logged("larger than 2097152 bytes with the files read before it")) << log.size();
+
+    // An entity read many times counts each time: two readings of e1 fill the bound.
+    put_file(skin.file("e1.xml"),
+             padded("<image id=\"b\"/>", "", (SKIN_DESCRIPTION_MAX_BYTES - description) / 2));
+    log.clear();
+    load(padded(declarations + "<skin>&e1;&e1;&e1;&e2;", "</skin>\n", description));
+    EXPECT_EQ(names(), (Names{"b"}));
+    EXPECT_TRUE(logged("with the files read before it"));
+}
+
+// A skin says at most BENCH_MAX_REPORTS things to its log in a load, then one line that the rest are left
+// out: a description of undefined offset names made one message for every two bytes. A name it quotes is
+// cut to QUOTED_TEXT_MOST bytes.
+TEST_F(SkinDocumentBounds, ReportsAreBoundedAndQuoteNamesShort) {
+    load("<region id=\"r\" x=\"" + QByteArray(300, 'n') + "\"/>");
+    ASSERT_EQ(bench->errors().size(), 1u);
+    EXPECT_NE(bench->errors()[0].find('"' + std::string(QUOTED_TEXT_MOST, 'n') + "...\""), std::string::npos)
+        << bench->errors()[0];
+    EXPECT_EQ(bench->errors()[0].find(std::string(QUOTED_TEXT_MOST + 1, 'n')), std::string::npos);
+
+    load("<region id=\"r\" x=\"" + QByteArray("a ").repeated(3 * BENCH_MAX_REPORTS) + "\"/>");
+    ASSERT_EQ(bench->reports.size(), static_cast<size_t>(BENCH_MAX_REPORTS) + 1);
+    EXPECT_EQ(bench->reports.back(), "ERROR: More than 1000 messages about this skin; the rest are left out");
+    // Each load may say as much again.
+    bench->reports.clear();
+    bench->load_skin();
+    EXPECT_EQ(bench->reports.size(), static_cast<size_t>(BENCH_MAX_REPORTS) + 1);
 }
 
 // Every text a skin gives (an object's text, a radio item's value, units and input patterns, gradient

@@ -156,6 +156,9 @@ TEST_F(SkinFileTest, OccupiedSkinTempFailsAndLeavesTheDataFolderAlone) {
 // outside SkinTemp, and SkinTemp is gone once the skin file object is, whatever happened.
 TEST_F(SkinFileTest, HostileSkinFilesFailCleanly) {
     using namespace skin_bytes;
+    // What a skin file may be: 32 MiB and 1,024 entries.
+    const int kMostEntries = 1024;
+    const qsizetype kMostBytes = 32 * 1024 * 1024;
     const QByteArray after = entry("after.png", "after");
     const QString cut = QStringLiteral(
         "Failed attempting to read file \"%1\" from skin \"hostile.skin\": the skin ends inside it");
@@ -194,6 +197,16 @@ TEST_F(SkinFileTest, HostileSkinFilesFailCleanly) {
          -1,
          cut.arg(QStringLiteral("long-")),
          {{"after.png", "after"}}},
+        {"more entries than a skin file holds",
+         header() + entry("a.png", "").repeated(kMostEntries) + after,
+         -1,
+         QStringLiteral("Failed attempting to read skin \"hostile.skin\": it holds more than 1024 files"),
+         {{"a.png", ""}}},
+        {"larger than a skin file",
+         header() + after + QByteArray(kMostBytes - header().size() - after.size() + 1, '\0'),
+         -1,
+         QStringLiteral("Failed attempting to open skin \"%1\":\"hostile.skin\"").arg(path("work/fl_skins")),
+         {}},
         // The box that shows the error quotes at most 256 characters of the entry's name.
         {"entry of a name too long for a file",
          header() + entry(QByteArray(60000, 'n'), "0123456789"),

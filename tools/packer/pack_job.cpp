@@ -16,6 +16,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/plain_file.h"
 #include "tools/packer/skin_format.h"
 
 const char* const PACK_USAGE_TEXT =
@@ -292,6 +293,16 @@ int tcPackJob::pack(const QString& skin_file, const QStringList& folders) {
                 case teSkinEntryWrite::output_failed:
                     print_error(write_error);
                     return -1;
+                case teSkinEntryWrite::too_large:
+                    // The skin file would be one that no reader takes; the one there, if any, stays.
+                    print_error(
+                        QStringLiteral("Failed attempting to pack skin \"%1\": with \"%2\" of directory "
+                                       "\"%3\" it would hold more than %4 bytes or %5 files")
+                            .arg(QFileInfo(skin_file).absoluteFilePath(), it.fileName(),
+                                 QDir(folder).absolutePath())
+                            .arg(SKIN_FILE_MAX_BYTES)
+                            .arg(SKIN_FILE_MAX_ENTRIES));
+                    return -1;
             }
         }
     }
@@ -310,8 +321,10 @@ int tcPackJob::unpack(const QString& skin_file, const QString& folder) {
     }
 
     const QString open_error = QStringLiteral("Failed attempting to unpack skin \"%1\"").arg(skin_file);
-    QFile in(skin_file);
-    if (!in.open(QIODevice::ReadOnly)) {
+    QFile in;
+    // Only a plain file of a skin file's size: a FIFO would stall the tool, and a larger file is none we
+    // wrote.
+    if (open_plain_file(skin_file, in, nullptr, SKIN_FILE_MAX_BYTES) != tePlainFile::opened) {
         print_error(open_error);
         return -1;
     }

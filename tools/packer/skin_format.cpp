@@ -24,8 +24,11 @@ bool skin_entry_name_is_plain(const QString& name) {
     return confined_name_ok(name) && !name.contains(QLatin1Char(':'));
 }
 
-QString skin_entry_failure_text(teSkinEntry result, const QString& entry_name, const QString& target_dir,
+QString skin_entry_failure_text(teSkinEntry result, const QString& name, const QString& target_dir,
                                 const QString& skin_file) {
+    const QString entry_name = name.size() > SKIN_ENTRY_NAME_QUOTE_MOST
+                                   ? name.left(SKIN_ENTRY_NAME_QUOTE_MOST) + QStringLiteral("...")
+                                   : name;
     switch (result) {
         case teSkinEntry::create_failed:
             return QStringLiteral("Failed attempting to create file \"%1\" in directory \"%2\"")
@@ -37,6 +40,10 @@ QString skin_entry_failure_text(teSkinEntry result, const QString& entry_name, c
             return QStringLiteral(
                        "Failed attempting to read file \"%1\" from skin \"%2\": the skin ends inside it")
                 .arg(entry_name, skin_file);
+        case teSkinEntry::too_many:
+            return QStringLiteral("Failed attempting to read skin \"%1\": it holds more than %2 files")
+                .arg(skin_file)
+                .arg(SKIN_FILE_MAX_ENTRIES);
         case teSkinEntry::written:
         case teSkinEntry::skipped:
         case teSkinEntry::end:
@@ -123,6 +130,7 @@ teSkinEntry tcSkinReader::read_entry(const QString& target_dir) {
     unsigned char header[SKIN_ENTRY_HEADER_SIZE];
     if (read_fully(reinterpret_cast<char*>(header), SKIN_ENTRY_HEADER_SIZE) < SKIN_ENTRY_HEADER_SIZE)
         return teSkinEntry::end;
+    if (m_entries++ == SKIN_FILE_MAX_ENTRIES) return teSkinEntry::too_many;
     const quint16 name_size = qFromLittleEndian<quint16>(header + 2);
     m_size = qFromLittleEndian<quint32>(header + 4);
 
@@ -173,7 +181,9 @@ tcSkinWriter::tcSkinWriter(QIODevice& out) : m_out(out), m_buffer(SKIN_COPY_PIEC
 bool tcSkinWriter::write_header() {
     char header[SKIN_HEADER_SIZE] = {};
     qToLittleEndian<quint32>(SKIN_MAGIC, header);
-    return m_out.write(header, SKIN_HEADER_SIZE) >= 0;
+    if (m_out.write(header, SKIN_HEADER_SIZE) < 0) return false;
+    m_written = SKIN_HEADER_SIZE;
+    return true;
 }
 
 teSkinEntryWrite tcSkinWriter::write_entry(const QString& source_path) {
@@ -185,10 +195,14 @@ teSkinEntryWrite tcSkinWriter::write_entry(const QString& source_path) {
     // Names are stored as single bytes; a name that has no single-byte form would come back as another name.
     const QString name = QFileInfo(source_path).fileName();
     const QByteArray latin1 = name.toLatin1();
-    if (name.isEmpty() || name.size() > SKIN_MAX_NAME_LENGTH || QString::fromLatin1(latin1) != name ||
+    if (name.isEmpty() || name.size() > SKIN_MAX_ENTRY_NAME_LENGTH || QString::fromLatin1(latin1) != name ||
         latin1.contains('\0'))
         return teSkinEntryWrite::source_failed;
     if (size < 0 || size > SKIN_MAX_DATA_SIZE) return teSkinEntryWrite::source_failed;
+    // What the readers would refuse is not written.
+    const qint64 entry_bytes = SKIN_ENTRY_HEADER_SIZE + latin1.size() + 1 + size;
+    if (m_entries >= SKIN_FILE_MAX_ENTRIES || entry_bytes > SKIN_FILE_MAX_BYTES - m_written)
+        return teSkinEntryWrite::too_large;
 
     char header[SKIN_ENTRY_HEADER_SIZE];
     qToLittleEndian<quint16>(SKIN_ENTRY_TAG, header);
@@ -197,6 +211,8 @@ teSkinEntryWrite tcSkinWriter::write_entry(const QString& source_path) {
     if (m_out.write(header, SKIN_ENTRY_HEADER_SIZE) != SKIN_ENTRY_HEADER_SIZE ||
         m_out.write(latin1.constData(), latin1.size() + 1) != latin1.size() + 1)
         return teSkinEntryWrite::output_failed;
+    m_written += entry_bytes;
+    ++m_entries;
 
     char* buffer = m_buffer.data();
     qint64 left = size;

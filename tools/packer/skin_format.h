@@ -20,7 +20,14 @@ constexpr uint16_t SKIN_ENTRY_TAG = 0x4A47;
 // Data sizes are 32-bit fields.
 constexpr qint64 SKIN_MAX_DATA_SIZE = 0xFFFFFFFFll;
 // A name field holds the name and its zero byte in a 16-bit size.
-constexpr int SKIN_MAX_NAME_LENGTH = 0xFFFE;
+constexpr int SKIN_MAX_ENTRY_NAME_LENGTH = 0xFFFE;
+// What any reader takes of a skin file: at most this many bytes, and this many entries. The default skin
+// packs 40 files into under 200 KB; unpacking a file up to both bounds, whatever its entries hold, takes well
+// under two seconds, while every entry is a file made on disk. The packing tool writes nothing larger.
+constexpr qint64 SKIN_FILE_MAX_BYTES = 32 * 1024 * 1024;
+constexpr int SKIN_FILE_MAX_ENTRIES = 1024;
+// The bytes of an entry name that a message quotes; longer names are cut with "...".
+constexpr int SKIN_ENTRY_NAME_QUOTE_MOST = 256;
 // File data move through one buffer of this size, whatever size an entry claims.
 constexpr int SKIN_COPY_PIECE = 64 * 1024;
 
@@ -41,10 +48,12 @@ enum class teSkinEntry {
     create_failed,  // the file could not be created; its data were not read
     write_failed,   // the file was created but could not be written whole
     truncated,      // the skin file ends inside this entry; what was there is on disk (unless passed over)
+    too_many,       // the skin file holds more than SKIN_FILE_MAX_ENTRIES entries; this one is not read
 };
 
-// Why an unpack stops at the entry read last: a text for create_failed, write_failed and truncated (the
-// entry's name, the folder unpacked into, the skin file as the reader names it); empty for the others.
+// Why an unpack stops at the entry read last: a text for create_failed, write_failed, truncated and too_many
+// (the entry's name quoted to SKIN_ENTRY_NAME_QUOTE_MOST bytes, the folder unpacked into, the skin file as
+// the reader names it); empty for the others.
 QString skin_entry_failure_text(teSkinEntry result, const QString& entry_name, const QString& target_dir,
                                 const QString& skin_file);
 
@@ -56,7 +65,8 @@ class tcSkinReader {
 
     teSkinHeader read_header();
 
-    // Reads the next entry and writes its file into target_dir (which must exist).
+    // Reads the next entry and writes its file into target_dir (which must exist); past
+    // SKIN_FILE_MAX_ENTRIES entries, too_many.
     teSkinEntry read_entry(const QString& target_dir);
 
     // Reads entries into target_dir up to the normal end, passing over those it skips. Answers end, or the
@@ -79,6 +89,7 @@ class tcSkinReader {
     std::vector<char> m_buffer;
     QString m_name;
     uint32_t m_size = 0;
+    int m_entries = 0;  // entry headers read
 };
 
 enum class teSkinEntryWrite {
@@ -86,6 +97,8 @@ enum class teSkinEntryWrite {
     source_failed,  // the source is no plain file or could not be opened, is too big, has a name that cannot
                     // be stored, or shrank
     output_failed,  // the skin file reported a write error
+    too_large,      // the entry would make the skin file larger than SKIN_FILE_MAX_BYTES, or hold more than
+                    // SKIN_FILE_MAX_ENTRIES entries: nothing of it was written
 };
 
 // Writes a skin file to an open device.
@@ -102,4 +115,6 @@ class tcSkinWriter {
   private:
     QIODevice& m_out;
     std::vector<char> m_buffer;
+    qint64 m_written = 0;  // bytes of the skin file so far
+    int m_entries = 0;
 };
