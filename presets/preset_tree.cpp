@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <vector>
 
 #include "presets/pset_order_file.h"
 #include "presets/pset_packages_list.h"
@@ -39,25 +40,31 @@ bool can_enter(const QFileInfo& folder) {
 void add_files(const tsPresetContext& context, const QDir& folder, QTreeWidget* tree,
                QTreeWidgetItem* parent) {
     const bool in_package = ptree_folder_in_package(context, folder);
+    // One listing of the folder serves both passes: listed names are looked up in it, not on disk.
+    const QFileInfoList files =
+        folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    QSet<QString> present;
+    for (const QFileInfo& file : files)
+        if (pset_order_plain_name(file.fileName())) present.insert(file.fileName());
     const QStringList listed = pset_order_read(folder);
+    const std::vector<bool> shown_lines = pset_order_shown_lines(listed, present);
     QSet<QString> shown;
-    for (const QString& name : listed) {
-        if (shown.contains(name) || !pset_order_names_file(folder, name)) continue;
-        shown.insert(name);
-        add_preset_file_item(context, tree, parent, in_package, folder.absoluteFilePath(name));
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (!shown_lines[static_cast<size_t>(i)]) continue;
+        shown.insert(listed[i]);
+        add_preset_file_item(context, tree, parent, in_package, folder.absoluteFilePath(listed[i]));
     }
     // Files the order file does not list follow, and are listed from now on. A name that cannot be a line
     // of the file (it holds a "\" or has no 8-bit form) is shown here every time.
     QStringList unlisted;
-    const QFileInfoList files =
-        folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
         const QString name = file.fileName();
         if (!pset_is_preset_file_name(name) || shown.contains(name)) continue;
         add_preset_file_item(context, tree, parent, in_package, file.absoluteFilePath());
         if (pset_order_plain_name(name)) unlisted.append(name);
     }
-    // An order file that cannot be read is left as it is (the operation says so in the log).
+    // An order file that cannot be read, or that the names would make too large, is left as it is (the
+    // operation says so).
     if (!unlisted.isEmpty()) pset_order_add_all(folder, unlisted);
 }
 
