@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <cstring>
 #include <functional>
@@ -41,6 +42,25 @@ struct tsOrder {
     bool readable = true;
 };
 
+// The strings of the short lines of one file, one for each kind: a short line's bytes and length make its
+// key, so the lines that repeat one share its string.
+class tcShortLines {
+  public:
+    QString line(const char* text, qsizetype length) {
+        if (length > SHORT) return QString::fromLatin1(text, length);
+        quint64 key = static_cast<quint64>(length);
+        for (qsizetype i = 0; i < length; ++i) key = (key << 8) | static_cast<uint8_t>(text[i]);
+        auto kind = m_kinds.constFind(key);
+        if (kind == m_kinds.cend()) kind = m_kinds.insert(key, QString::fromLatin1(text, length));
+        return kind.value();
+    }
+
+  private:
+    // With its length, a line of this many bytes fits the 64 bits of a key.
+    static constexpr qsizetype SHORT = 7;
+    QHash<quint64, QString> m_kinds;
+};
+
 tsOrder read_order(const QDir& folder) {
     tsOrder order;
     QByteArray bytes;
@@ -53,8 +73,9 @@ tsOrder read_order(const QDir& folder) {
             order.readable = false;
             return order;
     }
-    // Lines are cut straight out of the bytes: one string a line and nothing more, however short the
-    // lines are.
+    // Lines are cut straight out of the bytes. Short lines are few kinds in any file, however many lines
+    // it has: each kind is made once and shared by the lines that repeat it.
+    tcShortLines short_lines;
     const char* at = bytes.constData();
     const char* const end = at + bytes.size();
     order.lines.reserve(bytes.count('\n') + 1);
@@ -62,7 +83,7 @@ tsOrder read_order(const QDir& folder) {
         const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
         const char* line_end = lf ? lf : end;
         const char* text_end = line_end > at && line_end[-1] == '\r' ? line_end - 1 : line_end;
-        if (text_end > at) order.lines.append(QString::fromLatin1(at, text_end - at));
+        if (text_end > at) order.lines.append(short_lines.line(at, text_end - at));
         at = line_end + 1;
     }
     return order;
@@ -176,12 +197,13 @@ QSet<QString> pset_order_folder_files(const QDir& folder) {
 
 std::vector<bool> pset_order_shown_lines(const QStringList& lines, const QSet<QString>& files) {
     std::vector<bool> shown(static_cast<size_t>(lines.size()), false);
+    // Only names of the folder's files can be shown: those are few, and only they need to be remembered.
     QSet<QString> seen;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& name = lines[i];
-        if (seen.contains(name)) continue;
+        if (!files.contains(name) || seen.contains(name)) continue;
         seen.insert(name);
-        shown[static_cast<size_t>(i)] = files.contains(name) && pset_order_plain_name(name);
+        shown[static_cast<size_t>(i)] = pset_order_plain_name(name);
     }
     return shown;
 }
@@ -230,7 +252,11 @@ int pset_order_add_all(const QDir& folder, const QStringList& names) {
     for (const QString& name : names)
         if (!pset_order_plain_name(name)) return PSET_ORDER_FAILED;
     return update_order(folder, false, [&](QStringList& lines) {
-        QSet<QString> listed(lines.begin(), lines.end());
+        // One pass over the lines finds which of the names are listed already.
+        QSet<QString> listed;
+        const QSet<QString> wanted(names.begin(), names.end());
+        for (const QString& line : lines)
+            if (wanted.contains(line)) listed.insert(line);
         bool added = false;
         for (const QString& name : names) {
             if (listed.contains(name)) continue;

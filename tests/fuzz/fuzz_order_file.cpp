@@ -5,9 +5,9 @@
 // no edit makes one. Made inputs: files of many small lines, below, at and above the bound.
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QString>
-#include <algorithm>
 
 #include "presets/pset_order_file.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -17,9 +17,11 @@ namespace {
 
 QString g_folder;
 
-QStringList sorted(QStringList lines) {
-    std::sort(lines.begin(), lines.end());
-    return lines;
+// The lines with how often each comes: two lists that only differ in order have the same.
+QHash<QString, int> counted(const QStringList& lines) {
+    QHash<QString, int> counts;
+    for (const QString& line : lines) ++counts[line];
+    return counts;
 }
 
 QStringList without(QStringList lines, const QString& name) {
@@ -109,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!shown.isEmpty()) {
         FUZZ_CHECK(pset_order_down(folder, shown.front()) != PSET_ORDER_FAILED || !fits(after_add));
         FUZZ_CHECK(pset_order_up(folder, shown.back()) != PSET_ORDER_FAILED || !fits(after_add));
-        FUZZ_CHECK(sorted(pset_order_read(folder)) == sorted(after_add));
+        FUZZ_CHECK(counted(pset_order_read(folder)) == counted(after_add));
         check_shown(folder);
     }
 
