@@ -207,7 +207,7 @@ class tcEntryReader {
 }  // namespace
 
 bool pset_package_entry_name_ok(const QByteArray& name) {
-    if (name.isEmpty()) return false;
+    if (name.isEmpty() || name.count('/') > PSET_PACKAGE_MAX_DEPTH) return false;
     for (const QByteArray& part : name.split('/')) {
         if (!confined_name_ok(QString::fromLatin1(part))) return false;
         for (char c : part)

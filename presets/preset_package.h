@@ -18,12 +18,15 @@ constexpr int PSET_PACKAGE_HEADER_SIZE = 16;
 constexpr int PSET_PACKAGE_ENTRY_HEAD_SIZE = 8;
 // Names this long or longer are refused, on both sides.
 constexpr int PSET_PACKAGE_NAME_LIMIT = 1024;
-// A package carries a favourites folder tree of preset files of a few KB each: a tree of thousands of them
-// stays far below both bounds. A larger package, or one whose install would make more files and folders
-// (each entry a file, each folder on the way to one counted once), is not ours: it is refused on both
-// sides, and the install of even the largest stays well under a second.
+// A package carries a favourites folder tree of preset files of a few KB each, a few hundred of them in a
+// large library, a few folders deep: such a tree stays far below these bounds. A larger package, one whose
+// install would make more files and folders (each entry a file, each folder on the way to one counted
+// once), or one with an entry deeper in folders, is not ours: it is refused on both sides, and the install
+// of even the largest stays well under a second (every step into a folder costs each file operation below
+// it).
 constexpr qint64 PSET_PACKAGE_MAX_SIZE = qint64(64) << 20;
-constexpr int PSET_PACKAGE_MAX_ENTRIES = 4096;
+constexpr int PSET_PACKAGE_MAX_ENTRIES = 1024;
+constexpr int PSET_PACKAGE_MAX_DEPTH = 32;
 // Further candidate folder names " (2)" to " (9)" after the package's own name.
 constexpr int PSET_PACKAGE_LAST_CANDIDATE = 9;
 
@@ -32,7 +35,8 @@ extern const char* const PSET_PACKAGE_NOT_OURS_TEXT;  // "This is not an %s pres
 
 // Whether an entry name may be unpacked: non-empty components separated by "/", none "." or "..", no "\",
 // no drive colon (a letter and ":" opening a component), none starting with ":" (see confined_name_ok), no
-// control byte. The builder refuses to write a name this refuses, so every package it builds installs.
+// control byte, and at most PSET_PACKAGE_MAX_DEPTH folders before the file's own name. The builder refuses
+// to write a name this refuses, so every package it builds installs.
 bool pset_package_entry_name_ok(const QByteArray& name);
 
 // Writes the package of the folder: its files "*.kr770x" and "kr770x_pset_idx.txt" (name order ignoring

@@ -145,6 +145,14 @@ std::vector<tsFuzzMadeInput> fuzz_made_inputs() {
              return entries(
                  9, [](int n) { return QByteArray::number(n) + QByteArray("/d").repeated(500) + "/x"; });
          }},
+        {"folders as deep as the bound, as many as the bound",
+         [=] {
+             const int chain = PSET_PACKAGE_MAX_DEPTH + 1;
+             return entries(most / chain, [](int n) {
+                 return QByteArray::number(n) + QByteArray("/d").repeated(PSET_PACKAGE_MAX_DEPTH - 1) +
+                        "/x.kr770x";
+             });
+         }},
         {"long names",
          [=] {
              return entries(most / 4, [](int n) {

@@ -405,6 +405,8 @@ TEST_F(PackageTest, BuildFailuresNameTheFileAndKeepTheOldPackage) {
          QStringList(5, deep).join(QLatin1Char('/')) + QStringLiteral("/x.kr770x")},
         {"a name an install refuses", QStringLiteral("c:drive/x.kr770x")},
         {"a backslash an install refuses", QStringLiteral("a\\b/x.kr770x")},
+        {"deeper in folders than an install takes",
+         QStringLiteral("d/").repeated(PSET_PACKAGE_MAX_DEPTH + 1) + QStringLiteral("x.kr770x")},
     };
     for (const auto& c : cases) {
         const QString src = temp.filePath(QStringLiteral("bad-src"));
@@ -438,10 +440,14 @@ TEST_F(PackageTest, PackagesPastTheirBoundsAreRefusedAndLeaveNothingBehind) {
         for (int i = 0; i < count; ++i) body += entry(folder + QByteArray::number(i) + ".kr770x", "");
         return body;
     };
-    // Nine chains of 500 folders each, one file at the end of each.
+    // Chains of folders as deep as the bound, a file at the end of each, until they make one more than the
+    // bound.
+    const int chain = PSET_PACKAGE_MAX_DEPTH + 1;
     QByteArray deep;
-    for (int top = 0; top < 9; ++top)
-        deep += entry(QByteArray::number(top) + QByteArray("/d").repeated(500) + "/x.kr770x", "");
+    for (int top = 0; top <= PSET_PACKAGE_MAX_ENTRIES / chain; ++top)
+        deep += entry(
+            QByteArray::number(top) + QByteArray("/d").repeated(PSET_PACKAGE_MAX_DEPTH - 1) + "/x.kr770x",
+            "");
     const qint64 one_past = PSET_PACKAGE_MAX_SIZE + 1;
     const QByteArray pad_head =
         u16(PSET_PACKAGE_TAG) + u16(3) +
@@ -457,6 +463,10 @@ TEST_F(PackageTest, PackagesPastTheirBoundsAreRefusedAndLeaveNothingBehind) {
         {"files and their folder, as many as the bound", files(PSET_PACKAGE_MAX_ENTRIES - 1, "f/"), 0, true},
         {"one folder more", files(PSET_PACKAGE_MAX_ENTRIES - 1, "f/g/"), 0, false},
         {"deep folders past the bound", deep, 0, false},
+        {"a file deeper in folders than the bound",
+         entry(QByteArray("d/").repeated(PSET_PACKAGE_MAX_DEPTH + 1) + "x.kr770x", ""), 0, false},
+        {"a file as deep as the bound",
+         entry(QByteArray("d/").repeated(PSET_PACKAGE_MAX_DEPTH) + "x.kr770x", ""), 0, true},
         {"a preset file larger than one is read", entry("x.kr770x", QByteArray(PSET_FILE_MAX_SIZE + 1, 'x')),
          0, false},
         {"an order file larger than one is read",
