@@ -12,6 +12,7 @@
 #include "core/base/write_failures.h"
 #include "platform/atomic_file.h"
 #include "platform/confined_name.h"
+#include "platform/folder_files.h"
 #include "platform/plain_file.h"
 
 const char* const PSET_ORDER_FILE = "kr770x_pset_idx.txt";
@@ -187,10 +188,8 @@ bool pset_order_names_file(const QDir& folder, const QString& name) {
 }
 
 QSet<QString> pset_order_folder_files(const QDir& folder) {
-    // The listing holds regular files only, no links and, without QDir::Hidden, no hidden ones: those that
-    // pset_order_names_file takes.
     QSet<QString> files;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::NoSymLinks))
+    for (const QString& name : plain_file_names(folder.absolutePath()))
         if (pset_order_plain_name(name)) files.insert(name);
     return files;
 }
