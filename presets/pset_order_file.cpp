@@ -215,6 +215,7 @@ QStringList pset_order_read(const QDir& folder, bool* readable) {
 
 QStringList pset_order_shown(const QDir& folder) {
     const QStringList lines = read_order(folder).lines;
+    if (lines.isEmpty()) return {};  // nothing to look up in the folder
     const std::vector<bool> shown = pset_order_shown_lines(lines, pset_order_folder_files(folder));
     QStringList names;
     for (qsizetype i = 0; i < lines.size(); ++i)
