@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 #include <cstring>
 #include <functional>
@@ -43,23 +42,34 @@ struct tsOrder {
     bool readable = true;
 };
 
-// The strings of the short lines of one file, one for each kind: a short line's bytes and length make its
-// key, so the lines that repeat one share its string.
+// The strings of the short lines of one file: a short line's bytes and length make an exact key, and a slot
+// chosen by the key keeps the string last made for it, so lines that repeat share one string. A line that
+// finds its slot taken by another costs no more than a string of its own.
 class tcShortLines {
   public:
+    tcShortLines() : m_slots(SLOTS) {}
     QString line(const char* text, qsizetype length) {
         if (length > SHORT) return QString::fromLatin1(text, length);
         quint64 key = static_cast<quint64>(length);
         for (qsizetype i = 0; i < length; ++i) key = (key << 8) | static_cast<uint8_t>(text[i]);
-        auto kind = m_kinds.constFind(key);
-        if (kind == m_kinds.cend()) kind = m_kinds.insert(key, QString::fromLatin1(text, length));
-        return kind.value();
+        tsSlot& slot = m_slots[static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - SLOT_BITS))];
+        if (slot.text.isNull() || slot.key != key) {
+            slot.key = key;
+            slot.text = QString::fromLatin1(text, length);
+        }
+        return slot.text;
     }
 
   private:
+    struct tsSlot {
+        quint64 key = 0;
+        QString text;
+    };
     // With its length, a line of this many bytes fits the 64 bits of a key.
     static constexpr qsizetype SHORT = 7;
-    QHash<quint64, QString> m_kinds;
+    static constexpr int SLOT_BITS = 14;
+    static constexpr size_t SLOTS = size_t(1) << SLOT_BITS;
+    std::vector<tsSlot> m_slots;
 };
 
 tsOrder read_order(const QDir& folder) {
