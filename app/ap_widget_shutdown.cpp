@@ -39,8 +39,14 @@ void tcApWidget::shutdown() {
     }
     delete m_pset_take_dlg.data();
     delete m_about_splash.data();
-    delete m_context_menu;
-    m_context_menu = nullptr;
+    // The menu may be the one whose entry led here, its click still running below a dialog's loop or below
+    // this very call: it goes once control is back in the event loop (with the window at the latest), and
+    // its entries find the window shut down until then.
+    if (m_context_menu) {
+        m_context_menu->hide();
+        m_context_menu->deleteLater();
+        m_context_menu = nullptr;
+    }
     m_actions = tsMainMenuActions();
 
     // The link thread ends inside the deletion; the connection closes without a message.

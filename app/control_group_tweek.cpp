@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/rq9_bench.h"
+#include "core/base/quoted_text.h"
 #include "core/files/sg_maps.h"
 #include "core/model/param_dict.h"
 #include "core/model/settings.h"
@@ -83,7 +84,9 @@ void tcControlGroupTweek::refresh_all() {
     for (int n = 0; n < TWEEK_KNOBS; ++n) set_display_editable(tweek_display_key(n), false);
     if (context().sg_maps) {
         for (int n = 0; n < TWEEK_KNOBS; ++n) {
-            if (const SG_TWEAK_TABLE* table = table_of(n)) set_text(TWEEK_KEY_LABEL_A + n, table->name);
+            // The name is the settings map's, of any length.
+            if (const SG_TWEAK_TABLE* table = table_of(n))
+                set_text(TWEEK_KEY_LABEL_A + n, tcString(quoted_bytes(table->name).constData()));
         }
     }
     enable_controls();
@@ -163,7 +166,7 @@ void tcControlGroupTweek::apply_tweak(uint16_t tweaker, int display_key, int pos
     const SG_TWEAK_TABLE* table = table_of(tweaker - TWEEKER_FIRST_ID);
     if (!table) return;
     if (position != old) {
-        debug_line("TWEEK: %s  %d (%d)", table->name.text(), position, position - old);
+        debug_line("TWEEK: %s  %d (%d)", quoted_bytes(table->name).constData(), position, position - old);
         if (is_position(position) && is_position(old)) {
             for (const SG_ADJUSTMENT& adj : table->adjustments) {
                 if (adj.kind == SG_KIND_ABSOLUTE) {

@@ -75,6 +75,16 @@ void tcFileNotices::write_failed(int kind, const QString& path, const QString& w
                .arg(name, path, why)});
 }
 
+void tcFileNotices::edit_refused(int kind, const QString& path, const QString& why) {
+    if (kind < 0 || kind >= WRITE_KIND_COUNT || m_told_refused[kind]) return;
+    m_told_refused[kind] = true;
+    const QString name = QString::fromLatin1(write_kind_name(kind));
+    queue({QMessageBox::Warning, QStringLiteral("Write error"),
+           QStringLiteral("A change to a %1 was not made:\n%2\n(%3)\n\nThe file stays as it was. Further "
+                          "changes refused for a %1 go to the skin log only.")
+               .arg(name, path, why)});
+}
+
 void tcFileNotices::queue(const tsNotice& notice) {
     m_waiting.push_back(notice);
     if (m_show_queued || !m_parent) return;

@@ -43,6 +43,8 @@ class tcFileNotices : public tcWriteFailureSink {
 
     // tcWriteFailureSink: the first failure of each kind is told; every one is logged by its writer.
     void write_failed(int kind, const QString& path, const QString& why) override;
+    // The first refused edit of each kind is told, apart from failed writes: the change was dropped.
+    void edit_refused(int kind, const QString& path, const QString& why) override;
 
   private:
     struct tsNotice {
@@ -60,5 +62,6 @@ class tcFileNotices : public tcWriteFailureSink {
     std::vector<tsNotice> m_waiting;
     bool m_show_queued = false;
     bool m_told[WRITE_KIND_COUNT] = {};
+    bool m_told_refused[WRITE_KIND_COUNT] = {};
     bool m_started = false;
 };

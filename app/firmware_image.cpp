@@ -1,9 +1,9 @@
 #include "app/firmware_image.h"
 
-#include <QFile>
-#include <utility>
+#include <algorithm>
 
 #include "app/file_downloader.h"
+#include "core/base/quoted_text.h"
 #include "platform/plain_file.h"
 
 namespace {
@@ -42,11 +42,17 @@ void read_header_line(const QString& line, tsFirmwareHeader& header) {
 tcFirmwareCheck check_firmware_header(const QByteArray& bytes, tsFirmwareHeader& header,
                                       QString& error_text) {
     header = tsFirmwareHeader();
+    // The header is looked for only in its own first bytes: whatever an image holds beyond them costs
+    // nothing here. A line that runs past them ends there only when the file does.
+    const qsizetype window = std::min<qsizetype>(bytes.size(), FIRMWARE_HEADER_MAX_BYTES);
     qsizetype start = 0;
     bool ended = false;
-    while (start < bytes.size()) {
+    while (start < window) {
         qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0) end = bytes.size();
+        if (end < 0 || end >= window) {
+            if (window < bytes.size()) break;
+            end = window;
+        }
         QByteArray raw = bytes.mid(start, end - start);
         start = end + 1;
         raw.replace('\r', QByteArray());
@@ -66,7 +72,7 @@ tcFirmwareCheck check_firmware_header(const QByteArray& bytes, tsFirmwareHeader&
         header.signature != QLatin1String(SIGNATURE_OTHER)) {
         error_text = QStringLiteral("This does not appear to be an KR770HD file!\n") +
                      QStringLiteral("\nSignature wanted: ") + QLatin1String(SIGNATURE_WANTED) +
-                     QStringLiteral("\nSignature found: ") + header.signature;
+                     QStringLiteral("\nSignature found: ") + quoted_text(header.signature);
         return tcFirmwareCheck::BAD_SIGNATURE;
     }
     error_text.clear();
@@ -74,28 +80,16 @@ tcFirmwareCheck check_firmware_header(const QByteArray& bytes, tsFirmwareHeader&
 }
 
 tcFirmwareCheck read_image_file(const QString& path, qint64 max_bytes, QByteArray& bytes) {
-    bytes.clear();
-    QFile file;
-    switch (open_plain_file(path, file, nullptr, max_bytes)) {
+    switch (read_plain_file(path, max_bytes, &bytes)) {
         case tePlainFile::opened:
-            break;
+            return tcFirmwareCheck::OK;
         case tePlainFile::too_large:
             return tcFirmwareCheck::TOO_LARGE;
+        case tePlainFile::read_failed:
+            return tcFirmwareCheck::READ_FAILED;
         default:  // nothing of that name, a folder, FIFO or device, or no permission
             return tcFirmwareCheck::OPEN_FAILED;
     }
-    // What the file held when opened, and one byte more to tell one that has grown since; a grown file is
-    // read on only as far as one byte past the bound.
-    QByteArray read = file.read(file.size() + 1);
-    while (file.error() == QFileDevice::NoError && read.size() <= max_bytes) {
-        const QByteArray more = file.read(max_bytes + 1 - read.size());
-        if (more.isEmpty()) break;
-        read += more;
-    }
-    if (file.error() != QFileDevice::NoError) return tcFirmwareCheck::READ_FAILED;
-    if (read.size() > max_bytes) return tcFirmwareCheck::TOO_LARGE;
-    bytes = std::move(read);
-    return tcFirmwareCheck::OK;
 }
 
 tcFirmwareCheck read_firmware_image(const QString& path, QByteArray& bytes, tsFirmwareHeader& header,
@@ -123,7 +117,8 @@ tcFirmwareCheck read_firmware_image(const QString& path, QByteArray& bytes, tsFi
 }
 
 QString firmware_verify_text(const tsFirmwareHeader& header) {
-    return header.signature + QStringLiteral("\nAP Version: ") + header.ap_version +
-           QStringLiteral("\nDSP Version: ") + header.dsp_version + QStringLiteral("\nFPGA Version: ") +
-           header.fpga_version + QStringLiteral("\nBuild Date: ") + header.build_date;
+    return quoted_text(header.signature) + QStringLiteral("\nAP Version: ") + quoted_text(header.ap_version) +
+           QStringLiteral("\nDSP Version: ") + quoted_text(header.dsp_version) +
+           QStringLiteral("\nFPGA Version: ") + quoted_text(header.fpga_version) +
+           QStringLiteral("\nBuild Date: ") + quoted_text(header.build_date);
 }

@@ -14,6 +14,10 @@ struct tsFirmwareHeader {
     QString build_date = QStringLiteral("???");
 };
 
+// The header lines, "ENDHEADER" and its line feed included, lie within this many first bytes of an image; a
+// real header is a few hundred bytes.
+enum { FIRMWARE_HEADER_MAX_BYTES = 64 * 1024 };
+
 enum class tcFirmwareCheck {
     OK,
     OPEN_FAILED,    // "File open failed"
@@ -23,7 +27,8 @@ enum class tcFirmwareCheck {
     BAD_SIGNATURE,  // a signature other than the two this processor takes
 };
 
-// Reads the header lines of the bytes; error_text is the sentence to show when the result is not OK.
+// Reads the header lines of the bytes, looking no further than FIRMWARE_HEADER_MAX_BYTES; error_text is the
+// sentence to show when the result is not OK, and quotes a text of the file short (quoted_text).
 tcFirmwareCheck check_firmware_header(const QByteArray& bytes, tsFirmwareHeader& header, QString& error_text);
 
 // The whole of an image file of at most max_bytes into bytes: OK, OPEN_FAILED (nothing of that name, no plain
@@ -36,5 +41,5 @@ tcFirmwareCheck read_image_file(const QString& path, qint64 max_bytes, QByteArra
 tcFirmwareCheck read_firmware_image(const QString& path, QByteArray& bytes, tsFirmwareHeader& header,
                                     QString& error_text);
 
-// The text of the "Verify Download" question.
+// The text of the "Verify Download" question, each field quoted short.
 QString firmware_verify_text(const tsFirmwareHeader& header);

@@ -10,6 +10,7 @@
 #include "app/control_group.h"
 #include "app/rq9_bench.h"
 #include "app/sgmap_version.h"
+#include "app/style_sheet_file.h"
 #include "core/base/log_hooks.h"
 #include "core/base/tc_ini_file.h"
 #include "core/files/device_list.h"
@@ -18,7 +19,6 @@
 #include "core/model/change_flags.h"
 #include "core/model/globals.h"
 #include "core/model/live_settings.h"
-#include "platform/plain_file.h"
 #include "ui/message_box_runner.h"
 
 namespace {
@@ -30,8 +30,6 @@ constexpr uint16_t GLOBAL_ACCESS_CHECKSUM_ID = 0x2009;
 constexpr uint16_t GLOBAL_ACCESS_FLAGS_ID = 0x200A;
 // Access flag that keeps a locked front panel on the System page.
 constexpr uint32_t ACCESS_FLAG_SYSTEM_ONLY = 0x10;
-// Far above any real style sheet (a few kilobytes).
-constexpr qint64 STYLE_SHEET_MAX_BYTES = 1024 * 1024;
 
 }  // namespace
 
@@ -45,25 +43,8 @@ void RQ9Widget::startup() {
 }
 
 void RQ9Widget::read_style_sheet() {
-    const QString path =
-        QDir(program_context().folders.working).absoluteFilePath(QStringLiteral("gl_kr770hd.qss"));
-    // Only a plain file of a style sheet's size: a FIFO of that name would hold the start-up until somebody
-    // wrote to it, and gigabytes would never make a style sheet. Anything else counts as no style sheet.
-    QByteArray sheet;
-    QString why;
-    switch (read_plain_file(path, STYLE_SHEET_MAX_BYTES, &sheet, &why)) {
-        case tePlainFile::opened:
-            qApp->setStyleSheet(QString::fromLatin1(sheet));
-            return;
-        case tePlainFile::missing:
-            return;
-        default: {
-            const QByteArray native = QFile::encodeName(path);
-            const QByteArray reason = why.toLocal8Bit();
-            log_error_printf("Style sheet %s not read: %s\n", native.constData(), reason.constData());
-            return;
-        }
-    }
+    apply_style_sheet_file(
+        QDir(program_context().folders.working).absoluteFilePath(QString::fromLatin1(STYLE_SHEET_FILE)));
 }
 
 void RQ9Widget::read_settings_map() {

@@ -24,6 +24,19 @@ constexpr float MAX_OFFSET_HOURS = 24.0f;
 const QDate FIRST_DATE(2000, 1, 1);
 const QDate LAST_DATE(2255, 12, 31);
 
+// The value a field stands for: the typed one when its text differs from the first one shown and converts,
+// else the value given. What the processor reported thus goes back as it came: its text may only approach it
+// (hours to two decimals) or stand for no value the field takes, and neither is the user's doing. False when
+// the field is shown and its text does not convert; a hidden field cannot be corrected, so it never refuses.
+template <typename T>
+bool field_value(const QLineEdit& edit, const QString& first_text, bool shown,
+                 bool (*convert)(const QString&, T&), T& value) {
+    T typed{};
+    const bool converts = convert(edit.text(), typed);
+    if (converts && edit.text() != first_text) value = typed;
+    return converts || !shown;
+}
+
 }  // namespace
 
 QString tz_offset_text(int32_t seconds) { return QString::asprintf("%0.2f", seconds / 3600.0); }
@@ -108,6 +121,9 @@ tcTimeDateSetDlg::tcTimeDateSetDlg(QWidget* parent, const tsTimeDateValues& valu
     m_clock->setDateTime(QDateTime(m_values.date, m_values.time));
     m_server_edit->setText(ipv4_text(m_values.server));
     m_tz_edit->setText(tz_offset_text(m_values.tz_offset));
+    // As the edits hold them: the server's mask pads the text with blanks.
+    m_shown_offset = m_tz_edit->text();
+    m_shown_server = m_server_edit->text();
     m_hour24_box->setChecked(m_values.hour24);
     m_pc_time_box->setChecked(true);
     m_clock->setEnabled(false);
@@ -166,20 +182,18 @@ void tcTimeDateSetDlg::refuse(const QString& text, QWidget* field) {
 }
 
 void tcTimeDateSetDlg::accept() {
-    int32_t offset = 0;
-    if (!tz_offset_from_text(m_tz_edit->text(), offset)) {
+    int32_t offset = m_values.tz_offset;
+    // Both fields belong to SNTP mode and are hidden in manual mode.
+    if (!field_value(*m_tz_edit, m_shown_offset, m_values.sntp, &tz_offset_from_text, offset)) {
         refuse(QStringLiteral("The time zone offset must be a number of hours from -24 to 24."), m_tz_edit);
         return;
     }
-    tsIpv4Octets server{};
-    if (!ipv4_octets_from_text(m_server_edit->text(), server)) {
-        if (m_values.sntp) {
-            refuse(QStringLiteral("The SNTP server IP address must be four numbers from 0 to 255, "
-                                  "such as 192.168.1.10."),
-                   m_server_edit);
-            return;
-        }
-        server = {255, 255, 255, 255};
+    tsIpv4Octets server = m_values.server;
+    if (!field_value(*m_server_edit, m_shown_server, m_values.sntp, &ipv4_octets_from_text, server)) {
+        refuse(QStringLiteral("The SNTP server IP address must be four numbers from 0 to 255, "
+                              "such as 192.168.1.10."),
+               m_server_edit);
+        return;
     }
     m_values.date = m_clock->date();
     m_values.time = m_clock->time();

@@ -54,9 +54,11 @@ class tcTimeDateSetDlg : public QDialog {
     void on_pctimeBox_stateChanged(int state);
     // Every 100 ms: the clock follows this PC's clock while "Use this PC's time." is ticked in manual mode.
     void slot_timer();
-    // Refuses, in an "Error" box with the dialog left open, an offset that is no number of hours within
-    // +-24 h, and in SNTP mode a server that is no IPv4 address. In manual mode such a server is sent as
-    // 255.255.255.255, which the processor does not use then.
+    // Offset and server go back exactly as the caller gave them unless the user changed their text. Only the
+    // fields the mode shows are checked: in SNTP mode an offset that is no number of hours within +-24 h, or
+    // a server that is no IPv4 address, is refused in an "Error" box with the dialog left open, whether typed
+    // or as given. In manual mode both are hidden and never refuse anything: a text typed there before the
+    // switch is sent when it converts, and the given value otherwise.
     void accept() override;
 
   private:
@@ -76,6 +78,9 @@ class tcTimeDateSetDlg : public QDialog {
     QDateTimeEdit* m_clock;
     QCheckBox* m_hour24_box;
     QCheckBox* m_pc_time_box;
+    // The texts the offset and server edits first showed: a field whose text still reads so was not changed.
+    QString m_shown_offset;
+    QString m_shown_server;
 };
 
 // The offset as the dialog shows it: hours with two decimals ("-5.00" for -18000 s).

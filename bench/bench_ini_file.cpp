@@ -2,9 +2,9 @@
 // file and in a device file, a file of a few hundred bytes whose entities expand to 7 MiB, read, written
 // back and read again as the program does across two runs; DTDs that give thousands of elements thousands
 // of default attributes (or declare them without defaults), or declare a hundred thousand of them; one
-// section whose long name every key would repeat; and a damaged 2 GB sparse file, which is kept aside as the
-// store keeps a damaged file. Run one case at a time (--benchmark_filter) under /usr/bin/time -v for its peak
-// memory.
+// section whose long name every key would repeat; a damaged 2 GB sparse file, which is kept aside as the
+// store keeps a damaged file; and files of many tiny sections, up to the bound of each kind of file and past
+// it. Run one case at a time (--benchmark_filter) under /usr/bin/time -v for its peak memory.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -36,7 +36,7 @@ void time_configuration_read(benchmark::State& state, const QByteArray& bytes) {
         put(path, bytes);
         state.ResumeTiming();
         tcIniFile ini(path, tcIniFile::KIND_XML);
-        benchmark::DoNotOptimize(ini.sections().size());
+        benchmark::DoNotOptimize(ini.contains("OPTIONS", "ONLINE"));
     }
 }
 
@@ -76,7 +76,7 @@ void BM_ConfigurationEntityExpansion(benchmark::State& state) {
             ini.write_int("OPTIONS", "CONTROL", 1);
         }
         tcIniFile again(path, tcIniFile::KIND_XML);
-        benchmark::DoNotOptimize(again.sections().size());
+        benchmark::DoNotOptimize(again.contains("OPTIONS", "ONLINE"));
     }
 }
 BENCHMARK(BM_ConfigurationEntityExpansion)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -129,6 +129,47 @@ BENCHMARK(BM_ConfigurationLongSectionName)
     ->Args({100 * 1024, 10000})
     ->Args({1024 * 1024, 50000})
     ->Args({8 * 1024 * 1024, 700000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// <INI><s0 k=""/><s1 k=""/>...</INI> as a configuration file: 256 KB, 1 MB, and the bound (1 MiB). A store
+// that kept a table for every section took 0.78 s and 122 MB for 256 KB, 2.5 s and 420 MB for 1 MB.
+void BM_ConfigurationTinySections(benchmark::State& state) {
+    time_configuration_read(state, hostile_ini::tiny_sections(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_ConfigurationTinySections)
+    ->Arg(256 * 1024)
+    ->Arg(1000 * 1000)
+    ->Arg(static_cast<int>(tcIniFile::MAX_XML_FILE_BYTES))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The same as a device file: the bound (64 KiB), and 1 MB, past it.
+void BM_DeviceFileTinySections(benchmark::State& state) {
+    time_device_file_read(state, hostile_ini::tiny_sections(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_DeviceFileTinySections)
+    ->Arg(static_cast<int>(DEVICE_FILE_MAX_BYTES))
+    ->Arg(1000 * 1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A store of tiny sections read and written back, as at every start and close of the program.
+void BM_ConfigurationTinySectionsWrittenBack(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kr770xmavo.ini"));
+    const QByteArray bytes = hostile_ini::tiny_sections(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        put(path, bytes);
+        state.ResumeTiming();
+        tcIniFile ini(path, tcIniFile::KIND_XML);
+        ini.write_int("OPTIONS", "CONTROL", 1);
+        benchmark::DoNotOptimize(ini.flush());
+    }
+}
+BENCHMARK(BM_ConfigurationTinySectionsWrittenBack)
+    ->Arg(1000 * 1000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

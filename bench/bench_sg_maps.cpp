@@ -1,6 +1,6 @@
 // The settings map's reader on a hostile map: tens of thousands of setting names, each adjustment naming
-// one of them, read as the program reads the map at start-up. Run one case at a time (--benchmark_filter)
-// under /usr/bin/time -v for its peak memory.
+// one of them, read as the program reads the map at start-up; a map past the bound is refused unread. Run one
+// case at a time (--benchmark_filter) under /usr/bin/time -v for its peak memory.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -22,7 +22,7 @@ void put_enciphered(const QString& path, QByteArray bytes) {
         std::abort();
 }
 
-// Setting names and look-ups: 1.2 MB, and 6 MB.
+// Setting names and look-ups: 0.96 MB, just under the bound, and 6 MB, past it.
 void BM_SettingsMapManyNames(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kr770hd_sgmap.bin"));
@@ -32,14 +32,15 @@ void BM_SettingsMapManyNames(benchmark::State& state) {
     put_enciphered(path, xml);
     const QByteArray key(reinterpret_cast<const char*>(CIPHER_DEFAULT_SG_MAP_KEY),
                          sizeof CIPHER_DEFAULT_SG_MAP_KEY);
+    const int want = xml.size() <= SG_MAP_MAX_BYTES ? 0 : -1;
     for (auto _ : state) {
         tcSgMaps maps(path, dir.filePath(QStringLiteral("kr770hd_sgmap.log")), key);
-        if (maps.read() != 0) std::abort();
+        if (maps.read() != want) std::abort();
         benchmark::DoNotOptimize(maps.table(0)->adjustments.size());
     }
 }
 BENCHMARK(BM_SettingsMapManyNames)
-    ->Args({20000, 35000})
+    ->Args({16000, 28000})
     ->Args({100000, 175000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

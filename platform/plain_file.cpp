@@ -22,6 +22,9 @@ tePlainFile refuse_errno(int error, QString* why) {
 
 const char* const NOT_PLAIN = "not a plain file";
 
+// What a file that grew after it was opened is read on by, when no bound stops it.
+const qint64 UNBOUNDED_READ_PIECE = 1 << 20;
+
 }  // namespace
 
 QString plain_file_too_large_text(qint64 max_bytes) {
@@ -65,18 +68,19 @@ tePlainFile read_plain_file(const QString& path, qint64 max_bytes, QByteArray* b
     QFile file;
     const tePlainFile opened = open_plain_file(path, file, why, max_bytes);
     if (opened != tePlainFile::opened) return opened;
-    const QString larger = plain_file_too_large_text(max_bytes);
-    const qint64 size = file.size();
-    // One byte more than the file held when it was looked at shows one that has grown since.
-    QByteArray read = file.read(size + 1);
-    if (file.error() != QFileDevice::NoError) return refuse(tePlainFile::failed, file.errorString(), why);
-    while (read.size() <= max_bytes) {
-        const QByteArray more = file.read(max_bytes + 1 - read.size());
+    const bool bounded = max_bytes >= 0;
+    // One byte more than the file held when it was looked at shows one that has grown since; a grown file is
+    // read on only as far as one byte past the bound.
+    QByteArray read = file.read(file.size() + 1);
+    while (file.error() == QFileDevice::NoError && (!bounded || read.size() <= max_bytes)) {
+        const QByteArray more = file.read(bounded ? max_bytes + 1 - read.size() : UNBOUNDED_READ_PIECE);
         if (more.isEmpty()) break;
         read += more;
     }
-    if (file.error() != QFileDevice::NoError) return refuse(tePlainFile::failed, file.errorString(), why);
-    if (read.size() > max_bytes) return refuse(tePlainFile::too_large, larger, why);
+    if (file.error() != QFileDevice::NoError)
+        return refuse(tePlainFile::read_failed, file.errorString(), why);
+    if (bounded && read.size() > max_bytes)
+        return refuse(tePlainFile::too_large, plain_file_too_large_text(max_bytes), why);
     *bytes = std::move(read);
     return tePlainFile::opened;
 }

@@ -8,11 +8,12 @@
 #include <QString>
 
 enum class tePlainFile {
-    opened,     // a plain file, open for reading; its size is the file's size()
-    missing,    // nothing of that name (or a symbolic link leading nowhere)
-    not_plain,  // a folder, FIFO, socket or device: never opened
-    too_large,  // a plain file larger than the reader takes: nothing was read
-    failed,     // a plain file that could not be opened or read (permissions, an I/O error)
+    opened,       // a plain file, open for reading; its size is the file's size()
+    missing,      // nothing of that name (or a symbolic link leading nowhere)
+    not_plain,    // a folder, FIFO, socket or device: never opened
+    too_large,    // a plain file larger than the reader takes: nothing was read
+    failed,       // a plain file that could not be opened (permissions)
+    read_failed,  // a plain file opened whose read failed (an I/O error)
 };
 
 // Opens path for reading into file when it names a plain file (symbolic links followed). The name is
@@ -23,7 +24,8 @@ enum class tePlainFile {
 tePlainFile open_plain_file(const QString& path, QFile& file, QString* why = nullptr, qint64 max_bytes = -1);
 
 // The whole of a plain file of at most max_bytes. A larger file is too_large before a byte is read; one
-// that grows past max_bytes while it is read is too_large as well, and bytes is then left empty.
+// that grows past max_bytes while it is read is too_large as well, and bytes is then left empty. A negative
+// max_bytes is no bound, as for open_plain_file.
 tePlainFile read_plain_file(const QString& path, qint64 max_bytes, QByteArray* bytes, QString* why = nullptr);
 
 // The reason given for a file larger than max_bytes.

@@ -1,5 +1,6 @@
 #include "platform/profile_file.h"
 
+#include <QByteArrayView>
 #include <QFileInfo>
 #include <QList>
 #include <cstring>
@@ -104,19 +105,54 @@ qsizetype find_key(const QList<QByteArray>& lines, qsizetype first, qsizetype en
     return -1;
 }
 
-// The value when section and key exist; false otherwise.
+QByteArrayView trim_view(QByteArrayView text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && is_blank(text[first])) ++first;
+    while (last > first && is_blank(text[last - 1])) --last;
+    return text.sliced(first, last - first);
+}
+
+bool same_name(QByteArrayView a, const QByteArray& b) {
+    return same_name(QByteArray::fromRawData(a.data(), a.size()), b);
+}
+
+// The value when section and key exist; false otherwise. Every call reads the file afresh, so the lines are
+// looked at where they lie, one pass and nothing copied but the value found: a file of a million tiny lines
+// costs a millisecond or two, not a list of a million lines.
 bool lookup(const char* section, const char* key, const QString& path, QByteArray* value) {
     if (!section || !key) return false;
-    const tsProfileText text = load(path);
-    if (!text.readable) return false;
-    qsizetype first = 0;
-    qsizetype end = 0;
-    find_section(text.lines, trim_blanks(section), &first, &end);
-    if (first < 0) return false;
-    const qsizetype at = find_key(text.lines, first, end, trim_blanks(key));
-    if (at < 0) return false;
-    *value = unquoted(classify(text.lines[at]).value);
-    return true;
+    QByteArray bytes;
+    if (read_plain_file(path, PROFILE_MAX_FILE_BYTES, &bytes) != tePlainFile::opened) return false;
+    const QByteArray section_name = trim_blanks(section);
+    const QByteArray key_name = trim_blanks(key);
+    const QByteArrayView all(bytes);
+    bool in_section = false;
+    for (qsizetype start = 0; start <= all.size();) {
+        const void* newline = std::memchr(all.data() + start, '\n', static_cast<size_t>(all.size() - start));
+        const qsizetype end = newline ? static_cast<const char*>(newline) - all.data() : all.size();
+        QByteArrayView line = all.sliced(start, end - start);
+        if (start == 0 && line.startsWith("\xEF\xBB\xBF")) line = line.sliced(3);
+        line = trim_view(line);
+        start = end + 1;
+        if (line.startsWith('[')) {
+            qsizetype close = line.size() - 1;
+            while (close > 0 && line[close] != ']') --close;
+            if (close <= 0) continue;
+            // Only the first section of that name counts, and it ends at the next header.
+            if (in_section) return false;
+            in_section = same_name(trim_view(line.sliced(1, close - 1)), section_name);
+            continue;
+        }
+        if (!in_section) continue;
+        qsizetype equals = 0;
+        while (equals < line.size() && line[equals] != '=') ++equals;
+        if (equals == line.size()) continue;
+        if (equals <= 0 || !same_name(trim_view(line.first(equals)), key_name)) continue;
+        *value = unquoted(trim_view(line.sliced(equals + 1)).toByteArray());
+        return true;
+    }
+    return false;
 }
 
 bool has_line_break(const char* s) { return strchr(s, '\n') || strchr(s, '\r'); }
@@ -221,5 +257,13 @@ bool profile_write_string(const char* section, const char* key, const char* valu
             lines.insert(insert, key_name + "=" + value + cr);
         }
     }
-    return write_file_atomically(path, lines.join('\n'), error);
+    // What this file's own reader would refuse is not written: the file stays as it was.
+    const QByteArray bytes = lines.join('\n');
+    if (bytes.size() > PROFILE_MAX_FILE_BYTES) {
+        if (error)
+            *error =
+                QStringLiteral("the file would be %1").arg(plain_file_too_large_text(PROFILE_MAX_FILE_BYTES));
+        return false;
+    }
+    return write_file_atomically(path, bytes, error);
 }

@@ -28,6 +28,7 @@ int32_t profile_read_int(const char* section, const char* key, int32_t default_v
 // Sets key=value in section, creating the file (owner read and write only), the section or
 // the key as needed; every other line of the file stays as it was. A name or value that the
 // file could not hold (a line break, a key with "=" or starting with "[", an empty name) is
-// refused. The file is replaced atomically. false (with *error) when nothing was written.
+// refused, and so is a change after which the file would be larger than PROFILE_MAX_FILE_BYTES. The file is
+// replaced atomically. false (with *error) when nothing was written.
 bool profile_write_string(const char* section, const char* key, const char* value, const QString& path,
                           QString* error = nullptr);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/base/log_hooks.h"
+#include "core/base/quoted_text.h"
 #include "core/files/preset_file.h"
 #include "platform/confined_name.h"
 #include "platform/plain_file.h"
@@ -311,7 +312,7 @@ int build_preset_package(const QString& output, const QString& folder, QString* 
     QString why;
     auto fail = [&](const QString& text) {
         log_printf(0, LOG_LEVEL_ERROR, "Preset package %s not built: %s\n", local_path(output).constData(),
-                   text.toLocal8Bit().constData());
+                   quoted_text(text).toLocal8Bit().constData());
         if (error) *error = text;
         return -1;
     };
@@ -346,7 +347,7 @@ int build_preset_package(const QString& output, const QString& folder, QString* 
 bool unpack_preset_package(const tsPresetContext& context, const QString& package, const QString& name) {
     auto fail = [&](const QString& why) {
         log_printf(0, LOG_LEVEL_ERROR, "Preset package %s not installed: %s\n",
-                   local_path(package).constData(), why.toLocal8Bit().constData());
+                   local_path(package).constData(), quoted_text(why).toLocal8Bit().constData());
         return false;
     };
     if (context.favorites_dir.isEmpty() || !folder_name_ok(name))

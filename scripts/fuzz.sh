@@ -73,6 +73,7 @@ for t in "${targets[@]}"; do
     # The words of the XML formats help the mutations past the parser.
     case "$t" in
         ini_xml | device_file) dict="$here/tests/fuzz/dict/config_xml.dict" ;;
+        skin_entity) dict="$here/tests/fuzz/dict/skin_document.dict" ;;
         *) dict="$here/tests/fuzz/dict/$t.dict" ;;
     esac
     # Every input runs under a time and a memory limit, so an input that costs too much is found as a fault,
@@ -82,7 +83,7 @@ for t in "${targets[@]}"; do
     # 2048 MB, as the sanitizers' shadow and quarantine and the fuzzer's corpus grow over a long run (a
     # skin run reaches some 800 MB in its first minute).
     case "$t" in
-        skin_document | skin_file) timeout=6 ;;
+        skin_document | skin_entity | skin_picture | skin_file) timeout=6 ;;
         *) timeout=3 ;;
     esac
     options=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -malloc_limit_mb=512

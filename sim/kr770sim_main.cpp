@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
 
     tcSimServer server(config);
     for (const auto& f : cl.faults) server.set_fault(f.first, true, f.second);
+    server.with_device([&cl](tcSimDevice& device) {
+        device.hold_clock_setting(cl.clock_mode, cl.sntp_server, cl.tz_offset);
+    });
     if (!server.start(error)) {
         print_line(stderr, "kr770sim: " + error);
         return 1;

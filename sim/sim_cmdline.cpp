@@ -1,6 +1,7 @@
 #include "sim/sim_cmdline.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/sockets.h"
 
@@ -14,6 +15,18 @@ bool parse_number(const std::string& text, long lo, long hi, long& value) {
     const long v = std::strtol(text.c_str(), nullptr, 10);
     if (v < lo || v > hi) return false;
     value = v;
+    return true;
+}
+
+// A signed decimal number within a 32-bit integer.
+bool parse_int32(const std::string& text, int32_t& value) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string digits = negative ? text.substr(1) : text;
+    long magnitude = 0;
+    if (!parse_number(digits, 0, 2147483648L, magnitude)) return false;
+    const long v = negative ? -magnitude : magnitude;
+    if (v > 2147483647L) return false;
+    value = static_cast<int32_t>(v);
     return true;
 }
 
@@ -95,6 +108,28 @@ bool sim_parse_command_line(int argc, const char* const* argv, tsSimCommandLine&
                 return false;
             }
             cl.live_preset = static_cast<int>(number) - 1;
+        } else if (arg == "--clock") {
+            if (!take_value("--clock")) return false;
+            if (value != "manual" && value != "sntp") {
+                error = "--clock: \"" + value + "\" is none of manual, sntp";
+                return false;
+            }
+            cl.clock_mode = value == "sntp" ? 1 : 0;
+        } else if (arg == "--sntp-server") {
+            if (!take_value("--sntp-server")) return false;
+            uint32_t address;
+            if (!sock_parse_ipv4(value.c_str(), &address)) {
+                error = "--sntp-server: \"" + value + "\" is no IPv4 address (four numbers 0-255, dotted)";
+                return false;
+            }
+            // Network order: the first octet is the first byte in memory.
+            std::memcpy(cl.sntp_server, &address, 4);
+        } else if (arg == "--tz-offset") {
+            if (!take_value("--tz-offset")) return false;
+            if (!parse_int32(value, cl.tz_offset)) {
+                error = "--tz-offset: \"" + value + "\" is no whole number of seconds within 32 bits";
+                return false;
+            }
         } else if (arg == "--fault") {
             if (!take_value("--fault")) return false;
             tcSimFault fault;
@@ -118,6 +153,7 @@ std::string sim_usage_text() {
     std::string t =
         "Usage: kr770sim [--listen ADDR] [--port N] [--password TEXT] [--log-frames]\n"
         "                [--meter-interval MS] [--meter-pattern live|static|ramp] [--live-preset N]\n"
+        "                [--clock manual|sntp] [--sntp-server ADDR] [--tz-offset SECONDS]\n"
         "                [--fault NAME[=N]]...\n"
         "\n"
         "A simulated KR770HD processor: it speaks the device protocol on TCP, sends meter records over UDP\n"
@@ -136,6 +172,10 @@ std::string sim_usage_text() {
         "  --live-preset N       the preset, 1 to 80, the live slot starts on (default 20, the factory\n"
         "                        preset \"Adult Hits\"; 31, \"WXKR Morning Drive\", is tweaked through the\n"
         "                        \"GUI Pro\" settings map, which the program's Sound page refuses)\n"
+        "  --clock MODE          the clock setting it starts with: manual (the default) or sntp\n"
+        "  --sntp-server ADDR    the time server it starts with (default 0.0.0.0)\n"
+        "  --tz-offset SECONDS   the time-zone offset it starts with (default 0); any 32-bit number is\n"
+        "                        taken, as a damaged setting would be reported\n"
         "  --fault NAME[=N]      switch a fault on; may be repeated. Faults:\n";
     for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
         const tcSimFault f = static_cast<tcSimFault>(i);

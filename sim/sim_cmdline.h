@@ -21,6 +21,11 @@ struct tsSimCommandLine {
     tcSimMeterPattern meter_pattern = tcSimMeterPattern::LIVE;
     int live_preset = SIM_START_PRESET;  // a preset slot, 0-79; given as the preset's number, 1-80
     std::vector<std::pair<tcSimFault, int>> faults;
+    // The clock setting the processor starts with: manual or time-server mode, the server, and the offset in
+    // seconds, any 32-bit number, so that a damaged setting can be shown to the program.
+    uint8_t clock_mode = 0;
+    uint8_t sntp_server[4] = {0, 0, 0, 0};
+    int32_t tz_offset = 0;
 };
 
 // Options take their value as the next argument or after "=" (--port=0). False with a reason on an unknown

@@ -415,8 +415,8 @@ bool tcSimDevice::set_clock(const tsWireTime& time, int64_t now_ms) {
     if (time.clock_mode > 1 || time.hour > 23 || time.minute > 59 || time.second > 59) return false;
     // A time-server setting carries the date shown in the dialog as well; only a manual one must be a date.
     if (time.clock_mode == 0 && !sim_valid_date(time.year, time.month, time.day)) return false;
-    // Offsets beyond a day are no time zone.
-    if (time.tz_offset < -86400 || time.tz_offset > 86400) return false;
+    // Offsets beyond a day are no time zone to follow the server in; a manual clock never reads its offset.
+    if (time.clock_mode == 1 && (time.tz_offset < -86400 || time.tz_offset > 86400)) return false;
     m_clock_mode = time.clock_mode;
     std::memcpy(m_sntp, time.sntp_address, 4);
     m_tz_offset = time.tz_offset;
@@ -426,6 +426,12 @@ bool tcSimDevice::set_clock(const tsWireTime& time, int64_t now_ms) {
         m_clock_set_ms = now_ms;
     }
     return true;
+}
+
+void tcSimDevice::hold_clock_setting(uint8_t clock_mode, const uint8_t* server4, int32_t tz_offset) {
+    m_clock_mode = clock_mode;
+    if (server4 != nullptr) std::memcpy(m_sntp, server4, 4);
+    m_tz_offset = tz_offset;
 }
 
 void tcSimDevice::store_firmware(const std::vector<uint8_t>& image) {

@@ -109,8 +109,12 @@ class tcSimDevice {
     // The clock runs on from the moment it is set; now_ms is a steady time in milliseconds. In time-server
     // mode it follows the host's clock moved by the time-zone offset.
     tsSimClock clock_at(int64_t now_ms) const;
-    // False, changing nothing, for a date or time that does not exist.
+    // False, changing nothing, for a date or time that does not exist, or a time-server setting whose offset
+    // is no time zone. A manual setting keeps whatever offset it carries: the processor does not use it then.
     bool set_clock(const tsWireTime& time, int64_t now_ms);
+    // The mode, server and offset as the processor's own memory holds them, set from its front panel or left
+    // damaged, whatever they are; the date and time run on.
+    void hold_clock_setting(uint8_t clock_mode, const uint8_t* server4, int32_t tz_offset);
 
     // The image of the last completed firmware download, and how many downloads completed.
     const std::vector<uint8_t>& firmware_image() const { return m_firmware; }

@@ -57,6 +57,7 @@ void tcBench::clear() {
     m_right_capture = nullptr;
     m_objects.clear();
     m_picture_pixels = 0;
+    m_picture_bytes = 0;
     m_attached_draws = 0;
     m_attached_draws_refused = false;
     m_containers.clear();
@@ -88,6 +89,12 @@ void tcBench::report(const char* format, ...) {
 }
 
 tcSkinFont* tcBench::find_font(const char* name) { return m_parent ? m_parent->find_font(name) : nullptr; }
+
+bool tcBench::take_picture_bytes(int64_t bytes) {
+    if (bytes < 0 || bytes > BENCH_PICTURE_FILE_BYTES - m_picture_bytes) return false;
+    m_picture_bytes += bytes;
+    return true;
+}
 
 bool tcBench::take_picture_pixels(int64_t pixels) {
     if (pixels < 0 || pixels > BENCH_PICTURE_BUDGET - m_picture_pixels) return false;

@@ -24,6 +24,11 @@ class tcSkinFont;
 // gigabytes of pixels.
 constexpr int64_t BENCH_PICTURE_BUDGET = int64_t{64} * 800 * 240;
 
+// The bytes of picture files one skin may read together: the default skin's come to about 140 KB, and forty
+// pictures of the window's size stored without compression to 30 MB. Every byte read is also a byte its
+// decoder steps over, so this bounds the time a skin's pictures take as much as the memory.
+constexpr int64_t BENCH_PICTURE_FILE_BYTES = int64_t{32} * 1024 * 1024;
+
 // The attached frames and labels one paint of the bench draws at most: as many as a skin may hold objects.
 // A skin attaches each object to the one element it stands in, so drawing every object from the one it
 // hangs in comes to fewer; only labels that share a list of attached labels through inherit, and hang in
@@ -69,6 +74,9 @@ class tcBench : public tcXmlData {
     bool take_picture_pixels(int64_t pixels);
     // What is left of BENCH_PICTURE_BUDGET.
     int64_t picture_pixels_left() const { return BENCH_PICTURE_BUDGET - m_picture_pixels; }
+    // The same for the bytes of picture files, against BENCH_PICTURE_FILE_BYTES.
+    bool take_picture_bytes(int64_t bytes);
+    int64_t picture_bytes_left() const { return BENCH_PICTURE_FILE_BYTES - m_picture_bytes; }
 
     // Input from the host widget, in device pixels.
     int press_left(int x, int y);
@@ -137,6 +145,7 @@ class tcBench : public tcXmlData {
     float m_zoom_y = 1.0f;
     tcGuiObjectList m_objects;
     int64_t m_picture_pixels = 0;
+    int64_t m_picture_bytes = 0;
     int m_attached_draws = 0;
     bool m_attached_draws_refused = false;
     std::vector<std::unique_ptr<tcSkinContainer>> m_containers;

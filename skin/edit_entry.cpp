@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include "core/base/quoted_text.h"
 #include "skin/bench.h"
 #include "skin/display_edit_dialog.h"
 #include "skin/gui_mechanics.h"
@@ -16,7 +17,7 @@ bool run_edit_entry(const tcGuiObject& object, const tsEditEntry& entry, QString
     QString pattern = QString::fromLatin1(entry.pattern.text(), entry.pattern.length());
     if (!QRegularExpression(pattern).isValid()) {
         bench->report("ERROR: Input pattern of %s cannot be read; the default pattern is used",
-                      object.name().text());
+                      quoted_bytes(object.name()).constData());
         pattern = QString::fromLatin1(EDIT_DEFAULT_PATTERN);
     }
     tcDisplayEditDlg dialog(host, QString::fromLatin1(entry.units.text(), entry.units.length()), pattern);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "core/base/quoted_text.h"
 #include "skin/bench.h"
 #include "skin/graph_axis.h"
 #include "skin/gui_mechanics.h"
@@ -58,8 +59,8 @@ void tcGuiGraph::prepare_cache() {
         if (fits) m_cache_pixels = pixels;
     }
     if (!fits && m_bench)
-        m_bench->report("ERROR: Graph %s of %d x %d pixels cannot be drawn", m_name.text(), m_width,
-                        m_height);
+        m_bench->report("ERROR: Graph %s of %d x %d pixels cannot be drawn", quoted_bytes(m_name).constData(),
+                        m_width, m_height);
     m_cache = fits ? QImage(m_width, m_height, QImage::Format_ARGB32_Premultiplied) : QImage();
     m_plot_rect = clamped_rect(int64_t{m_x} + m_plot_left, int64_t{m_y} + m_plot_top,
                                int64_t{m_x} + m_plot_left + m_plot_width - 1,

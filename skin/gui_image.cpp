@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <utility>
 
+#include "core/base/quoted_text.h"
 #include "platform/plain_file.h"
 #include "skin/bench.h"
+#include "skin/picture_shape.h"
 #include "skin/skin_paths.h"
 
 tcGuiImage::tcGuiImage(const tcString& name, tcBench* bench, int id)
@@ -26,15 +28,15 @@ void tcGuiImage::set_file(const QString& name) {
         const QByteArray shown = name.toUtf8();
         m_bench->report(
             "ERROR: Image %s: file \"%s\" lies outside the skin folder and the shared image folder",
-            m_name.text(), shown.constData());
+            quoted_bytes(m_name).constData(), shown.constData());
     }
 }
 
 void tcGuiImage::set_sections(int sections) {
     if (sections <= 0) {
         if (m_bench)
-            m_bench->report("ERROR: Image %s: %d sections cannot be drawn; 1 is used", m_name.text(),
-                            sections);
+            m_bench->report("ERROR: Image %s: %d sections cannot be drawn; 1 is used",
+                            quoted_bytes(m_name).constData(), sections);
         sections = 1;
     }
     m_sections = sections;
@@ -50,10 +52,11 @@ int64_t picture_file_limit(int64_t pixels) { return pixels * 16 + 64 * 1024; }
 namespace {
 
 // The size a picture's header gives, or an invalid size when the file is no picture we can size without
-// decoding it. Only the header is read.
-QSize header_size(QIODevice& device) {
+// decoding it, and the format the header names. Only the header is read.
+QSize header_size(QIODevice& device, QByteArray* format) {
     QImageReader reader(&device);
     const QSize size = reader.size();
+    *format = reader.format();
     // A size too large to decode is found out now, so the object never takes a size it cannot draw.
     const qint64 bytes = qint64{size.width()} * size.height() * 4;
     if (!size.isValid() || size.isEmpty() || bytes > qint64{QImageReader::allocationLimit()} * 1024 * 1024)
@@ -69,33 +72,62 @@ QByteArray tcGuiImage::read_picture_file() {
     if (m_path.isEmpty() || open_plain_file(m_path, file) != tePlainFile::opened) return QByteArray();
     const qint64 length = file.size();
     const QByteArray shown = QFileInfo(m_path).fileName().toUtf8();
-    // Sized before a byte is read: no picture that may still be decoded comes in a file this large.
-    const int64_t left = m_bench ? m_bench->picture_pixels_left() : BENCH_PICTURE_BUDGET;
-    if (length > picture_file_limit(left)) {
+    // Sized before a byte is read.
+    const int64_t pixels_left = m_bench ? m_bench->picture_pixels_left() : BENCH_PICTURE_BUDGET;
+    const int64_t bytes_left = m_bench ? m_bench->picture_bytes_left() : BENCH_PICTURE_FILE_BYTES;
+    if (length > picture_file_limit(pixels_left) || length > bytes_left) {
         if (m_bench)
             m_bench->report(
                 "ERROR: Image %s: file \"%s\" of %lld bytes is larger than any picture the skin's pictures "
                 "may still take; it is not drawn",
-                m_name.text(), shown.constData(), static_cast<long long>(length));
+                quoted_bytes(m_name).constData(), shown.constData(), static_cast<long long>(length));
+        return QByteArray();
+    }
+    if (length > PICTURE_FILE_MAX_BYTES) {
+        if (m_bench)
+            m_bench->report(
+                "ERROR: Image %s: file \"%s\" of %lld bytes is larger than a skin picture may be (%lld "
+                "bytes); it is not drawn",
+                m_name.text(), shown.constData(), static_cast<long long>(length),
+                static_cast<long long>(PICTURE_FILE_MAX_BYTES));
         return QByteArray();
     }
     // Every format the toolkit reads gives its size in its header; a file whose header gives none is no
     // picture that can be checked before it is decoded.
-    const QSize size = header_size(file);
+    QByteArray format;
+    const QSize size = header_size(file, &format);
     if (!size.isValid()) return QByteArray();
     if (length > picture_file_limit(int64_t{size.width()} * size.height())) {
         if (m_bench)
             m_bench->report(
                 "ERROR: Image %s: file \"%s\" of %lld bytes is larger than a picture of %d x %d pixels "
                 "needs; it is not drawn",
-                m_name.text(), shown.constData(), static_cast<long long>(length), size.width(),
-                size.height());
+                quoted_bytes(m_name).constData(), shown.constData(), static_cast<long long>(length),
+                size.width(), size.height());
         return QByteArray();
     }
-    if (!fits_budget(size) || !file.seek(0)) return QByteArray();
+    if (!file.seek(0)) return QByteArray();
     // No more than the size looked at: a file that grows meanwhile brings nothing more.
     QByteArray encoded = file.read(length);
     if (encoded.isEmpty()) return QByteArray();
+    switch (keep_picture_pixels(encoded, format)) {
+        case tePictureShape::kept:
+            break;
+        case tePictureShape::format_refused:
+            if (m_bench)
+                m_bench->report(
+                    "ERROR: Image %s: file \"%s\" is a picture of the format \"%s\", which skin pictures "
+                    "cannot be; it is not drawn",
+                    m_name.text(), shown.constData(), format.constData());
+            return QByteArray();
+        case tePictureShape::too_many_scans:
+            if (m_bench)
+                m_bench->report("ERROR: Image %s: file \"%s\" comes in more than %d scans; it is not drawn",
+                                m_name.text(), shown.constData(), PICTURE_JPEG_MAX_SCANS);
+            return QByteArray();
+    }
+    if (!fits_budget(size)) return QByteArray();
+    if (m_bench) m_bench->take_picture_bytes(length);
     m_size = size;
     return encoded;
 }
@@ -123,7 +155,7 @@ bool tcGuiImage::fits_budget(const QSize& size) {
     m_bench->report(
         "ERROR: Image %s: a picture of %d x %d pixels is more than the skin's pictures may still take; it is "
         "not drawn",
-        m_name.text(), size.width(), size.height());
+        quoted_bytes(m_name).constData(), size.width(), size.height());
     return false;
 }
 
@@ -132,7 +164,8 @@ void tcGuiImage::take_picture() const {
     QImage picture = m_decode->take();
     m_decode.reset();
     if (picture.size() != m_size) {
-        if (m_bench) m_bench->report("ERROR: Image %s: the picture cannot be read", m_name.text());
+        if (m_bench)
+            m_bench->report("ERROR: Image %s: the picture cannot be read", quoted_bytes(m_name).constData());
         return;
     }
     m_pixmap = QPixmap::fromImage(std::move(picture));

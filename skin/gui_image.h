@@ -5,8 +5,10 @@
 // Preparing reads the file and its size and hands the bytes to a worker to decode, so the rest of the
 // program starts meanwhile; the picture is taken when it is first drawn or asked for. The bytes are
 // read at once because a packed skin's folder is removed once the skin has loaded. The pictures of a
-// bench share one budget of decoded pixels (BENCH_PICTURE_BUDGET), and a file is read only when its
-// size on disk is one that the picture its header declares could have (picture_file_limit).
+// bench share one budget of decoded pixels (BENCH_PICTURE_BUDGET) and one of file bytes
+// (BENCH_PICTURE_FILE_BYTES); a file is read only when its size on disk is within PICTURE_FILE_MAX_BYTES and
+// one that the picture its header declares could have (picture_file_limit), and only its formats and parts
+// that cost no more to decode than their bytes and pixels reach the decoder (picture_shape.h).
 #pragma once
 
 #include <QPixmap>
@@ -25,6 +27,11 @@ constexpr int IMAGE_MISSING_SIDE = 20;
 // them (row filters, interlaced passes, chunk headers, a compressor's worst case), and 64 KiB for headers,
 // palettes, colour profiles and text. A larger file is no picture of that size, whatever else it holds.
 int64_t picture_file_limit(int64_t pixels);
+
+// The most bytes one picture file may have, whatever it declares: real pictures take a few hundred KB at
+// most (the window's size, 800 x 240, stored without compression, 768 KB), the default skin's largest 64 KB.
+// Its decoder steps over all of them, and the skin's pictures share BENCH_PICTURE_FILE_BYTES.
+constexpr int64_t PICTURE_FILE_MAX_BYTES = int64_t{4} * 1024 * 1024;
 
 class tcGuiImage : public tcGuiObject {
   public:

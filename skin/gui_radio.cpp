@@ -2,6 +2,7 @@
 
 #include <QtDebug>
 
+#include "core/base/quoted_text.h"
 #include "skin/gui_image.h"
 #include "skin/gui_label_frame.h"
 #include "skin/gui_mechanics.h"
@@ -54,7 +55,7 @@ void tcGuiRadioGroup::prepare() {
         m_value = chosen->name();
         for (tcGuiRadioItem* item : m_items) item->set_selected(item == chosen);
     } else {
-        qDebug("WARNING: Radio group \"%s\" has no defined radio items.", m_name.text());
+        qDebug("WARNING: Radio group \"%s\" has no defined radio items.", quoted_bytes(m_name).constData());
         m_value = "";
     }
     update_object_rect();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/base/quoted_text.h"
 #include "skin/gui_image.h"
 #include "skin/skin_document.h"
 
@@ -43,8 +44,8 @@ tcGuiObject* find_or_create_object(tcBenchMaster* document, const tcString& name
     if (tcGuiObject* found = document->find_object(name, kind)) return found;
     if (tcGuiObject* other = document->find_object(name)) {
         document->report("ERROR: \"%s\" on line %d of the skin file is of kind %s, not %s; ignored",
-                         name.text(), document->current_line(), gui_kind_name(other->kind()),
-                         gui_kind_name(kind));
+                         quoted_bytes(name).constData(), document->current_line(),
+                         gui_kind_name(other->kind()), gui_kind_name(kind));
         return nullptr;
     }
     if (!document->room_for_object()) return nullptr;

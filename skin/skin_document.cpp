@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/quoted_text.h"
 #include "skin/skin_grammar.h"
 #include "skin/skin_paths.h"
 
@@ -165,8 +166,8 @@ int tcBenchMaster::offset_value(const tcString& name) {
     if (name.empty()) return 0;
     int value = 0;
     if (find_offset(name, &value)) return value;
-    report("ERROR: Could not find a definition for offset \"%s\" on line %d of the skin file.", name.text(),
-           current_line());
+    report("ERROR: Could not find a definition for offset \"%s\" on line %d of the skin file.",
+           quoted_bytes(name).constData(), current_line());
     return 0;
 }
 
@@ -183,7 +184,7 @@ int tcBenchMaster::held_value(const char* attribute, const char* text, int limit
     const int held = std::clamp(value, -limit, limit);
     if (held != value)
         report("ERROR: %s=\"%s\" on line %d of the skin file is out of range; %d is used", attribute,
-               skin_text(text).text(), current_line(), held);
+               quoted_bytes(skin_text(text)).constData(), current_line(), held);
     return held;
 }
 
@@ -289,7 +290,7 @@ tcString tcBenchMaster::held_to(const char* attribute, const tcString& value, in
     tcString cut;
     cut.assign_n(value.text(), limit);
     // A text may hold line feeds; its report stays one line of the log.
-    QByteArray head(value.text(), std::min(quoted, limit));
+    QByteArray head(value.text(), std::min({quoted, limit, int(QUOTED_TEXT_MOST)}));
     for (char& c : head) {
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     }

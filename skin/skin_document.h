@@ -195,7 +195,8 @@ class tcBenchMaster : public tcBench, public tcSkinOffsetLookup {
   private:
     // Reports a full table with its message.
     int added(int index, const char* what);
-    // The value, cut to limit bytes when longer, with a report that quotes its first quoted bytes.
+    // The value, cut to limit bytes when longer, with a report that quotes its first quoted bytes (never
+    // more than QUOTED_TEXT_MOST).
     tcString held_to(const char* attribute, const tcString& value, int limit, int quoted);
     int held_value(const char* attribute, const char* text, int limit);
     // Report the first refusal of a load of a screen or a screen object; null.

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "app/app_pictures.h"
+#include "app/main/termination_signals.h"
 #include "app/program.h"
 #include "app/rack_top_window.h"
 #include "app/splash.h"
-#include "termination_signals.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

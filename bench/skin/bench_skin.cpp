@@ -5,6 +5,7 @@
 // (--benchmark_filter=BM_HostileSkin/N) under /usr/bin/time -v.
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -245,7 +246,10 @@ BENCHMARK(BM_TickAll)->Unit(benchmark::kMicrosecond);
 // is 1 MB, used by 2,047 labels; a label holding eight labels that inherit it, and so share its list of
 // attached labels, which holds them; a frame reopened 2,047 times, each time with a label of the same id
 // inside (a new label each time, named inside the frame's own container); 2,047 labels whose texts are 256
-// line feeds; the label holding eight labels that inherit it, with a text of 256 bytes.
+// line feeds; the label holding eight labels that inherit it, with a text of 256 bytes; a picture of 3,200 x
+// 3,840 pixels (the whole decode budget) made up with empty private chunks to 196,673,535 bytes, as large as
+// a file for that picture could come in; one of 800 x 240 made up the same way to 3,137,535 bytes, named by
+// 64 image elements (the budget's pixels, in pictures of the window's size).
 enum : int {
     HOSTILE_ENTITY_OBJECTS,
     HOSTILE_ENTITY_FILES,
@@ -272,6 +276,8 @@ enum : int {
     HOSTILE_REOPENED_FRAME,
     HOSTILE_MANY_LINED_TEXTS,
     HOSTILE_ATTACHED_FAN_TEXT,
+    HOSTILE_CHUNKED_PICTURE,
+    HOSTILE_CHUNKED_PICTURES,
 };
 // From here on a row's cost may lie in drawing as much as in reading: its objects are shown and the
 // panel painted once after the load.
@@ -442,6 +448,17 @@ class tcHostileSkin {
                 xml = "<skin><label id=\"T\"><text value=\"" + QByteArray(256, 'x') + "\"/>" +
                       QByteArray("<label inherit=\"T\"/>").repeated(8) + "</label></skin>\n";
                 break;
+            case HOSTILE_CHUNKED_PICTURE:
+                chunked_picture("chunks.png", 3200, 3840, int64_t{3200} * 3840 * 16 + 64 * 1024 - 1);
+                xml = "<skin><image id=\"I\" file=\"chunks.png\"/></skin>\n";
+                break;
+            case HOSTILE_CHUNKED_PICTURES:
+                chunked_picture("chunks.png", 800, 240, int64_t{800} * 240 * 16 + 64 * 1024 - 1);
+                xml = "<skin>\n";
+                for (int i = 0; i < 64; ++i)
+                    xml += "<image id=\"I" + QByteArray::number(i) + "\" file=\"chunks.png\"/>\n";
+                xml += "</skin>\n";
+                break;
             case HOSTILE_REOPENED_FRAME:
                 xml = "<skin>" +
                       QByteArray("<frame id=\"F\"><label id=\"L\"><text value=\"x\"/></label></frame>\n")
@@ -462,6 +479,27 @@ class tcHostileSkin {
         const QString path = QDir(m_folder).filePath(name);
         small.save(path, "PNG");
         QFile(path).resize(size);
+    }
+    // A width x height picture whose file is made up to size bytes with empty private chunks between its
+    // header and its pixels, each of which its reader must step over.
+    void chunked_picture(const char* name, int width, int height, qint64 size) {
+        QImage clear(width, height, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        QBuffer encoded;
+        encoded.open(QIODevice::WriteOnly);
+        clear.save(&encoded, "PNG");
+        const QByteArray png = encoded.data();
+        const int header_end = 8 + 25;  // the signature and the header chunk
+        // An empty chunk of a private kind: length 0, "prVt", and the checksum of "prVt".
+        const QByteArray chunk = QByteArray::fromHex("00000000") + "prVt" + QByteArray::fromHex("a6878c49");
+        const qint64 count = (size - png.size()) / chunk.size();
+        QFile f(QDir(m_folder).filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(png.left(header_end));
+        const QByteArray piece = chunk.repeated(64 * 1024);
+        for (qint64 left = count; left > 0; left -= 64 * 1024)
+            f.write(left >= 64 * 1024 ? piece : chunk.repeated(static_cast<int>(left)));
+        f.write(png.mid(header_end));
     }
     void put(const char* name, const QByteArray& bytes) {
         QFile f(QDir(m_folder).filePath(name));
@@ -517,11 +555,13 @@ void BM_HostileSkin(benchmark::State& state) {
                             "attached labels sharing their owner's list",
                             "frame reopened with its label 2,047 times",
                             "2,047 texts of 256 lines",
-                            "attached labels sharing their owner's list, with text"};
+                            "attached labels sharing their owner's list, with text",
+                            "picture of the whole budget in 196 MB of chunks",
+                            "64 pictures of 800 x 240 in 3 MB of chunks each"};
     state.SetLabel(labels[state.range(0)]);
 }
 BENCHMARK(BM_HostileSkin)
-    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_ATTACHED_FAN_TEXT)
+    ->DenseRange(HOSTILE_ENTITY_OBJECTS, HOSTILE_CHUNKED_PICTURES)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

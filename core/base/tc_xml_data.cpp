@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/base/quoted_text.h"
 #include "core/base/tc_mutex.h"
 #include "platform/atomic_file.h"
 #include "platform/plain_file.h"
@@ -338,9 +339,11 @@ bool tcXmlData::resolve_entity(const char* system_id, QString* resolved) const {
 }
 
 void tcXmlData::report_unreadable(const tcString& path, const char* reason) {
-    log_error_printf("Error %s reading: %s", reason, path.text());
-    log_printf(m_log_context, LOG_LEVEL_ERROR, "Failed to open file: %s\n", path.text());
-    log_printf(m_log_context, LOG_LEVEL_INFO, "Leaving file: %s - %s\n", path.text(), "FAILURE");
+    // The path is what the document named, of any length.
+    const QByteArray quoted = quoted_bytes(path);
+    log_error_printf("Error %s reading: %s", reason, quoted.constData());
+    log_printf(m_log_context, LOG_LEVEL_ERROR, "Failed to open file: %s\n", quoted.constData());
+    log_printf(m_log_context, LOG_LEVEL_INFO, "Leaving file: %s - %s\n", quoted.constData(), "FAILURE");
 }
 
 int tcXmlData::on_external_entity(XML_ParserStruct* parser, const char* context, const char* system_id) {
@@ -389,7 +392,8 @@ void tcXmlData::on_doctype_end() {
     const std::string name = m_entity_sizes.too_large();
     if (name.empty()) return;
     log_printf(m_log_context, LOG_LEVEL_ERROR,
-               "Entity %s expands to more than %lld bytes at line %d of the xml file: %s\n", name.c_str(),
+               "Entity %s expands to more than %lld bytes at line %d of the xml file: %s\n",
+               quoted_bytes(QByteArray::fromStdString(name)).constData(),
                static_cast<long long>(m_entity_sizes.limit()), current_line(), m_path.text());
     stop_read();
 }

@@ -24,3 +24,7 @@ void clear_write_failure_sink(tcWriteFailureSink* sink) {
 void report_write_failure(int kind, const QString& path, const QString& why) {
     if (g_sink) g_sink->write_failed(kind, path, why);
 }
+
+void report_edit_refused(int kind, const QString& path, const QString& why) {
+    if (g_sink) g_sink->edit_refused(kind, path, why);
+}

@@ -1,6 +1,7 @@
 // The process-wide sink to which the writers of the program's own files (configuration, device and preset
-// files) report a write that failed, so the program can tell the user; without a sink nothing more happens
-// than what each writer logs itself.
+// files) report a write that failed, or an edit they refused because the file would have grown larger than
+// its reader takes, so the program can tell the user; without a sink nothing more happens than what each
+// writer logs itself.
 #pragma once
 
 #include <QString>
@@ -22,6 +23,11 @@ class tcWriteFailureSink {
     // The file at path could not be written, for the reason given. GUI thread, as every writer of these
     // files runs there.
     virtual void write_failed(int kind, const QString& path, const QString& why) = 0;
+    // An edit of the file at path was not made, for the reason given: the file would have grown past what
+    // its reader takes. The file and what the program holds of it stay as they were. GUI thread.
+    virtual void edit_refused(int kind, const QString& path, const QString& why) {
+        write_failed(kind, path, why);
+    }
 };
 
 // The sink that hears every failed write from now on; one at a time.
@@ -30,3 +36,4 @@ void set_write_failure_sink(tcWriteFailureSink* sink);
 void clear_write_failure_sink(tcWriteFailureSink* sink);
 // Hands the failure to the sink, when there is one.
 void report_write_failure(int kind, const QString& path, const QString& why);
+void report_edit_refused(int kind, const QString& path, const QString& why);

@@ -45,7 +45,7 @@ tcDeviceEntry::tcDeviceEntry(const QString& maps_folder, const char* name) {
         confined_path(maps_folder, QString::fromLatin1(bytes) + QLatin1String(DEVICE_FILE_EXTENSION));
     if (path.isEmpty() || QFileInfo(path).isSymLink()) return;
     m_path = path;
-    m_file = std::make_unique<tcIniFile>(path, tcIniFile::KIND_XML);
+    m_file = std::make_unique<tcIniFile>(path, tcIniFile::KIND_XML, QString(), DEVICE_FILE_MAX_BYTES);
     m_file->set_write_kind(WRITE_KIND_DEVICE_FILE);
     m_file->read_string(kDeviceSection, "IPAddr", kDefaultAddress, m_address);
     m_ucrc = static_cast<uint32_t>(m_file->read_int(kAccessSection, "ucrc", 0));
@@ -81,17 +81,17 @@ bool tcDeviceEntry::set_access(uint32_t ucrc, uint32_t uflg, bool ulck) {
     m_ulck = ulck;
     if (!m_file) return false;
     // Signed, so a checksum with its top bit set reads back to the same 32 bits.
-    m_file->write_int(kAccessSection, "ucrc", static_cast<int32_t>(ucrc));
-    m_file->write_int(kAccessSection, "uflg", static_cast<int32_t>(uflg));
-    m_file->write_bool(kAccessSection, "ulck", ulck);
-    return flush();
+    bool stored = m_file->write_int(kAccessSection, "ucrc", static_cast<int32_t>(ucrc));
+    stored = m_file->write_int(kAccessSection, "uflg", static_cast<int32_t>(uflg)) && stored;
+    stored = m_file->write_bool(kAccessSection, "ulck", ulck) && stored;
+    return flush() && stored;
 }
 
 bool tcDeviceEntry::set_login_crc(uint32_t crc) {
     m_rcrc = crc;
     if (!m_file) return false;
-    m_file->write_int(kAccessSection, "rcrc", static_cast<int32_t>(crc));
-    return flush();
+    const bool stored = m_file->write_int(kAccessSection, "rcrc", static_cast<int32_t>(crc));
+    return flush() && stored;
 }
 
 // ---- tcDeviceList ----
@@ -157,8 +157,8 @@ tcDeviceEntry* tcDeviceList::add(std::unique_ptr<tcDeviceEntry> entry) {
 
 bool tcDeviceList::save_address(tcDeviceEntry* entry) {
     if (!entry || !entry->file()) return false;
-    entry->file()->write_tcstring(kDeviceSection, "IPAddr", entry->address());
-    return entry->flush();
+    const bool stored = entry->file()->write_tcstring(kDeviceSection, "IPAddr", entry->address());
+    return entry->flush() && stored;
 }
 
 bool tcDeviceList::remove(tcDeviceEntry* entry) {

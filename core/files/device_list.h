@@ -11,6 +11,10 @@
 
 constexpr int DEVICE_NAME_SIZE = 40;  // a name of exactly this length has no terminator
 
+// The most a device file may hold: a real one holds an address and a few numbers, well under a kilobyte. A
+// larger file reads as a damaged one, and no change is written that would make a file larger.
+constexpr qint64 DEVICE_FILE_MAX_BYTES = 64 * 1024;
+
 // Extension of a device file; only a trailing one is taken off a file name.
 extern const char* const DEVICE_FILE_EXTENSION;  // ".cfg"
 
@@ -47,7 +51,8 @@ class tcDeviceEntry {
     bool ulck() const { return m_ulck; }
 
     // Store the values and write them to the device file at once; false when the file could not
-    // be written (the values stay in the entry and the file's store stays dirty).
+    // be written (the values stay in the entry and the file's store stays dirty), or when the file
+    // would have grown past DEVICE_FILE_MAX_BYTES (the values stay in the entry only).
     bool set_access(uint32_t ucrc, uint32_t uflg, bool ulck);
     bool set_login_crc(uint32_t crc);
 

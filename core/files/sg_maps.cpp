@@ -5,7 +5,9 @@
 
 #include "core/base/locale_free.h"
 #include "core/base/log_hooks.h"
+#include "core/base/quoted_text.h"
 #include "core/files/cipher_keys.h"
+#include "platform/plain_file.h"
 
 const char* const SG_MAP_PRODUCT = "Brevoxa";
 
@@ -258,8 +260,32 @@ void tcSgMaps::clear_map_under_construction() {
     m_map_offset = 0;
 }
 
+std::unique_ptr<tcXmlInput> tcSgMaps::open_file(const tcString& path) {
+    std::unique_ptr<tcXmlInput> input = tcXmlDataCrypt::open_file(path);
+    if (!input || m_bytes_read + input->file.size() <= SG_MAP_MAX_BYTES) return input;
+    report_too_large(path);
+    return nullptr;
+}
+
+int64_t tcSgMaps::read_bytes(char* buffer, int count, tcXmlInput& file) {
+    const int64_t n = tcXmlDataCrypt::read_bytes(buffer, count, file);
+    if (n <= 0) return n;
+    m_bytes_read += n;
+    // A file that grew after it was opened is cut off where it passes the bound.
+    if (m_bytes_read <= SG_MAP_MAX_BYTES) return n;
+    report_too_large(path());
+    return -1;
+}
+
+void tcSgMaps::report_too_large(const tcString& path) const {
+    // As the reader reports a file it cannot open.
+    const QByteArray why = plain_file_too_large_text(SG_MAP_MAX_BYTES).toLocal8Bit();
+    log_error_printf("Error %s reading: %s", why.constData(), path.text());
+}
+
 int tcSgMaps::read() {
     // Every read starts from an empty map, so reading twice never doubles a table.
+    m_bytes_read = 0;
     clear_contents();
     clear_tables();
     clear_map_under_construction();
@@ -270,7 +296,8 @@ int tcSgMaps::read() {
         log_printf(log_context(), LOG_LEVEL_INFO, "ERROR: Missing product code\n");
         result = -1;
     } else if (m_product != SG_MAP_PRODUCT) {
-        log_printf(log_context(), LOG_LEVEL_INFO, "ERROR: Invalid product code: %s\n", m_product.text());
+        log_printf(log_context(), LOG_LEVEL_INFO, "ERROR: Invalid product code: %s\n",
+                   quoted_bytes(m_product).constData());
         result = -1;
     }
     // A failed read forgets the version and the setting names; tables filled before the failure stay.

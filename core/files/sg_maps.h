@@ -12,6 +12,7 @@
 
 #include "core/base/tc_string.h"
 #include "core/base/tc_xml_data.h"
+#include "core/files/sg_map_bound.h"
 
 constexpr int SG_TABLE_COUNT = 10;  // knobs A to J
 constexpr int SG_POSITIONS = 11;    // knob positions 0 to 10
@@ -57,6 +58,9 @@ class tcSgMaps : public tcXmlDataCrypt {
     // The map version back to 1 and the setting names forgotten; the tables stay.
     void clear_contents() override;
     const XML_STATE_ROW* rule_table() override;
+    // Open and read as the enciphered reader does, within SG_MAP_MAX_BYTES for the whole read.
+    std::unique_ptr<tcXmlInput> open_file(const tcString& path) override;
+    int64_t read_bytes(char* buffer, int count, tcXmlInput& file) override;
 
     // Table i for 0 to 9, else none.
     SG_TWEAK_TABLE* table(int i);
@@ -88,7 +92,10 @@ class tcSgMaps : public tcXmlDataCrypt {
 
     void add_setting_name(const SG_SETTING_NAME& name);
 
+    void report_too_large(const tcString& path) const;
+
     std::vector<SG_SETTING_NAME> m_names;
+    qint64 m_bytes_read = 0;            // by the read under way, entity files too
     QHash<QByteArray, uint32_t> m_ids;  // the first id of each name in m_names
     SG_TWEAK_TABLE m_tables[SG_TABLE_COUNT];
     uint16_t m_mapver = 1;

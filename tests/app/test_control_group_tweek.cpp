@@ -183,6 +183,22 @@ TEST_F(SoundPage, ShowsTableNamesPositionsAndTheHdKnobsOnlyWithThePage) {
     EXPECT_TRUE(bench->find_object("TWEEK_HD_FREE_DRAW::H")->visible()) << "the HD well stays";
 }
 
+// A table's name comes from the settings map: its label and the tweak's log line quote at most 256
+// characters of it.
+TEST_F(SoundPage, ALongTableNameIsQuotedShort) {
+    const std::string name(100000, 'N');
+    const std::string body =
+        R"(<sid name="PILOT" id="1614"/><map table="1" name=")" + name +
+        R"(" offset="0"><adj sid="PILOT" type="relative" val="0,1,2,3,4,5,6,7,8,9,10"/></map>)";
+    build(body.c_str());
+    const std::string quoted = std::string(256, 'N') + "...";
+    const std::string label = page->object(LABEL_A)->text().text();
+    ASSERT_EQ(label.size(), quoted.size());  // compared first, so a failure does not print 100 KB
+    EXPECT_EQ(label, quoted);
+    user_moves(KNOB_A, 6);
+    EXPECT_TRUE(bench->reported("TWEEK: " + quoted + "  6 (1)"));
+}
+
 TEST_F(SoundPage, TheProcessorsTweakPositionMovesKnobAndDisplayOnly) {
     build();
     const float pilot = live().get_float(FM_PILOT);

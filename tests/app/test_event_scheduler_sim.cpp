@@ -4,13 +4,16 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <memory>
 
+#include "app/device_clock.h"
 #include "app/device_records.h"
 #include "app/event_scheduler.h"
+#include "app/time_date_set_dlg.h"
 #include "core/link/ap_signals.h"
 #include "tests/app/event_fixtures.h"
 #include "tests/sim/sim_link_fixture.h"
@@ -196,6 +199,44 @@ TEST_F(EventSchedulerSimTest, TwentyNinthOfFebruarySurvivesAnEdit) {
     EXPECT_TRUE(closed());
     const std::vector<tsAPEvent> expected = {week(0x3E, 6, 0, 0, 30), long_term(2, 29, 0, 0, 1, 31)};
     ASSERT_TRUE(sim_test::wait_for([&] { return processor_schedule() == expected; }));
+}
+
+// A processor whose clock holds a damaged time-zone offset (100,000 s, more than a day) in manual mode: Set
+// Time..., Manual, OK sets its date and time to this PC's, and the offset and server, which the hidden fields
+// hold, go back as the processor reported them.
+TEST_F(EventSchedulerSimTest, SetTimeInManualModeSetsTheClockWhateverOffsetTheProcessorReported) {
+    open_on(176);
+    ASSERT_FALSE(HasFatalFailure());
+    const uint8_t server[4] = {10, 1, 2, 3};
+    sim->with_device([&](tcSimDevice& d) { d.hold_clock_setting(0, server, 100000); });
+    // The records take the processor's clock from its meter records, as the main window's do.
+    ASSERT_GT(iface->tx_meters_request(), 0);
+    METER_DATAGRAM m;
+    ASSERT_TRUE(sim_test::wait_for([&] {
+        return meters->take_latest(reinterpret_cast<uint8_t*>(&m)) == 0 && meter_tz_offset(m) == 100000;
+    }));
+    records.store_clock(device_clock_of(m));
+
+    dialogs.steps.push_back([](QDialog* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("radioManual"))->click();
+        static_cast<tcTimeDateSetDlg*>(d)->slot_timer();  // the clock edit has followed this PC's clock
+        d->accept();
+        return d->result();
+    });
+    click("btnTimeSet");
+    EXPECT_EQ(dialogs.shown.back(), QStringLiteral("Time Date Set"));
+    for (const auto& box : boxes.boxes) ADD_FAILURE() << box.text.toStdString();
+    tsSimClock c;
+    ASSERT_TRUE(sim_test::wait_for([&] {
+        sim->read_device([&](const tcSimDevice& d) { c = d.clock_at(sim_now_ms()); });
+        return c.year == 2025 && c.month == 6 && c.day == 10 && c.hour == 9;
+    })) << c.year
+        << "-" << int(c.month) << "-" << int(c.day) << " " << int(c.hour);
+    EXPECT_EQ(c.clock_mode, 0);
+    EXPECT_EQ(c.tz_offset, 100000);
+    EXPECT_EQ(std::vector<uint8_t>(c.sntp_address, c.sntp_address + 4), (std::vector<uint8_t>{10, 1, 2, 3}));
+    EXPECT_EQ(sim->stats().received_by_id[TIME_SET_MSG], 1);
+    EXPECT_FALSE(closed()) << "the scheduler stays open";
 }
 
 }  // namespace

@@ -61,6 +61,46 @@ TEST(FirmwareHeader, FieldsAreReadAsTheHeaderGivesThem) {
     }
 }
 
+// The header is looked for in the first 64 KiB of the image only (a real one is a few hundred bytes): its
+// lines up to "ENDHEADER" end within them, or the file is no image of ours, whatever the file holds beyond.
+TEST(FirmwareHeader, TheHeaderEndsWithinItsFirst64KiB) {
+    const QByteArray start = "TALMEX KR770X UPGRADE\nAPVER: 1\n";
+    const QByteArray end = "ENDHEADER\n";
+    // A comment line that brings the header's last line feed to the given byte.
+    auto ending_at = [&](qsizetype last, const QByteArray& line_end) {
+        QByteArray header = start;
+        header += QByteArray(last - start.size() - line_end.size() - end.size(), 'c') + line_end;
+        return header + end;
+    };
+    struct tsCase {
+        const char* what;
+        QByteArray bytes;
+        tcFirmwareCheck check;
+    } cases[] = {
+        {"ends on the last byte", ending_at(FIRMWARE_HEADER_MAX_BYTES, "\n") + QByteArray(1000, '\xAA'),
+         tcFirmwareCheck::OK},
+        {"ends one byte later", ending_at(FIRMWARE_HEADER_MAX_BYTES + 1, "\n") + QByteArray(1000, '\xAA'),
+         tcFirmwareCheck::NO_HEADER_END},
+        {"ends one byte later, CR LF", ending_at(FIRMWARE_HEADER_MAX_BYTES + 1, "\r\n"),
+         tcFirmwareCheck::NO_HEADER_END},
+        // Only a line feed within the bound, or the file's end, shows that the line is "ENDHEADER" and not
+        // "ENDHEADERS" beyond.
+        {"the file ends with the line", ending_at(FIRMWARE_HEADER_MAX_BYTES + 1, "\n").chopped(1),
+         tcFirmwareCheck::OK},
+        {"one line of 64 MiB", QByteArray(64 << 20, 'P'), tcFirmwareCheck::NO_HEADER_END},
+        {"64 MiB of empty lines", QByteArray(64 << 20, '\n'), tcFirmwareCheck::NO_HEADER_END},
+        {"64 MiB of lone CRs", start + QByteArray(64 << 20, '\r') + end, tcFirmwareCheck::NO_HEADER_END},
+    };
+    for (const tsCase& c : cases) {
+        tsFirmwareHeader header;
+        QString error;
+        EXPECT_EQ(check_firmware_header(c.bytes, header, error), c.check) << c.what;
+        if (c.check == tcFirmwareCheck::NO_HEADER_END) {
+            EXPECT_EQ(error, QStringLiteral("This does not appear to be an KR770HD file.")) << c.what;
+        }
+    }
+}
+
 class FirmwareUpdateTest : public sim_test::SimLinkTest {
   protected:
     void SetUp() override {
@@ -230,6 +270,57 @@ TEST_F(FirmwareUpdateTest, AFileThatIsNoImageSendsNothing) {
     EXPECT_EQ(run_firmware_update(context), -1);
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A text taken from the image is quoted in the boxes by its first 256 characters and "...": a header line of
+// megabytes would otherwise freeze the window that shows it.
+TEST_F(FirmwareUpdateTest, TheBoxesQuoteTheImagesTextsShort) {
+    const QString no_image = QStringLiteral("This does not appear to be an KR770HD file.");
+    const QString cut = QString(256, 'A') + QStringLiteral("...");
+    const QByteArray long_signature = "PELLMASTON " + QByteArray(30000, 'A') + " UPGRADE";
+    struct tsCase {
+        const char* what;
+        QByteArray header;
+        QString title;
+        QString text;
+    } cases[] = {
+        {"signature line of 4 MB", "PELLMASTON " + QByteArray(4 << 20, 'A') + " UPGRADE\nENDHEADER\n",
+         QStringLiteral("Error"), no_image},
+        {"BUILD and APVER lines of 4 MB",
+         "TALMEX KR770X UPGRADE\nBUILD:" + QByteArray(4 << 20, 'A') + "\nAPVER:" + QByteArray(4 << 20, 'A') +
+             "\nENDHEADER\n",
+         QStringLiteral("Error"), no_image},
+        {"signature line of 30,000 bytes", long_signature + "\nENDHEADER\n", QStringLiteral("Error"),
+         QStringLiteral("This does not appear to be an KR770HD file!\n\nSignature wanted: PELLMASTON KR770X "
+                        "UPGRADE\nSignature found: PELLMASTON ") +
+             QString(245, 'A') + QStringLiteral("...")},
+        {"every field 12,000 bytes",
+         "PELLMASTON KR770X UPGRADE\nBUILD:" + QByteArray(12000, 'A') + "\nAPVER:" + QByteArray(12000, 'A') +
+             "\nDSPVER:" + QByteArray(12000, 'A') + "\nMCSVER:" + QByteArray(12000, 'A') + "\nENDHEADER\n",
+         QStringLiteral("Verify Download"),
+         QStringLiteral("PELLMASTON KR770X UPGRADE\nAP Version: ") + cut + QStringLiteral("\nDSP Version: ") +
+             cut + QStringLiteral("\nFPGA Version: ") + cut + QStringLiteral("\nBuild Date: ") + cut},
+        {"fields of 256 bytes stay whole",
+         "PELLMASTON KR770X UPGRADE\nBUILD:" + QByteArray(256, 'A') + "\nENDHEADER\n",
+         QStringLiteral("Verify Download"),
+         QStringLiteral("PELLMASTON KR770X UPGRADE\nAP Version: ???\nDSP Version: ???\nFPGA Version: ???\n"
+                        "Build Date: ") +
+             QString(256, 'A')},
+    };
+    for (const tsCase& c : cases) {
+        boxes.boxes.clear();
+        boxes.answers.assign({QMessageBox::No});
+        EXPECT_EQ(update(firmware_file(c.header.size() + 100, c.header)), -1) << c.what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.boxes[0].title, c.title) << c.what;
+        EXPECT_TRUE(lengths.empty()) << c.what;
+        // Measured before the text is compared, so a failure does not print megabytes.
+        if (boxes.boxes[0].text.size() > 2000) {
+            ADD_FAILURE() << c.what << ": a box of " << boxes.boxes[0].text.size() << " characters";
+            continue;
+        }
+        EXPECT_EQ(boxes.boxes[0].text, c.text) << c.what;
+    }
 }
 
 TEST_F(FirmwareUpdateTest, AFileTooLargeForADownloadIsRefusedUnread) {

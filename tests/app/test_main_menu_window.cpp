@@ -357,6 +357,37 @@ TEST_F(MainMenuWindowTest, OnLineTheActionsReachTheProcessor) {
     EXPECT_TRUE(take->online());
 }
 
+// Set Time on a processor whose clock reports manual mode with a damaged time-zone offset (100,000 s): the
+// dialog opens in manual mode with the offset hidden, and OK sets the processor's date and time, the offset
+// and server going back as it reported them.
+TEST_F(MainMenuWindowTest, SetTimeInManualModeSetsTheClockWhateverOffsetTheProcessorReported) {
+    start_sim(248);
+    seed_online_device(248);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    const uint8_t server[4] = {10, 1, 2, 3};
+    sim->with_device([&](tcSimDevice& d) { d.hold_clock_setting(0, server, 100000); });
+    ASSERT_TRUE(pump_until([&] { return main()->records().device_clock().tz_offset == 100000; }));
+
+    dialogs.steps.push_back([](QDialog* d) {
+        static_cast<tcTimeDateSetDlg*>(d)->slot_timer();
+        d->accept();
+        return d->result();
+    });
+    main()->slot_time_set();
+    EXPECT_EQ(dialogs.shown.back(), QStringLiteral("Time Date Set"));
+    for (const auto& box : boxes.boxes) ADD_FAILURE() << box.text.toStdString();
+    tsSimClock c;
+    ASSERT_TRUE(pump_until([&] {
+        sim->read_device([&](const tcSimDevice& d) { c = d.clock_at(sim_now_ms()); });
+        return c.year == 2026 && c.month == 2 && c.day == 1 && c.hour == 13;
+    })) << c.year
+        << "-" << int(c.month) << "-" << int(c.day) << " " << int(c.hour);
+    EXPECT_EQ(c.clock_mode, 0);
+    EXPECT_EQ(c.tz_offset, 100000);
+    EXPECT_EQ(std::vector<uint8_t>(c.sntp_address, c.sntp_address + 4), (std::vector<uint8_t>{10, 1, 2, 3}));
+}
+
 TEST_F(MainMenuWindowTest, ChoosingAnotherDeviceOnLineReconnectsToIt) {
     start_sim(243);
     seed_online_device(243);
@@ -460,6 +491,58 @@ TEST_F(MainMenuWindowTest, ChangesWaitingForADeviceReachItWhenItComesBackOrMoves
     EXPECT_FALSE(skin_log().contains(QStringLiteral("not sent"))) << skin_log().toStdString();
     program.reset();
     moved->stop();
+}
+
+// Devices... choosing again the device the changes wait for keeps them: the current entry itself (which the
+// dialog's Select refuses; the runner answers as a dialog that let it through would) and a second list entry
+// for Alpha's device file. The link goes down and up again, and once Alpha's processor is back the changes
+// reach it and nothing is logged as not sent.
+TEST_F(MainMenuWindowTest, ChangesWaitingForADeviceSurviveChoosingItAgain) {
+    const struct {
+        const char* what;
+        int alpha, bravo;
+        bool second_entry;
+    } cases[] = {
+        {"the current entry", 249, 250, false},
+        {"a second entry for the same device file", 251, 252, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.reset();
+        ASSERT_NO_FATAL_FAILURE(start_on_alpha(c.alpha, c.bravo));
+        ASSERT_NO_FATAL_FAILURE(change_while_away(3, true));
+        const uint32_t gain = model_gain();
+        const uint32_t failover = model_failover();
+        tcDeviceList& devices = *main()->objects().device_list;
+        const int current = devices.current_index();
+        if (c.second_entry) {
+            auto entry = devices.make_entry("Alpha");
+            entry->set_address(tcString(("127.0.0." + std::to_string(c.alpha)).c_str()));
+            ASSERT_NE(devices.add(std::move(entry)), nullptr);
+            ASSERT_EQ(devices.count(), 3);
+        }
+        const int row = c.second_entry ? devices.count() - 1 : current;
+        dialogs.steps.push_back([row](QDialog* d) {
+            d->findChild<QListWidget*>(QStringLiteral("listWidget"))->setCurrentRow(row);
+            d->accept();
+            return QDialog::Accepted;
+        });
+        actions().devices->trigger();
+        EXPECT_EQ(main()->device_text(), QStringLiteral("Alpha"));
+        EXPECT_EQ(devices.current_index(), current);
+        EXPECT_EQ(main()->objects().map_settings_dirty->test(0, ANALOG_GAIN_ID), 1) << "still waiting";
+
+        std::unique_ptr<tcSimServer> back = start_second_sim(("127.0.0." + std::to_string(c.alpha)).c_str());
+        ASSERT_NE(back, nullptr);
+        sim = std::move(back);
+        ASSERT_TRUE(pump_until([&] { return report_over(); }));
+        EXPECT_TRUE(pump_until([&] {
+            return sim->live_raw(0, ANALOG_GAIN_ID) == gain && sim->global_raw(FAILOVER_ID) == failover;
+        })) << "gain "
+            << sim->live_raw(0, ANALOG_GAIN_ID) << ", failover " << sim->global_raw(FAILOVER_ID);
+        EXPECT_FALSE(skin_log().contains(QStringLiteral("not sent"))) << skin_log().toStdString();
+        program.reset();
+    }
 }
 
 // Presets > Save... against a processor that takes the preset in but never confirms it: the program waits

@@ -336,3 +336,28 @@ TEST_F(MainWindowFilesTest, LaterWriteFailuresAreToldOncePerKindAndAllLogged) {
     EXPECT_GT(skin_log().count(QStringLiteral("Error writing configuration file")), before_close)
         << skin_log().toStdString();
 }
+
+// A change that would make a file larger than its reader takes is not made: the user is told it was not
+// made (not that it is kept while the program runs), once, and the file and the store read as before.
+TEST_F(MainWindowFilesTest, AChangeThatWouldPassTheFilesBoundIsToldAsNotMade) {
+    seed_good_files();
+    start_program();
+    settle();
+    ASSERT_TRUE(boxes.boxes.empty());
+    tcIniFile& ini = *main()->objects().main_ini;
+    const QByteArray huge(tcIniFile::MAX_XML_FILE_BYTES, 'x');
+    for (int round = 0; round < 2; ++round) EXPECT_FALSE(ini.write_string("SKIN", "note", huge.constData()));
+    settle();
+    const auto told = boxes_titled(WRITE_ERROR_TITLE);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].text.startsWith(QStringLiteral("A change to a configuration file was not made")))
+        << told[0].text.toStdString();
+    EXPECT_TRUE(told[0].text.contains(data_path("kr770xmavo.ini")));
+    EXPECT_FALSE(told[0].text.contains(QStringLiteral("kept while")));
+    EXPECT_TRUE(ini.read_qstring("SKIN", "note", QStringLiteral("none")) == QStringLiteral("none"));
+    program.reset();
+    const tcIniFile again(data_path("kr770xmavo.ini"), tcIniFile::KIND_XML);
+    EXPECT_FALSE(again.damaged());
+    EXPECT_EQ(again.read_qstring("SKIN", "name", QString()), QStringLiteral("default"));
+    EXPECT_EQ(again.read_qstring("SKIN", "note", QStringLiteral("none")), QStringLiteral("none"));
+}

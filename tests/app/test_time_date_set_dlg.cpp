@@ -153,10 +153,10 @@ TEST_F(TimeDateSetDlgTest, AcceptReadsTheFormAndRefusesWhatCannotBeSent) {
         {true, "nan", "192.168.1.10", false, 0, {}},
         {true, "1", "192.168.1.", false, 0, {}},
         {true, "1", "300.1.1.1", false, 0, {}},
-        // In manual mode the processor does not use the server: one that does not convert is sent as all
-        // ones.
-        {false, "1", "192.168.1.", true, 3600, {255, 255, 255, 255}},
-        {false, "99", "192.168.1.10", false, 0, {}},
+        // In manual mode both fields are hidden and refuse nothing: a typed text that does not convert leaves
+        // the value given.
+        {false, "1", "192.168.1.", true, 3600, {192, 168, 1, 10}},
+        {false, "99", "192.168.1.10", true, -18000, {192, 168, 1, 10}},
     };
     for (const tsCase& c : cases) {
         boxes.boxes.clear();
@@ -174,6 +174,72 @@ TEST_F(TimeDateSetDlgTest, AcceptReadsTheFormAndRefusesWhatCannotBeSent) {
         } else {
             ASSERT_EQ(boxes.boxes.size(), 1u) << what;
             EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+        }
+    }
+}
+
+// A value the processor reported goes back exactly as it came unless the user changed its field: an offset
+// the dialog cannot show as hours (a damaged 100,000 s), or shows only to two decimals (1234 s as "0.34"), is
+// neither refused nor rounded. A field of the other mode is hidden and never blocks: what the user typed
+// there before switching goes out when it converts, and the reported value otherwise. The visible SNTP fields
+// keep their checks, typed or not.
+TEST_F(TimeDateSetDlgTest, ReportedValuesGoBackAsTheyCameAndOnlyVisibleFieldsAreChecked) {
+    const QString offset_refusal =
+        QStringLiteral("The time zone offset must be a number of hours from -24 to 24.");
+    const tsIpv4Octets reported_server = {10, 1, 2, 3};
+    struct tsCase {
+        const char* what;
+        bool sntp_reported;
+        int32_t reported_offset;
+        const char* typed_offset;  // null: untouched
+        const char* typed_server;  // null: untouched
+        int switch_to;             // after typing: -1 stays, 0 Manual, 1 SNTP
+        bool accepted;
+        int32_t seconds;
+        tsIpv4Octets octets;
+    } cases[] = {
+        {"manual, damaged offset untouched", false, 100000, nullptr, nullptr, -1, true, 100000,
+         reported_server},
+        {"manual, offset below a day's worth", false, -2147483647 - 1, nullptr, nullptr, -1, true,
+         -2147483647 - 1, reported_server},
+        {"manual, offset shown rounded", false, 1234, nullptr, nullptr, -1, true, 1234, reported_server},
+        {"manual, hidden server typed half", false, 100000, nullptr, "192.168.1.", -1, true, 100000,
+         reported_server},
+        {"manual, hidden offset typed", false, 100000, "-3", nullptr, -1, true, -10800, reported_server},
+        {"manual, hidden offset typed wrong", false, 100000, "99", nullptr, -1, true, 100000,
+         reported_server},
+        {"SNTP, damaged offset untouched", true, 100000, nullptr, nullptr, -1, false, 0, {}},
+        {"SNTP, offset shown rounded", true, 1234, nullptr, nullptr, -1, true, 1234, reported_server},
+        {"SNTP, damaged offset typed over", true, 100000, "5.5", nullptr, -1, true, 19800, reported_server},
+        {"SNTP, both typed", true, 100000, "-1", "172.016.000.009", -1, true, -3600, {172, 16, 0, 9}},
+        {"SNTP typed, then Manual", true, 100000, "2", "172.16.0.9", 0, true, 7200, {172, 16, 0, 9}},
+        {"SNTP typed wrong, then Manual", true, 1234, "25", "300.1.1.1", 0, true, 1234, reported_server},
+        {"manual, then SNTP on a damaged offset", false, 100000, nullptr, nullptr, 1, false, 0, {}},
+        {"manual, then SNTP with the offset typed", false, 100000, "0", nullptr, 1, true, 0, reported_server},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.boxes.clear();
+        values.sntp = c.sntp_reported;
+        values.tz_offset = c.reported_offset;
+        values.server = reported_server;
+        tcTimeDateSetDlg dlg(nullptr, values, context);
+        dlg.show();
+        if (c.typed_offset)
+            child<QLineEdit>(dlg, "editTzOffset")->setText(QString::fromLatin1(c.typed_offset));
+        if (c.typed_server)
+            child<QLineEdit>(dlg, "editSntpServer")->setText(QString::fromLatin1(c.typed_server));
+        if (c.switch_to >= 0) child<QRadioButton>(dlg, c.switch_to ? "radioSNTP" : "radioManual")->click();
+        dlg.accept();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_EQ(dlg.values().tz_offset, c.seconds);
+            EXPECT_EQ(dlg.values().server, c.octets);
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+            EXPECT_EQ(boxes.boxes[0].text, offset_refusal);
         }
     }
 }

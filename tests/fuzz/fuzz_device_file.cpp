@@ -14,22 +14,32 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString maps = QFileInfo(fuzz_input_file("maps", "Studio.cfg", data, size)).path();
+    const QString file = fuzz_input_file("maps", "Studio.cfg", data, size);
+    const QString maps = QFileInfo(file).path();
 
     tcString address;
+    bool written = false;
     {
         tcDeviceList list(maps);
         FUZZ_CHECK(list.count() == 1 && list.select("Studio") == 0);
         tcDeviceEntry* entry = list.current();
         address = entry->address();
         entry->name_text();
-        FUZZ_CHECK(entry->set_access(0x89ABCDEFu, 0x12u, true));
-        FUZZ_CHECK(entry->set_login_crc(0xFEDCBA98u));
+        const QByteArray before = fuzz_file_bytes(file);
+        written = entry->set_access(0x89ABCDEFu, 0x12u, true) && entry->set_login_crc(0xFEDCBA98u);
+        if (!written) {
+            // Only a file that would grow past its bound is not written, and then it stays as it was.
+            FUZZ_CHECK(entry->file()->written_bytes() > DEVICE_FILE_MAX_BYTES - 64);
+            FUZZ_CHECK(entry->file()->damaged() || fuzz_file_bytes(file) == before);
+        }
+        FUZZ_CHECK(QFileInfo(file).size() <= DEVICE_FILE_MAX_BYTES);
     }
+    FUZZ_CHECK(QFileInfo(file).size() <= DEVICE_FILE_MAX_BYTES);
     // Password checksums stay with the owner only, whatever the file was before.
-    FUZZ_CHECK((QFile::permissions(maps + QStringLiteral("/Studio.cfg")) &
-                ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                  QFileDevice::WriteUser)) == 0);
+    if (written)
+        FUZZ_CHECK((QFile::permissions(file) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadUser | QFileDevice::WriteUser)) == 0);
+    if (!written) return 0;
 
     tcDeviceList again(maps);
     FUZZ_CHECK(again.count() == 1);

@@ -1,8 +1,9 @@
 // Firmware images: the header check over whatever a "*.tbn" file holds, and the question text the user is
-// asked with the header's fields in it.
+// asked with the header's fields in it, both held to a few quoted lines.
 #include <QString>
 
 #include "app/firmware_image.h"
+#include "core/base/quoted_text.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -16,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString error;
     const tcFirmwareCheck check = check_firmware_header(bytes, header, error);
     FUZZ_CHECK((check == tcFirmwareCheck::OK) == error.isEmpty());
-    firmware_verify_text(header);
+    // What the boxes show quotes each text of the file short, however long its line.
+    const int quote = QUOTED_TEXT_MOST + 3;
+    FUZZ_CHECK(error.size() <= 100 + quote);
+    FUZZ_CHECK(firmware_verify_text(header).size() <= 100 + 5 * quote);
     return 0;
 }

@@ -39,22 +39,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz_input_file("ini", "input.ini", data, size);
 
     tcIniFile ini(path, tcIniFile::KIND_XML);
-    for (auto s = ini.sections().constBegin(); s != ini.sections().constEnd(); ++s) {
-        const QByteArray section = s.key().toLatin1();
-        int read = 0;
-        for (auto k = s.value().constBegin(); k != s.value().constEnd() && read < kKeysReadPerSection;
-             ++k, ++read)
-            read_entry(ini, section, k.key());
+    int read = 0;
+    QByteArray section;
+    for (int i = 0; i < ini.entry_count(); ++i) {
+        const tcIniFile::tsEntry e = ini.entry(i);
+        // The entries of one section come together and share its name.
+        if (i == 0 || e.section.data() != ini.entry(i - 1).section.data()) {
+            FUZZ_CHECK(i == 0 || e.section != ini.entry(i - 1).section);
+            section = e.section.toLatin1();
+            read = 0;
+        }
+        if (read++ < kKeysReadPerSection) read_entry(ini, section, e.key.toString());
     }
     // Reading changes nothing, but a file that could not be read whole is copied aside and then to be
     // written anew.
     FUZZ_CHECK(ini.is_dirty() == !ini.damaged_copy().isEmpty());
     FUZZ_CHECK(ini.damaged() || ini.damaged_copy().isEmpty());
 
+    const QByteArray written = ini.xml_bytes();
+    FUZZ_CHECK(written.size() <= ini.written_bytes());
     const QString copy = path + QStringLiteral(".copy");
-    fuzz_put_file(copy, ini.xml_bytes());
-    tcIniFile again(copy, tcIniFile::KIND_XML);
+    fuzz_put_file(copy, written);
+    // What the store writes reads back whole; a bound as large as the written file lets one through that
+    // entities of the input made larger than the store's own bound.
+    tcIniFile again(copy, tcIniFile::KIND_XML, QString(), qMax<qint64>(written.size(), ini.max_xml_bytes()));
     FUZZ_CHECK(!again.damaged());
-    FUZZ_CHECK(again.sections() == ini.sections());
+    FUZZ_CHECK(again.entry_count() == ini.entry_count());
+    for (int i = 0; i < ini.entry_count(); ++i) {
+        const tcIniFile::tsEntry a = ini.entry(i);
+        const tcIniFile::tsEntry b = again.entry(i);
+        FUZZ_CHECK(a.key == b.key && a.value == b.value);
+        // A section's name is compared where it begins, not once for every key.
+        const bool begins = i == 0 || a.section.data() != ini.entry(i - 1).section.data();
+        FUZZ_CHECK(begins == (i == 0 || b.section.data() != again.entry(i - 1).section.data()));
+        if (begins) FUZZ_CHECK(a.section == b.section);
+    }
     return 0;
 }

@@ -98,7 +98,7 @@ TEST_F(PlainFile, OnlyPlainFilesAreOpened) {
 }
 
 // A whole file up to a size: a larger one is refused before anything is read, however large it claims to
-// be; a file of exactly that size is read whole.
+// be; a file of exactly that size is read whole. A negative size is no bound, as for opening and copying.
 TEST_F(PlainFile, WholeFilesUpToASize) {
     put_file(path("small.ini"), "[scale]\nX=1.5\n");
     {
@@ -118,6 +118,7 @@ TEST_F(PlainFile, WholeFilesUpToASize) {
         {"small.ini", 14, tePlainFile::opened, "[scale]\nX=1.5\n", QString()},
         {"small.ini", 1024, tePlainFile::opened, "[scale]\nX=1.5\n", QString()},
         {"small.ini", 13, tePlainFile::too_large, "", "larger than 13 bytes"},
+        {"small.ini", -1, tePlainFile::opened, "[scale]\nX=1.5\n", QString()},
         {"sparse.ini", 1024 * 1024, tePlainFile::too_large, "", "larger than 1048576 bytes"},
         {"fifo.ini", 1024, tePlainFile::not_plain, "", "not a plain file"},
         {"none.ini", 1024, tePlainFile::missing, "", "No such file or directory"},

@@ -196,6 +196,38 @@ TEST_F(ProfileFile, OnlyPlainFilesOfASaneSizeAreRead) {
     EXPECT_FALSE(fifo.opened());
 }
 
+// No write makes a file its own reader would refuse: a change after which the file would be larger than
+// PROFILE_MAX_FILE_BYTES is refused with the reason and the file stays as it was; the same change one byte
+// shorter brings the file to the bound exactly and reads back.
+TEST_F(ProfileFile, WritePastTheBoundIsRefused) {
+    const QByteArray start = "[scale]\r\nX=1.5\r\n";
+    struct tsCase {
+        const char* what;
+        const char* section;
+        const char* key;
+        qsizetype line;  // what the change adds besides its value
+    };
+    const tsCase cases[] = {
+        {"a longer value", "scale", "X", -3},    // "1.5" goes
+        {"a new key", "scale", "Y", 4},          // "Y=" and CR LF
+        {"a new section", "other", "Z", 9 + 4},  // "[other]" and CR LF, "Z=" and CR LF
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype room = PROFILE_MAX_FILE_BYTES - start.size() - c.line;
+        put_file(path(), start);
+        QString error;
+        EXPECT_FALSE(
+            profile_write_string(c.section, c.key, QByteArray(room + 1, 'v').constData(), path(), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("larger than 1048576 bytes"))) << error.toStdString();
+        EXPECT_EQ(file_bytes(path()), start);
+        EXPECT_TRUE(profile_write_string(c.section, c.key, QByteArray(room, 'v').constData(), path()));
+        EXPECT_EQ(QFileInfo(path()).size(), PROFILE_MAX_FILE_BYTES);
+        char buffer[8];
+        EXPECT_EQ(profile_read_string(c.section, c.key, "", buffer, sizeof buffer, path()), 7);
+    }
+}
+
 TEST(AtomicFile, NewFilesOwnerOnlyExistingKeepTheirMode) {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("f.bin");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -201,7 +202,12 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
                               "25",
                               "--meter-pattern=ramp",
                               "--live-preset",
-                              "31"};
+                              "31",
+                              "--clock=sntp",
+                              "--sntp-server",
+                              "10.20.30.40",
+                              "--tz-offset",
+                              "-100000"};
         tsSimCommandLine cl;
         std::string error;
         ASSERT_TRUE(sim_parse_command_line(int(sizeof argv / sizeof argv[0]), argv, cl, error)) << error;
@@ -216,6 +222,10 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         EXPECT_EQ(cl.faults[1].first, tcSimFault::FIRMWARE_ERROR);
         EXPECT_EQ(cl.faults[1].second, 4);
         EXPECT_EQ(cl.live_preset, SIM_RESTRICTED_PRESET) << "preset 31 is slot 30";
+        EXPECT_EQ(cl.clock_mode, 1);
+        EXPECT_EQ(std::vector<uint8_t>(cl.sntp_server, cl.sntp_server + 4),
+                  (std::vector<uint8_t>{10, 20, 30, 40}));
+        EXPECT_EQ(cl.tz_offset, -100000);
     }
     {
         const char* argv[] = {"kr770sim"};
@@ -228,6 +238,17 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         EXPECT_FALSE(cl.help);
         EXPECT_EQ(cl.meter_pattern, tcSimMeterPattern::LIVE);
         EXPECT_EQ(cl.live_preset, SIM_START_PRESET);
+        EXPECT_EQ(cl.clock_mode, 0);
+        EXPECT_EQ(cl.tz_offset, 0);
+    }
+    {
+        const char* argv[] = {"kr770sim",    "--clock",    "manual", "--tz-offset=2147483647",
+                              "--tz-offset", "-2147483648"};
+        tsSimCommandLine cl;
+        std::string error;
+        ASSERT_TRUE(sim_parse_command_line(int(sizeof argv / sizeof argv[0]), argv, cl, error)) << error;
+        EXPECT_EQ(cl.clock_mode, 0);
+        EXPECT_EQ(cl.tz_offset, INT32_MIN) << "the last one given counts";
     }
     const struct {
         std::vector<const char*> args;
@@ -249,6 +270,14 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         {{"--live-preset", "Adult Hits"}, "no preset number"},
         {{"--live-preset"}, "needs a value"},
         {{"--verbose"}, "unknown option"},
+        {{"--clock", "SNTP"}, "none of manual, sntp"},
+        {{"--clock"}, "needs a value"},
+        {{"--sntp-server", "10.20.30"}, "no IPv4 address"},
+        {{"--tz-offset", "2147483648"}, "within 32 bits"},
+        {{"--tz-offset", "-2147483649"}, "within 32 bits"},
+        {{"--tz-offset", "1.5"}, "no whole number"},
+        {{"--tz-offset", "-"}, "no whole number"},
+        {{"--tz-offset=+5"}, "no whole number"},
     };
     for (const auto& b : bad) {
         std::vector<const char*> argv = {"kr770sim"};
@@ -261,7 +290,7 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
     }
     const std::string usage = sim_usage_text();
     for (const char* o : {"--listen", "--port", "--password", "--log-frames", "--fault", "firmware-error",
-                          "--meter-pattern", "--live-preset"})
+                          "--meter-pattern", "--live-preset", "--clock", "--sntp-server", "--tz-offset"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 
@@ -488,6 +517,32 @@ TEST(SimDevice, ClockRunsOnFromASettingAndRefusesImpossibleOnes) {
         EXPECT_FALSE(d.set_clock(w, 2000));
     }
     EXPECT_EQ(d.clock_at(1000 + 45000).year, 2027);  // unchanged by the refused ones
+
+    // A manual setting carries an offset the processor does not read then, whatever it is.
+    tsWireTime manual = t;
+    manual.tz_offset = 100000;
+    ASSERT_TRUE(d.set_clock(manual, 2000));
+    EXPECT_EQ(d.clock_at(2000).tz_offset, 100000);
+    EXPECT_EQ(d.clock_at(2000).second, 30);
+}
+
+TEST(SimDevice, AHeldClockSettingIsReportedAsItStandsAndTheClockRunsOn) {
+    tcSimDevice d;
+    tsWireTime t;
+    t.year = 2026;
+    t.month = 5;
+    t.day = 4;
+    t.hour = 3;
+    ASSERT_TRUE(d.set_clock(t, 0));
+    const uint8_t server[4] = {10, 1, 2, 3};
+    d.hold_clock_setting(0, server, 100000);
+    const tsSimClock c = d.clock_at(61000);
+    EXPECT_EQ(c.clock_mode, 0);
+    EXPECT_EQ(std::vector<uint8_t>(c.sntp_address, c.sntp_address + 4), (std::vector<uint8_t>{10, 1, 2, 3}));
+    EXPECT_EQ(c.tz_offset, 100000);
+    EXPECT_EQ(c.day, 4);
+    EXPECT_EQ(c.hour, 3);
+    EXPECT_EQ(c.minute, 1);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImageWriter>
 #include <memory>
 
+#include "skin/bench.h"
 #include "skin/gui_image.h"
+#include "skin/picture_shape.h"
 #include "skin/skin_paths.h"
 #include "skin_fixtures.h"
 
@@ -299,6 +302,105 @@ TEST_F(GuiImage, PictureFilesAreSizedBeforeTheyAreRead) {
         EXPECT_EQ(i->width(), c.loads ? 32 : IMAGE_MISSING_SIDE);
         EXPECT_EQ(bench.errors(), c.report.empty() ? std::vector<std::string>{} : std::vector{c.report});
         if (!c.loads) expect_mark_at(draw([&](QPainter& p) { i->draw_at(p, 2, 3); }), 2, 3);
+    }
+}
+
+// However large the picture a file declares, one file may have no more than PICTURE_FILE_MAX_BYTES, and the
+// files of one skin no more than BENCH_PICTURE_FILE_BYTES together: a file past either is a missing picture
+// with one report, and a new skin starts afresh.
+TEST_F(GuiImage, PictureFilesAreHeldToByteBoundsAloneAndTogether) {
+    // 600 x 600 pixels could come in more than PICTURE_FILE_MAX_BYTES, so only the new bound refuses.
+    static_assert(int64_t{600} * 600 * 16 > PICTURE_FILE_MAX_BYTES, "the picture's own bound is larger");
+    static_assert(BENCH_PICTURE_FILE_BYTES % PICTURE_FILE_MAX_BYTES == 0,
+                  "whole files fill the skin's bytes");
+    QImage grey(600, 600, QImage::Format_Grayscale8);
+    grey.fill(0x80);
+    ASSERT_TRUE(grey.save(skin.file("at.png"), "PNG"));
+    ASSERT_TRUE(QFile(skin.file("at.png")).resize(PICTURE_FILE_MAX_BYTES));
+    ASSERT_TRUE(grey.save(skin.file("over.png"), "PNG"));
+    ASSERT_TRUE(QFile(skin.file("over.png")).resize(PICTURE_FILE_MAX_BYTES + 1));
+
+    tcGuiImage* over = image("over", "over.png");
+    EXPECT_FALSE(over->loaded());
+    EXPECT_EQ(over->width(), IMAGE_MISSING_SIDE);
+    EXPECT_EQ(bench.errors(),
+              std::vector<std::string>{"ERROR: Image over: file \"over.png\" of 4194305 bytes "
+                                       "is larger than a skin picture may be (4194304 bytes); it "
+                                       "is not drawn"});
+    expect_mark_at(draw([&](QPainter& p) { over->draw_at(p, 2, 3); }), 2, 3);
+
+    bench.reports.clear();
+    const int fit = static_cast<int>(BENCH_PICTURE_FILE_BYTES / PICTURE_FILE_MAX_BYTES);
+    for (int i = 0; i < fit; ++i) {
+        SCOPED_TRACE(i);
+        tcGuiImage* at = image(("at" + std::to_string(i)).c_str(), "at.png");
+        EXPECT_TRUE(at->loaded());
+        EXPECT_EQ(at->width(), 600);
+    }
+    EXPECT_TRUE(bench.errors().empty());
+    tcGuiImage* past = image("past", "at.png");
+    EXPECT_FALSE(past->loaded());
+    EXPECT_EQ(past->width(), IMAGE_MISSING_SIDE);
+    EXPECT_EQ(bench.errors(),
+              std::vector<std::string>{"ERROR: Image past: file \"at.png\" of 4194304 bytes is "
+                                       "larger than any picture the skin's pictures may still "
+                                       "take; it is not drawn"});
+
+    bench.clear();
+    EXPECT_TRUE(image("again", "at.png")->loaded());
+}
+
+// Only formats whose decoding costs no more than the file's bytes and the picture's pixels are decoded, and
+// of a JPEG no more scans than an encoder makes: each scan is one more pass over all the pixels, in a few
+// bytes. A real progressive JPEG loads; anything refused is a missing picture with one report.
+TEST_F(GuiImage, PicturesCostingMoreThanTheirBytesAreRefused) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(kRed);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+    auto save = [&](const char* name, const char* format, bool progressive = false) {
+        QImageWriter writer(skin.file(name), format);
+        writer.setProgressiveScanWrite(progressive);
+        ASSERT_TRUE(writer.write(picture)) << name;
+    };
+    save("plain.jpg", "JPEG");
+    save("progressive.jpg", "JPEG", true);
+    save("picture.bmp", "BMP");
+    save("picture.ppm", "PPM");
+    save("picture.xpm", "XPM");
+    // The progressive file's last scan again and again: each pass refines what the first one left.
+    const QByteArray progressive = file_bytes(skin.file("progressive.jpg"));
+    const qsizetype last_scan = progressive.lastIndexOf("\xFF\xDA");
+    const qsizetype end = progressive.lastIndexOf("\xFF\xD9");
+    ASSERT_GT(last_scan, 0);
+    const QByteArray scan = progressive.mid(last_scan, end - last_scan);
+    put_file(skin.file("rescanned.jpg"),
+             progressive.left(end) + scan.repeated(PICTURE_JPEG_MAX_SCANS) + progressive.mid(end));
+    const struct {
+        const char* file;
+        std::string report;  // empty: it loads
+    } cases[] = {
+        {"plain.jpg", ""},
+        {"progressive.jpg", ""},
+        {"picture.bmp", ""},
+        {"picture.ppm",
+         "ERROR: Image picture.ppm: file \"picture.ppm\" is a picture of the format \"ppm\", which skin "
+         "pictures cannot be; it is not drawn"},
+        {"picture.xpm",
+         "ERROR: Image picture.xpm: file \"picture.xpm\" is a picture of the format \"xpm\", which skin "
+         "pictures cannot be; it is not drawn"},
+        {"rescanned.jpg",
+         "ERROR: Image rescanned.jpg: file \"rescanned.jpg\" comes in more than 32 scans; it is "
+         "not drawn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        bench.reports.clear();
+        tcGuiImage* i = image(c.file, c.file);
+        EXPECT_EQ(i->loaded(), c.report.empty());
+        EXPECT_EQ(i->width(), c.report.empty() ? 64 : IMAGE_MISSING_SIDE);
+        EXPECT_EQ(bench.errors(), c.report.empty() ? std::vector<std::string>{} : std::vector{c.report});
+        if (!c.report.empty()) expect_mark_at(draw([&](QPainter& p) { i->draw_at(p, 2, 3); }), 2, 3);
     }
 }
 

@@ -117,6 +117,8 @@ TEST_F(SkinDocumentBounds, LongNamesAreCutWithAReport) {
     const std::string cut_c = c.left(SKIN_MAX_ID_LENGTH).toStdString();
     const std::string cut_i = i.left(SKIN_MAX_ID_LENGTH).toStdString();
     const std::string cut_picture = picture.left(SKIN_MAX_NAME_LENGTH).toStdString();
+    // A report quotes no more than 256 bytes of a name, however long the name kept.
+    const std::string quoted_picture = picture.left(256).toStdString();
     EXPECT_EQ(names(), (Names{cut_c + "::" + cut_i, exact.toStdString(), "b", cut_picture}));
     ASSERT_TRUE(bench->find_container(tcString(cut_c.c_str())));
     const std::string id_bound = std::to_string(SKIN_MAX_ID_LENGTH);
@@ -127,11 +129,11 @@ TEST_F(SkinDocumentBounds, LongNamesAreCutWithAReport) {
                    " bytes; the first " + id_bound + " are used",
                "ERROR: id=\"" + cut_i + "...\" on line 4 of the skin file is longer than " + id_bound +
                    " bytes; the first " + id_bound + " are used",
-               "ERROR: image name=\"" + cut_picture + "...\" on line 7 of the skin file is longer than " +
+               "ERROR: image name=\"" + quoted_picture + "...\" on line 7 of the skin file is longer than " +
                    name_bound + " bytes; the first " + name_bound + " are used",
-               "ERROR: image=\"" + cut_picture + "...\" on line 8 of the skin file is longer than " +
+               "ERROR: image=\"" + quoted_picture + "...\" on line 8 of the skin file is longer than " +
                    name_bound + " bytes; the first " + name_bound + " are used",
-               "ERROR: objref=\"" + cut_picture + "...\" on line 8 of the skin file is longer than " +
+               "ERROR: objref=\"" + quoted_picture + "...\" on line 8 of the skin file is longer than " +
                    name_bound + " bytes; the first " + name_bound + " are used"}));
     EXPECT_STREQ(bench->screens()[0]->image.text(), cut_picture.c_str());
     EXPECT_STREQ(bench->screens()[0]->objects[0]->objref.text(), cut_picture.c_str());
@@ -312,6 +314,30 @@ TEST_F(SkinDocumentBounds, TextsAreCutWithAReport) {
     EXPECT_EQ(bench->find_object("L")->text().length(), SKIN_MAX_TEXT_LENGTH);
     ASSERT_EQ(bench->errors().size(), 1u);
     EXPECT_EQ(bench->errors()[0].find('\n'), std::string::npos) << bench->errors()[0];
+}
+
+// A report quotes at most 256 characters of any text the skin file holds, whatever reader step makes it:
+// a number out of range written with 100,000 digits, an offset of a long name nowhere defined.
+TEST_F(SkinDocumentBounds, ReportsQuoteTheSkinsTextsShort) {
+    const QByteArray digits = "1" + QByteArray(100000, '0');
+    const QByteArray offset(1000, 'o');
+    const struct {
+        const char* what;
+        QByteArray body;
+        std::string report_start;  // what the one report begins with
+    } cases[] = {
+        {"number", "<label id=\"L\"><text x=\"" + digits + "\"/></label>",
+         "ERROR: x=\"" + std::string(256, '1').replace(1, 255, 255, '0') + "...\""},
+        {"offset", "<label id=\"L\"><text x=\"" + offset + "\"/></label>",
+         "ERROR: Could not find a definition for offset \"" + std::string(256, 'o') + "...\""},
+    };
+    for (const auto& c : cases) {
+        load(c.body);
+        ASSERT_EQ(bench->errors().size(), 1u) << c.what;
+        const std::string report = bench->errors()[0];
+        EXPECT_LT(report.size(), 400u) << c.what;
+        EXPECT_EQ(report.substr(0, c.report_start.size()), c.report_start) << c.what;
+    }
 }
 
 // What inherit takes is shared with the object inherited from, not copied: 2,047 labels inheriting one

@@ -194,6 +194,13 @@ TEST_F(SkinFileTest, HostileSkinFilesFailCleanly) {
          -1,
          cut.arg(QStringLiteral("long-")),
          {{"after.png", "after"}}},
+        // The box that shows the error quotes at most 256 characters of the entry's name.
+        {"entry of a name too long for a file",
+         header() + entry(QByteArray(60000, 'n'), "0123456789"),
+         -1,
+         QStringLiteral("Failed attempting to create file \"%1\" in directory \"%2\"")
+             .arg(QString(256, 'n') + QStringLiteral("..."), skin_temp()),
+         {}},
     };
     const QString skin = path("work/fl_skins/hostile.skin");
     for (const tsCase& c : cases) {

@@ -1,7 +1,7 @@
 // Small hostile configuration files, made the same way for the store's tests, its benchmark and the fuzz
 // corpora: one very long start tag, a few hundred bytes whose entities expand to megabytes, a DTD that gives
-// thousands of elements thousands of default attributes each, and one section whose long name every key
-// would repeat.
+// thousands of elements thousands of default attributes each, one section whose long name every key
+// would repeat, and many tiny sections.
 #pragma once
 
 #include <QByteArray>
@@ -54,6 +54,20 @@ inline QByteArray long_section_name(int name_bytes, int keys) {
     for (int i = 0; i < keys; ++i) out += " k" + QByteArray::number(i) + "=\"\"";
     out += "/>\n</INI>\n";
     return out;
+}
+
+// As many tiny sections as fit in `bytes` (one key each, empty): <INI><s0 k=""/><s1 k=""/>...</INI>. A store
+// that kept a table for every section would hold some 200 times the file's size.
+inline QByteArray tiny_sections(int bytes) {
+    QByteArray out("<INI>");
+    const QByteArray end("</INI>");
+    out.reserve(bytes);
+    for (int i = 0;; ++i) {
+        const QByteArray section = "<s" + QByteArray::number(i) + " k=\"\"/>";
+        if (out.size() + section.size() + end.size() > bytes) break;
+        out += section;
+    }
+    return out + end;
 }
 
 }  // namespace hostile_ini

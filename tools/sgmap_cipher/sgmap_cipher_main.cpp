@@ -9,6 +9,7 @@
 
 #include "core/base/rc4.h"
 #include "core/files/cipher_key_defaults.h"
+#include "core/files/sg_map_bound.h"
 
 namespace {
 
@@ -58,6 +59,13 @@ int main(int argc, char** argv) {
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
         std::fprintf(stderr, "sgmap_cipher: error reading %s\n", input.c_str());
+        return 1;
+    }
+
+    // The program would not read a larger map.
+    if (static_cast<int64_t>(bytes.size()) > SG_MAP_MAX_BYTES) {
+        std::fprintf(stderr, "sgmap_cipher: %s is larger than %lld bytes, the most the program reads\n",
+                     input.c_str(), static_cast<long long>(SG_MAP_MAX_BYTES));
         return 1;
     }
 

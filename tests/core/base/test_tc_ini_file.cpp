@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "core/base/log_hooks.h"
 #include "core/base/tc_ini_file.h"
+#include "core/base/write_failures.h"
 #include "tests/platform/write_failure.h"
 #include "tests/support/hostile_ini.h"
 #include "tests/support/test_files.h"
@@ -339,7 +342,9 @@ TEST_F(IniFile, EntitiesAndSizesAreBounded) {
         {"a 3000-byte entity used 200 times", many_refs, false},
         {"460 bytes that expand to 7 MiB", hostile_ini::entity_expansion(), false},
         {"40 KB of escaped values", escaped_values, true},
-        {"one start tag of 2 MiB", hostile_ini::long_start_tag(2 * 1024 * 1024), true},
+        {"one start tag just short of the bound",
+         hostile_ini::long_start_tag(static_cast<int>(tcIniFile::MAX_XML_FILE_BYTES) - 100), true},
+        {"one start tag of 2 MiB", hostile_ini::long_start_tag(2 * 1024 * 1024), false},
         {"a file larger than any configuration",
          hostile_ini::long_start_tag(static_cast<int>(tcIniFile::MAX_XML_FILE_BYTES)), false},
     };
@@ -353,6 +358,18 @@ TEST_F(IniFile, EntitiesAndSizesAreBounded) {
     }
     put_file(path(), "<!DOCTYPE INI [<!ENTITY e \"abc\">]><INI><S k=\"&e;&e;\"/></INI>");
     EXPECT_EQ(tcIniFile(path(), tcIniFile::KIND_XML).read_qstring("S", "k", QString()), "abcabc");
+}
+
+// The reason a damaged file gives, shown to the user, quotes at most 256 characters of the entity's name.
+TEST_F(IniFile, TheDamageQuotesALongEntityNameShort) {
+    put_file(path(), "<!DOCTYPE INI [<!ENTITY " + QByteArray(10000, 'n') + " \"" + QByteArray(5 * 1024, 'y') +
+                         "\">]><INI/>");
+    tcIniFile ini(path(), tcIniFile::KIND_XML);
+    ASSERT_TRUE(ini.damaged());
+    EXPECT_TRUE(ini.damage_text().contains(QStringLiteral("entity \"") + QString(256, 'n') +
+                                           QStringLiteral("...\" expands to more than")))
+        << ini.damage_text().size() << " characters";
+    EXPECT_LT(ini.damage_text().size(), 600);
 }
 
 // A DTD's attribute defaults are no entries of the file: the store takes what the file writes. What a DTD
@@ -424,9 +441,9 @@ TEST_F(IniFile, OnlyPlainFilesOfABoundedSizeAreReadOrKeptAside) {
         return mkfifo(QFile::encodeName(file).constData(), 0600) == 0;
     };
     const tsCase cases[] = {
-        {"2 GB, sparse", sparse(2LL * 1024 * 1024 * 1024), "larger than 16777216 bytes", "too large to keep"},
+        {"2 GB, sparse", sparse(2LL * 1024 * 1024 * 1024), "larger than 1048576 bytes", "too large to keep"},
         {"one byte more than the store reads", sparse(tcIniFile::MAX_XML_FILE_BYTES + 1),
-         "larger than 16777216 bytes", "too large to keep"},
+         "larger than 1048576 bytes", "too large to keep"},
         {"a FIFO", fifo, "not a plain file", "not a plain file"},
         {"a link to a FIFO",
          [&](const QString& file) {
@@ -527,4 +544,140 @@ TEST_F(IniFile, RegistryBackEndLivesInAProfileFile) {
     EXPECT_EQ(ini.read_qstring("prog", "name", ""), "abc");
     EXPECT_EQ(ini.read_qstring("other", "name", "d"), "d");
     EXPECT_FALSE(tcIniFile::default_registry_file().isEmpty());
+}
+
+namespace {
+
+// Hears every failed or refused write, as the program's file notices do, and the log lines with it.
+class tcWriteFailures : public tcWriteFailureSink {
+  public:
+    tcWriteFailures() {
+        set_write_failure_sink(this);
+        install_log_hooks(log_line, log_error, this);
+        s_log = &log;
+    }
+    ~tcWriteFailures() override {
+        s_log = nullptr;
+        release_log_hooks(this);
+        clear_write_failure_sink(this);
+    }
+    void write_failed(int kind, const QString& path, const QString& why) override {
+        told.push_back({kind, path, why});
+    }
+    struct tsTold {
+        int kind;
+        QString path;
+        QString why;
+    };
+    std::vector<tsTold> told;
+    std::vector<std::string> log;
+
+  private:
+    static void log_line(int, int, const char* format, va_list args) {
+        std::string text;
+        std_string_vformat(text, format, args);
+        if (s_log) s_log->push_back(text);
+    }
+    static void log_error(const char* format, va_list args) { log_line(LOG_LEVEL_ERROR, 0, format, args); }
+    static inline std::vector<std::string>* s_log = nullptr;
+};
+
+}  // namespace
+
+// A store never writes a file its own reader would refuse. An edit after which the file would be larger than
+// the store's bound is refused and said so as a failed write is (the error text, the log, the write-failure
+// sink), and the store and its file stay as they were; the same edit one byte shorter brings the file to the
+// bound exactly, is taken, and reads back whole. Escaped characters count as what they are written as.
+TEST_F(IniFile, EditsPastTheBoundAreRefusedAndTheFileStaysAsItWas) {
+    constexpr qint64 kBound = 400;
+    const auto make_file = [this] {
+        QFile::remove(path());
+        tcIniFile ini(path(), tcIniFile::KIND_XML, QString(), kBound);
+        ini.write_string("A", "k", "1");
+        ini.write_string("B", "k", "2");
+        return ini.flush();
+    };
+    ASSERT_TRUE(make_file());
+    const QByteArray before = file_bytes(path());
+    const int room = static_cast<int>(kBound - before.size());
+    ASSERT_GT(room, 40);
+    struct tsCase {
+        const char* what;
+        const char* section;
+        const char* key;
+        QByteArray fits;    // the file comes to the bound exactly
+        QByteArray passes;  // one byte more
+    };
+    const int new_key = room - 11;          // "    k2=\"...\"\r\n"
+    const int new_section = room - 8 - 10;  // "<C\r\n", "/>\r\n" and "    k=\"...\"\r\n"
+    const int amps = (room + 1) / 5;        // '&' is written as "&amp;", and replaces "1"
+    const tsCase cases[] = {
+        {"a longer value", "A", "k", QByteArray(room + 1, 'x'), QByteArray(room + 2, 'x')},
+        {"a new key in a section", "A", "k2", QByteArray(new_key, 'x'), QByteArray(new_key + 1, 'x')},
+        {"a new section", "C", "k", QByteArray(new_section, 'x'), QByteArray(new_section + 1, 'x')},
+        {"a value of escaped characters", "B", "k",
+         QByteArray(amps, '&') + QByteArray(room + 1 - 5 * amps, 'x'), QByteArray(amps + 1, '&')},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(make_file());
+        tcWriteFailures failures;
+        tcIniFile ini(path(), tcIniFile::KIND_XML, QString(), kBound);
+        const QMap<QString, QString> values = ini.values();
+        EXPECT_FALSE(ini.write_string(c.section, c.key, c.passes.constData()));
+        EXPECT_EQ(ini.values(), values);
+        EXPECT_FALSE(ini.is_dirty());
+        EXPECT_TRUE(ini.error_text().contains(QStringLiteral("larger than 400 bytes")))
+            << ini.error_text().toStdString();
+        ASSERT_EQ(failures.told.size(), 1u);
+        EXPECT_EQ(failures.told[0].kind, WRITE_KIND_CONFIGURATION);
+        EXPECT_EQ(failures.told[0].path, path());
+        ASSERT_EQ(failures.log.size(), 1u);
+        EXPECT_NE(failures.log[0].find("Error writing configuration file"), std::string::npos);
+        EXPECT_TRUE(ini.flush());
+        EXPECT_EQ(file_bytes(path()), before);
+
+        EXPECT_TRUE(ini.write_string(c.section, c.key, c.fits.constData()));
+        EXPECT_TRUE(ini.flush());
+        EXPECT_EQ(file_bytes(path()).size(), kBound);
+        tcIniFile back(path(), tcIniFile::KIND_XML, QString(), kBound);
+        EXPECT_FALSE(back.damaged()) << back.damage_text().toStdString();
+        EXPECT_EQ(back.read_qstring(c.section, c.key, QString()).toLatin1(), c.fits);
+    }
+}
+
+// Entities may make what a file holds larger, written out, than the file itself: such a store is not written
+// back past its bound, whether an edit or a damaged read made it dirty.
+TEST_F(IniFile, StoreLargerThanItsBoundIsNotWrittenBack) {
+    QByteArray bytes = "<!DOCTYPE INI [<!ENTITY e \"" + QByteArray(200, 'y') + "\">]><INI><S k=\"";
+    for (int i = 0; i < 10; ++i) bytes += "&e;";
+    bytes += "\"/></INI>";
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short, so kept aside and dirty" : "whole");
+        const QByteArray file = cut ? bytes + "<" : bytes;
+        put_file(path(), file);
+        tcWriteFailures failures;
+        {
+            tcIniFile ini(path(), tcIniFile::KIND_XML, QString(), 1000);
+            EXPECT_EQ(ini.read_qstring("S", "k", QString()).size(), 2000);
+            EXPECT_GT(ini.written_bytes(), 1000);
+            EXPECT_EQ(ini.is_dirty(), cut);
+            EXPECT_FALSE(ini.write_string("S", "j", "1"));
+            EXPECT_EQ(ini.flush(), !cut);
+        }
+        EXPECT_EQ(file_bytes(path()), file);
+        EXPECT_EQ(failures.told.size(), cut ? 3u : 1u);  // the edit, the flush, and the write at the end
+    }
+}
+
+// Texts of the file quoted in what the store says of it are cut short: an entity's name of 5,000 characters
+// is quoted by its first 256.
+TEST_F(IniFile, NamesFromTheFileAreQuotedShort) {
+    const QByteArray name = "e" + QByteArray(4999, 'n');
+    put_file(path(), "<!DOCTYPE INI [<!ENTITY " + name + " \"" + QByteArray(5 * 1024, 'y') + "\">]><INI/>");
+    tcIniFile ini(path(), tcIniFile::KIND_XML);
+    ASSERT_TRUE(ini.damaged());
+    EXPECT_TRUE(ini.damage_text().contains(QString::fromLatin1(name.left(256)) + QStringLiteral("...\"")))
+        << ini.damage_text().toStdString();
+    EXPECT_LT(ini.damage_text().size(), 400);
 }

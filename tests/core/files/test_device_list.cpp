@@ -220,3 +220,58 @@ TEST_F(DeviceList, FailedWritesNeverLogAChecksum) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
 }
+
+// Device files are held to DEVICE_FILE_MAX_BYTES (a real one is well under a kilobyte). A larger file reads
+// as a damaged one, with the defaults. A change after which the file would be larger is not written: the file
+// stays as it was, the entry keeps the values for this run and says the write failed, and the log says so
+// without the checksum.
+TEST_F(DeviceList, DeviceFilesAreHeldToTheirBound) {
+    make_maps();
+    // A device file as the store writes it, padded to the size given.
+    const auto device_file = [](qint64 size) {
+        const QByteArray head =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<INI>\r\n<Device\r\n"
+            "    IPAddr=\"10.0.0.9\"\r\n    pad=\"";
+        const QByteArray tail = "\"\r\n/>\r\n</INI>\r\n";
+        return head + QByteArray(size - head.size() - tail.size(), 'p') + tail;
+    };
+    struct tsCase {
+        const char* what;
+        qint64 size;
+        const char* address;
+    };
+    const tsCase cases[] = {
+        {"at the bound", DEVICE_FILE_MAX_BYTES, "10.0.0.9"},
+        {"one byte more", DEVICE_FILE_MAX_BYTES + 1, "0.0.0.0"},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(write_bytes(file("Studio.cfg"), device_file(c.size)));
+        tcDeviceList list(maps);
+        ASSERT_EQ(list.count(), 1);
+        EXPECT_STREQ(list.at(0)->address().text(), c.address);
+        EXPECT_EQ(list.at(0)->file()->damaged(), c.size > DEVICE_FILE_MAX_BYTES);
+    }
+
+    const QByteArray full = device_file(DEVICE_FILE_MAX_BYTES - 20);
+    ASSERT_TRUE(write_bytes(file("Studio.cfg"), full));
+    log.clear();
+    {
+        tcDeviceList list(maps);
+        tcDeviceEntry* entry = list.at(0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FALSE(entry->set_access(0x12345678, 0x0BADF00D, true));
+        EXPECT_FALSE(entry->set_login_crc(0x9ABCDEF0));
+        EXPECT_EQ(entry->ucrc(), 0x12345678u);
+        EXPECT_EQ(entry->rcrc(), 0x9ABCDEF0u);
+        EXPECT_FALSE(entry->file()->is_dirty());
+    }
+    EXPECT_EQ(read_bytes(file("Studio.cfg")), full);
+    ASSERT_FALSE(log.empty());
+    for (const std::string& line : log) {
+        EXPECT_NE(line.find("Error writing device file"), std::string::npos) << line;
+        EXPECT_NE(line.find("larger than 65536 bytes"), std::string::npos) << line;
+        for (const char* secret : {"12345678", "305419896", "9ABCDEF0", "2596069104", "-1698898192"})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+}

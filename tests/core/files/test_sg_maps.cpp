@@ -92,6 +92,36 @@ TEST_F(SgMaps, ProductMustBeBrevoxa) {
     }
 }
 
+// The map's log quotes at most 256 characters of any text the map holds: a product code, an entity's name
+// or the file an entity names.
+TEST_F(SgMaps, TheLogQuotesTheMapsTextsShort) {
+    const struct {
+        const char* what;
+        QByteArray xml;
+        int result;
+        QByteArray logged;
+        char letter;  // the text is made of it: no more than 256 of it in a row are logged
+    } cases[] = {
+        {"product", "<sgmap product=\"" + QByteArray(100000, 'B') + "\"/>", -1,
+         "ERROR: Invalid product code: " + QByteArray(256, 'B') + "...\n", 'B'},
+        {"entity name",
+         "<!DOCTYPE sgmap [<!ENTITY " + QByteArray(10000, 'n') + " \"" + QByteArray(5000, 'x') +
+             "\">]><sgmap product=\"Brevoxa\"/>",
+         -1, "Entity " + QByteArray(256, 'n') + "... expands to more than", 'n'},
+        // Refused as a missing entity is; the map reads on.
+        {"entity file",
+         "<!DOCTYPE sgmap [<!ENTITY e SYSTEM \"" + QByteArray(10000, 'f') +
+             "\">]><sgmap product=\"Brevoxa\">&e;</sgmap>",
+         0, "reading: " + QFile::encodeName(dir.path()) + "/fff", 'f'},
+    };
+    for (const auto& c : cases) {
+        read(c.xml, c.result);
+        const QByteArray log = log_text();
+        EXPECT_TRUE(log.contains(c.logged)) << c.what;
+        EXPECT_FALSE(log.contains(QByteArray(257, c.letter))) << c.what << ": " << log.size() << " bytes";
+    }
+}
+
 TEST_F(SgMaps, SettingNamesAreLookedUpWhenUsed) {
     auto maps = read_body(
         "<sid name=\"DRIVE\" id=\"1505\"/>"
@@ -247,6 +277,55 @@ TEST_F(SgMaps, EntitiesExpandingPastAFewKilobytesAreRefused) {
             EXPECT_TRUE(log_text().contains(" - FAILURE\n"));
         }
     }
+}
+
+// The settings map is held to SG_MAP_MAX_BYTES (the shipped one is about 7 KB), with the entity files it
+// names counted in: a larger map fails as one that cannot be opened does, an entity file that would take the
+// read past the bound is left unread as one that cannot be opened is, and the log says why.
+TEST_F(SgMaps, MapsLargerThanTheBoundAreNotRead) {
+    const QByteArray head = "<sgmap mapver=\"5\" product=\"Brevoxa\" pad=\"";
+    const QByteArray tail = "\"><sid name=\"A\" id=\"1\"/></sgmap>";
+    const auto map_of = [&](qint64 size) {
+        return head + QByteArray(size - head.size() - tail.size(), 'p') + tail;
+    };
+    // Half the bound in the map, half in an entity file it names.
+    const QByteArray doctype = "<!DOCTYPE sgmap [<!ENTITY half SYSTEM \"half.xml\">]>";
+    const QByteArray half =
+        "<sid name=\"B\" id=\"2\" pad=\"" + QByteArray(SG_MAP_MAX_BYTES / 2, 'p') + "\"/>";
+    write_sg_map(path("half.xml"), half);
+    const auto with_half = [&](qint64 total) {
+        return doctype + map_of(total - half.size() - doctype.size() - 6).replace("<sid", "&half;<sid");
+    };
+    struct tsCase {
+        const char* what;
+        QByteArray xml;
+        int result;
+        uint32_t a, b;  // the ids of the names in the map and in the entity file, 0 when unread
+        bool refused;
+    };
+    const tsCase cases[] = {
+        {"at the bound", map_of(SG_MAP_MAX_BYTES), 0, 1, 0, false},
+        {"one byte more", map_of(SG_MAP_MAX_BYTES + 1), -1, 0, 0, true},
+        {"an entity file that brings it to the bound", with_half(SG_MAP_MAX_BYTES), 0, 1, 2, false},
+        {"an entity file that would take it past the bound", with_half(SG_MAP_MAX_BYTES + 1), 0, 1, 0, true},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto maps = read(c.xml, c.result);
+        EXPECT_EQ(maps->lookup_setting("A"), c.a);
+        EXPECT_EQ(maps->lookup_setting("B"), c.b);
+        EXPECT_EQ(log_text().contains("Error larger than 1048576 bytes reading: "), c.refused)
+            << log_text().left(2000).constData();
+    }
+}
+
+// A text of the map quoted in the log is cut short: a product code of 5,000 characters by its first 256.
+TEST_F(SgMaps, ProductCodeIsQuotedShortInTheLog) {
+    const QByteArray product = "Brevoxa" + QByteArray(5000, 'x');
+    read("<sgmap mapver=\"7\" product=\"" + product + "\"/>", -1);
+    EXPECT_TRUE(log_text().contains("ERROR: Invalid product code: " + product.left(256) + "...\n"))
+        << log_text().constData();
+    EXPECT_LT(log_text().size(), 1000);
 }
 
 TEST_F(SgMaps, MissingFileIsLogged) {
