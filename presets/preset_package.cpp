@@ -94,18 +94,12 @@ QString package_base_name(const QString& package) {
     return base;
 }
 
-// A text from a package as a log line quotes it: at most 256 characters, cut with three dots.
-QString quoted(const QString& text) {
-    constexpr qsizetype most = 256;
-    return text.size() <= most ? text : text.left(most) + QStringLiteral("...");
-}
-
 // A name from a package as the log may show it: control bytes become "?", and a long one is cut.
 QString printable(const QByteArray& name) {
     QString text = QString::fromLatin1(name);
     for (QChar& c : text)
         if (is_control(c.unicode())) c = QLatin1Char('?');
-    return quoted(text);
+    return quoted_text(text);
 }
 
 bool write_all(QIODevice& output, const char* data, qint64 size) { return output.write(data, size) == size; }
@@ -179,7 +173,7 @@ class tcEntryReader {
         // Each folder is made once, top first, the first time a name needs it.
         for (const QString& folder : folders)
             if (!m_staging.mkdir(folder))
-                return set_error(&why, QStringLiteral("cannot make folder ") + quoted(folder));
+                return set_error(&why, QStringLiteral("cannot make folder ") + quoted_text(folder));
         QFile target(m_staging.absoluteFilePath(relative));
         if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return set_error(&why, QStringLiteral("cannot write ") + printable(name) + QStringLiteral(": ") +

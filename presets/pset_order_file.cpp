@@ -128,7 +128,7 @@ int write_lines(const QDir& folder, const QStringList& names) {
             QStringLiteral("it would be ") + plain_file_too_large_text(PSET_ORDER_FILE_MAX_SIZE);
         log_printf(0, LOG_LEVEL_ERROR, "Order file %s not written, %s: left as it is\n",
                    local_path(path).constData(), why.toLocal8Bit().constData());
-        report_write_failure(WRITE_KIND_PRESET, path, why);
+        report_edit_refused(WRITE_KIND_PRESET, path, why);
         return PSET_ORDER_FAILED;
     }
     QByteArray bytes;

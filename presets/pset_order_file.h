@@ -52,7 +52,7 @@ QStringList pset_order_shown(const QDir& folder);
 // line end or has no 8-bit form, for an order file that exists but cannot be read, for one that is a
 // symbolic link (the file is replaced, never written through), and when the file would be larger than
 // PSET_ORDER_FILE_MAX_SIZE. Every operation below writes through here: an edit whose file would pass the
-// bound is refused, logged and told as a failed write (report_write_failure), and the file stays as it
+// bound is refused, logged and told as an edit not made (report_edit_refused), and the file stays as it
 // was.
 int pset_order_write(const QDir& folder, const QStringList& names);
 // Each takes a plain name only (else PSET_ORDER_FAILED) and reads the file first; an unreadable order

@@ -2,7 +2,7 @@
 // files, other files, a hidden file, a link and a folder in it; then the edits the preset library makes
 // run on it. Shown names are the folder's own plain preset files, each once; every edit keeps the lines it
 // does not concern as they were; a file larger than the reader takes is neither read nor rewritten, and
-// no edit makes one. Made inputs: files of many small lines, below, at and above the bound.
+// no edit makes one. Files of many small lines, below, at and above the bound, come from large_inputs.cpp.
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -11,7 +11,6 @@
 
 #include "presets/pset_order_file.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/support/hostile_order.h"
 
 namespace {
 
@@ -53,23 +52,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     QFile::link(g_folder + QStringLiteral("/A.kr770x"), g_folder + QStringLiteral("/link.kr770x"));
     QDir(g_folder).mkdir(QStringLiteral("folder.kr770x"));
     return 0;
-}
-
-std::vector<tsFuzzMadeInput> fuzz_made_inputs() {
-    using namespace hostile_order;
-    constexpr qint64 two_mb = 2 * 1000 * 1000;
-    constexpr qint64 bound = PSET_ORDER_FILE_MAX_SIZE;
-    return {
-        {"one-letter lines, LF, 2 MB", [] { return repeated_lines("a", "\n", two_mb); }},
-        {"one-letter lines, CR LF, 2 MB", [] { return repeated_lines("a", "\r\n", two_mb); }},
-        {"220,000 distinct names", [] { return distinct_names(220000); }},
-        {"one-letter lines, LF, 16 MiB", [] { return repeated_lines("a", "\n", 16 << 20); }},
-        {"one-letter lines, LF, at the bound", [] { return repeated_lines("a", "\n", bound); }},
-        {"one-letter lines, CR LF, at the bound", [] { return repeated_lines("a", "\r\n", bound); }},
-        {"distinct names at the bound", [] { return distinct_names(distinct_names_within(bound)); }},
-        {"names of the folder's files, LF, at the bound",
-         [] { return repeated_lines("A.kr770x\nb.kr770x", "\n", bound); }},
-    };
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

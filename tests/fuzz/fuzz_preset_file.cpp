@@ -80,34 +80,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
-// Files of a preset file's bound in the shapes of many small records: the text form's lines (tiny, empty,
-// CR LF, lone CR ends, one long line) and the binary form's records.
-std::vector<tsFuzzMadeInput> fuzz_made_inputs() {
-    const auto text = [](const QByteArray& first_end, const QByteArray& line) {
-        const QByteArray head = "TS8800 PRESET FILE:Rock:" + first_end;
-        return head + line.repeated(static_cast<qsizetype>((PSET_FILE_MAX_SIZE - head.size()) / line.size()));
-    };
-    return {
-        {"text, tiny lines", [=] { return text("\n", "5121:1\n"); }},
-        {"text, empty lines", [=] { return text("\n", "\n"); }},
-        {"text, CR LF lines", [=] { return text("\r\n", "5121:1\r\n"); }},
-        {"text, lone CR lines", [=] { return text("\r", "5121:1\r"); }},
-        {"text, float lines", [=] { return text("\n", "5122:-1.5\n"); }},
-        {"text, one long line",
-         [] {
-             const QByteArray head = "TS8800 PRESET FILE:Rock:\n5121:";
-             return head + QByteArray(PSET_FILE_MAX_SIZE - head.size(), '1');
-         }},
-        {"binary, many records",
-         [] {
-             QByteArray bytes = "TALMEX TS8800 SG PRESET:Rock: \n";
-             for (qsizetype i = bytes.size(); i < PSET_FILE_MAX_SIZE; ++i)
-                 bytes.append(static_cast<char>((i * 131 + 7) & 0xFF));
-             return bytes;
-         }},
-    };
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz_input_file("presets", "input.kr770x", data, size);
 

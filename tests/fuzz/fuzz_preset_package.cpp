@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QString>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -97,81 +96,6 @@ void install_input(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
-
-namespace {
-
-// An entry as a package holds it.
-QByteArray entry(const QByteArray& name, const QByteArray& data = QByteArray()) {
-    QByteArray head(PSET_PACKAGE_ENTRY_HEAD_SIZE, '\0');
-    const uint32_t length = static_cast<uint32_t>(data.size());
-    head[0] = static_cast<char>(PSET_PACKAGE_TAG & 0xFF);
-    head[1] = static_cast<char>(PSET_PACKAGE_TAG >> 8);
-    head[2] = static_cast<char>(name.size() & 0xFF);
-    head[3] = static_cast<char>(name.size() >> 8);
-    for (int i = 0; i < 4; ++i) head[4 + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
-    QByteArray stored = data;
-    for (char& c : stored) c = static_cast<char>(~static_cast<uint8_t>(c));
-    return head + name + stored;
-}
-
-QByteArray header() {
-    QByteArray bytes(PSET_PACKAGE_HEADER_SIZE, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((PSET_PACKAGE_MAGIC >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-// Entries named by name(n) for n from 0, as many as count.
-QByteArray entries(int count, const std::function<QByteArray(int)>& name) {
-    QByteArray bytes = header();
-    for (int n = 0; n < count; ++n) bytes += entry(name(n));
-    return bytes;
-}
-
-QByteArray numbered(int n) { return QByteArray::number(n) + ".kr770x"; }
-
-}  // namespace
-
-// Packages at and past their bounds, in the shapes of many small records: tiny entries, entries in deep
-// folders and with long names, and one large entry.
-std::vector<tsFuzzMadeInput> fuzz_made_inputs() {
-    const int most = PSET_PACKAGE_MAX_ENTRIES;
-    return {
-        {"tiny entries, as many as the bound", [=] { return entries(most, numbered); }},
-        {"tiny entries, one more", [=] { return entries(most + 1, numbered); }},
-        {"tiny entries of one name, to 1 MiB",
-         [] { return entries((1 << 20) / 9, [](int) { return "a"; }); }},
-        {"deep folders",
-         [] {
-             return entries(
-                 9, [](int n) { return QByteArray::number(n) + QByteArray("/d").repeated(500) + "/x"; });
-         }},
-        {"folders as deep as the bound, as many as the bound",
-         [=] {
-             const int chain = PSET_PACKAGE_MAX_DEPTH + 1;
-             return entries(most / chain, [](int n) {
-                 return QByteArray::number(n) + QByteArray("/d").repeated(PSET_PACKAGE_MAX_DEPTH - 1) +
-                        "/x.kr770x";
-             });
-         }},
-        {"long names",
-         [=] {
-             return entries(most / 4, [](int n) {
-                 return QByteArray(250, 'L') + '/' + QByteArray(250, 'M') + '/' + QByteArray(250, 'N') + '/' +
-                        QByteArray::number(n).rightJustified(250, '0') + ".kr770x";
-             });
-         }},
-        {"one entry, at the size bound",
-         [] {
-             QByteArray bytes = header();
-             return bytes + entry("big", QByteArray(PSET_PACKAGE_MAX_SIZE - bytes.size() - 11, 'x'));
-         }},
-        {"one entry, past the size bound",
-         [] {
-             QByteArray bytes = header();
-             return bytes + entry("big", QByteArray(PSET_PACKAGE_MAX_SIZE - bytes.size() - 10, 'x'));
-         }},
-    };
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const tcFuzzWorkingFolder working;

@@ -7,23 +7,10 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <vector>
 
 // The entry points libFuzzer calls; the replay program calls them the same way.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
-
-// An input too large to keep in the corpus (a reader's file at its bound, many small records), made when
-// it is replayed.
-struct tsFuzzMadeInput {
-    const char* name;
-    std::function<QByteArray()> make;
-};
-// A target that has such inputs defines this; the replay program, given "--made", replays them after the
-// files of the corpus (the corpus tests pass it; one file given alone is replayed alone). libFuzzer never
-// asks for them.
-std::vector<tsFuzzMadeInput> fuzz_made_inputs();
 
 enum class tcFuzzToolkit {
     CORE,  // QCoreApplication: files, text, XML

@@ -1,25 +1,16 @@
 // The entry of a fuzz target in the normal build: runs the target once over every file of the folders (or
-// the files) it is given, in name order, and with "--made" over the inputs the target makes, so the seed
-// corpora and every input that once broke a reader are checked under the test build's sanitizers without
-// libFuzzer.
+// the files) it is given, in name order, so the seed corpora and every input that once broke a reader are
+// checked under the test build's sanitizers without libFuzzer.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
-#include <cstring>
 
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
-
-void replay(const QString& name, const QByteArray& bytes) {
-    std::fprintf(stderr, "replaying %s (%lld bytes)\n", qPrintable(name),
-                 static_cast<long long>(bytes.size()));
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                           static_cast<size_t>(bytes.size()));
-}
 
 bool replay_file(const QString& path) {
     QFile file(path);
@@ -27,29 +18,24 @@ bool replay_file(const QString& path) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
         return false;
     }
-    replay(path, file.readAll());
+    const QByteArray bytes = file.readAll();
+    std::fprintf(stderr, "replaying %s (%lld bytes)\n", qPrintable(path),
+                 static_cast<long long>(bytes.size()));
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                           static_cast<size_t>(bytes.size()));
     return true;
 }
 
 }  // namespace
 
-// A target without made inputs has none.
-__attribute__((weak)) std::vector<tsFuzzMadeInput> fuzz_made_inputs() { return {}; }
-
 int main(int argc, char** argv) {
-    // Taken before the toolkit sees the arguments.
-    QStringList targets;
-    bool made = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--made") == 0)
-            made = true;
-        else
-            targets << QFile::decodeName(argv[i]);
-    }
-    if (targets.isEmpty()) {
-        std::fprintf(stderr, "usage: %s [--made] FOLDER_OR_FILE...\n", argv[0]);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER_OR_FILE...\n", argv[0]);
         return 2;
     }
+    // Taken before the toolkit sees the arguments.
+    QStringList targets;
+    for (int i = 1; i < argc; ++i) targets << QFile::decodeName(argv[i]);
     LLVMFuzzerInitialize(&argc, &argv);
 
     int replayed = 0;
@@ -63,12 +49,6 @@ int main(int argc, char** argv) {
             }
         } else {
             if (!replay_file(target)) return 1;
-            ++replayed;
-        }
-    }
-    if (made) {
-        for (const tsFuzzMadeInput& input : fuzz_made_inputs()) {
-            replay(QStringLiteral("made:") + QLatin1String(input.name), input.make());
             ++replayed;
         }
     }

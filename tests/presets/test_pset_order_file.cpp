@@ -220,13 +220,16 @@ TEST_F(OrderFileTest, AnOrderFileThatIsASymbolicLinkIsNotWrittenThrough) {
 
 namespace {
 
-// Every failed write the program would tell the user of.
+// Every refused edit and failed write the program would tell the user of.
 class tcToldWrites : public tcWriteFailureSink {
   public:
     tcToldWrites() { set_write_failure_sink(this); }
     ~tcToldWrites() override { clear_write_failure_sink(this); }
     void write_failed(int kind, const QString& path, const QString&) override {
-        told.append(QStringLiteral("%1 %2").arg(kind).arg(path));
+        told.append(QStringLiteral("failed %1 %2").arg(kind).arg(path));
+    }
+    void edit_refused(int kind, const QString& path, const QString&) override {
+        told.append(QStringLiteral("refused %1 %2").arg(kind).arg(path));
     }
     QStringList told;
 };
@@ -291,7 +294,7 @@ TEST_F(OrderFileTest, NoEditWritesAnOrderFileLargerThanItsReaderTakes) {
         if (t.result == PSET_ORDER_FAILED) {
             EXPECT_TRUE(file_bytes(order_path()) == before) << "the file is as it was";
             EXPECT_EQ(inode, order_inode());
-            EXPECT_EQ(QStringList{QStringLiteral("%1 %2").arg(WRITE_KIND_PRESET).arg(order_path())},
+            EXPECT_EQ(QStringList{QStringLiteral("refused %1 %2").arg(WRITE_KIND_PRESET).arg(order_path())},
                       writes.told);
         } else {
             EXPECT_TRUE(writes.told.isEmpty());
