@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -92,12 +94,12 @@ QString package_base_name(const QString& package) {
     return base;
 }
 
-// A name from a package as the log may show it: control bytes become "?".
+// A name from a package as the log may show it: control bytes become "?", and a long one is cut.
 QString printable(const QByteArray& name) {
     QString text = QString::fromLatin1(name);
     for (QChar& c : text)
         if (is_control(c.unicode())) c = QLatin1Char('?');
-    return text;
+    return quoted_text(text);
 }
 
 bool write_all(QIODevice& output, const char* data, qint64 size) { return output.write(data, size) == size; }
@@ -108,6 +110,38 @@ qint64 entry_size_bound(const QString& name) {
     if (pset_is_preset_file_name(name)) return PSET_FILE_MAX_SIZE;
     if (name == QLatin1String(PSET_ORDER_FILE)) return PSET_ORDER_FILE_MAX_SIZE;
     return static_cast<qint64>(UINT32_MAX);
+}
+
+// Counts what an install makes of a package, so that the builder and the installer hold it to the same
+// bound: a file for every entry, and each folder on the way to one the first time a name needs it.
+class tcPackageBudget {
+  public:
+    // Takes the entry of that name (a valid entry name). The folders it needs that no earlier name needed go
+    // to *made_folders, the topmost first; false when they and the file would pass the bound.
+    bool take(const QString& name, QStringList* made_folders = nullptr) {
+        QStringList missing;
+        for (qsizetype cut = name.lastIndexOf(QLatin1Char('/')); cut > 0;
+             cut = name.lastIndexOf(QLatin1Char('/'), cut - 1)) {
+            const QString folder = name.left(cut);
+            if (m_folders.contains(folder)) break;
+            missing.append(folder);
+        }
+        m_made += missing.size() + 1;
+        if (m_made > PSET_PACKAGE_MAX_ENTRIES) return false;
+        for (auto it = missing.crbegin(); it != missing.crend(); ++it) {
+            m_folders.insert(*it);
+            if (made_folders) made_folders->append(*it);
+        }
+        return true;
+    }
+
+  private:
+    QSet<QString> m_folders;
+    qint64 m_made = 0;
+};
+
+QString too_many_text() {
+    return QStringLiteral("more than %1 files and folders").arg(PSET_PACKAGE_MAX_ENTRIES);
 }
 
 // Reads one package entry and writes its file below the staging folder.
@@ -131,24 +165,30 @@ class tcEntryReader {
             return set_error(&why, QStringLiteral("entry name not allowed: ") + printable(name));
 
         const QString relative = QString::fromLatin1(name);
-        const QString folder = relative.section(QLatin1Char('/'), 0, -2);
-        if (!folder.isEmpty() && !m_staging.mkpath(folder))
-            return set_error(&why, QStringLiteral("cannot make folder ") + folder);
+        // What the program would not read as a preset or order file is not written as one.
+        if (data_length > entry_size_bound(relative.section(QLatin1Char('/'), -1)))
+            return set_error(&why, QStringLiteral("entry too large: ") + printable(name));
+        QStringList folders;
+        if (!m_budget.take(relative, &folders)) return set_error(&why, too_many_text());
+        // Each folder is made once, top first, the first time a name needs it.
+        for (const QString& folder : folders)
+            if (!m_staging.mkdir(folder))
+                return set_error(&why, QStringLiteral("cannot make folder ") + quoted_text(folder));
         QFile target(m_staging.absoluteFilePath(relative));
         if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return set_error(&why, QStringLiteral("cannot write ") + relative + QStringLiteral(": ") +
+            return set_error(&why, QStringLiteral("cannot write ") + printable(name) + QStringLiteral(": ") +
                                        target.errorString());
         qint64 remaining = data_length;
         while (remaining > 0) {
             QByteArray chunk = m_package.read(std::min(remaining, COPY_CHUNK));
-            if (chunk.isEmpty()) return set_error(&why, QStringLiteral("cut entry data: ") + relative);
+            if (chunk.isEmpty()) return set_error(&why, QStringLiteral("cut entry data: ") + printable(name));
             complement(chunk);
             if (!write_all(target, chunk.constData(), chunk.size()))
-                return set_error(&why, QStringLiteral("cannot write ") + relative + QStringLiteral(": ") +
-                                           target.errorString());
+                return set_error(&why, QStringLiteral("cannot write ") + printable(name) +
+                                           QStringLiteral(": ") + target.errorString());
             remaining -= chunk.size();
         }
-        if (!target.flush()) return set_error(&why, QStringLiteral("cannot write ") + relative);
+        if (!target.flush()) return set_error(&why, QStringLiteral("cannot write ") + printable(name));
         target.close();
         return true;
     }
@@ -156,12 +196,13 @@ class tcEntryReader {
   private:
     QFile& m_package;
     QDir m_staging;
+    tcPackageBudget m_budget;
 };
 
 }  // namespace
 
 bool pset_package_entry_name_ok(const QByteArray& name) {
-    if (name.isEmpty()) return false;
+    if (name.isEmpty() || name.count('/') > PSET_PACKAGE_MAX_DEPTH) return false;
     for (const QByteArray& part : name.split('/')) {
         if (!confined_name_ok(QString::fromLatin1(part))) return false;
         for (char c : part)
@@ -170,7 +211,15 @@ bool pset_package_entry_name_ok(const QByteArray& name) {
     return true;
 }
 
-int pack_preset_file(const QString& prefix, const QString& file, QIODevice& output, QString* error) {
+namespace {
+
+QString package_too_large_text() {
+    return QStringLiteral("The package would be ") + plain_file_too_large_text(PSET_PACKAGE_MAX_SIZE);
+}
+
+// One entry, counted against the budget (when given) and held with the package to its size bound.
+int pack_file(const QString& prefix, const QString& file, QIODevice& output, QString* error,
+              tcPackageBudget* budget) {
     const QString path = QFileInfo(file).absoluteFilePath();
     const qint64 bound = entry_size_bound(QFileInfo(path).fileName());
     QFile input;
@@ -191,6 +240,8 @@ int pack_preset_file(const QString& prefix, const QString& file, QIODevice& outp
     const QByteArray name = relative.toLatin1();
     if (!latin1 || name.size() >= PSET_PACKAGE_NAME_LIMIT || !pset_package_entry_name_ok(name))
         return failed(error, QStringLiteral("Unable to name in a package: ") + path);
+    if (budget && !budget->take(relative))
+        return failed(error, QStringLiteral("The package would make ") + too_many_text());
     if (output.isSequential()) return failed(error, write_failure(output));
 
     // The data length goes into the head once the data is written: it is what was read, even when the
@@ -208,6 +259,8 @@ int pack_preset_file(const QString& prefix, const QString& file, QIODevice& outp
         if (chunk.isEmpty()) break;
         length += chunk.size();
         if (length > bound) return failed(error, QStringLiteral("Too large for a package: ") + path);
+        if (head_at + PSET_PACKAGE_ENTRY_HEAD_SIZE + name.size() + length > PSET_PACKAGE_MAX_SIZE)
+            return failed(error, package_too_large_text());
         complement(chunk);
         if (!write_all(output, chunk.constData(), chunk.size())) return failed(error, write_failure(output));
     }
@@ -219,22 +272,34 @@ int pack_preset_file(const QString& prefix, const QString& file, QIODevice& outp
     return 0;
 }
 
-int pack_preset_folder(const QString& prefix, const QString& folder, QIODevice& output, QString* error) {
+int pack_folder(const QString& prefix, const QString& folder, QIODevice& output, QString* error,
+                tcPackageBudget& budget) {
     const QDir dir(folder);
     const QFileInfoList files =
         dir.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
         const QString name = file.fileName();
         if (!pset_is_preset_file_name(name) && name != QLatin1String(PSET_ORDER_FILE)) continue;
-        if (pack_preset_file(prefix, file.absoluteFilePath(), output, error) != 0) return -1;
+        if (pack_file(prefix, file.absoluteFilePath(), output, error, &budget) != 0) return -1;
     }
     const QFileInfoList subs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
                                                  QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& sub : subs) {
         if (!can_enter(sub)) return failed(error, QStringLiteral("Unable to read ") + sub.absoluteFilePath());
-        if (pack_preset_folder(prefix, sub.absoluteFilePath(), output, error) != 0) return -1;
+        if (pack_folder(prefix, sub.absoluteFilePath(), output, error, budget) != 0) return -1;
     }
     return 0;
+}
+
+}  // namespace
+
+int pack_preset_file(const QString& prefix, const QString& file, QIODevice& output, QString* error) {
+    return pack_file(prefix, file, output, error, nullptr);
+}
+
+int pack_preset_folder(const QString& prefix, const QString& folder, QIODevice& output, QString* error) {
+    tcPackageBudget budget;
+    return pack_folder(prefix, folder, output, error, budget);
 }
 
 int build_preset_package(const QString& output, const QString& folder, QString* error) {
@@ -286,7 +351,7 @@ bool unpack_preset_package(const tsPresetContext& context, const QString& packag
     if (target.exists() || target.isSymLink()) return fail(QStringLiteral("the folder exists: ") + name);
     QFile file;
     QString why_not;
-    switch (open_plain_file(package, file, &why_not)) {
+    switch (open_plain_file(package, file, &why_not, PSET_PACKAGE_MAX_SIZE)) {
         case tePlainFile::opened:
             break;
         case tePlainFile::not_plain:

@@ -18,6 +18,15 @@ constexpr int PSET_PACKAGE_HEADER_SIZE = 16;
 constexpr int PSET_PACKAGE_ENTRY_HEAD_SIZE = 8;
 // Names this long or longer are refused, on both sides.
 constexpr int PSET_PACKAGE_NAME_LIMIT = 1024;
+// A package carries a favourites folder tree of preset files of a few KB each, a few hundred of them in a
+// large library, a few folders deep: such a tree stays far below these bounds. A larger package, one whose
+// install would make more files and folders (each entry a file, each folder on the way to one counted
+// once), or one with an entry deeper in folders, is not ours: it is refused on both sides, and the install
+// of even the largest stays well under a second (every step into a folder costs each file operation below
+// it).
+constexpr qint64 PSET_PACKAGE_MAX_SIZE = qint64(64) << 20;
+constexpr int PSET_PACKAGE_MAX_ENTRIES = 1024;
+constexpr int PSET_PACKAGE_MAX_DEPTH = 32;
 // Further candidate folder names " (2)" to " (9)" after the package's own name.
 constexpr int PSET_PACKAGE_LAST_CANDIDATE = 9;
 
@@ -26,14 +35,17 @@ extern const char* const PSET_PACKAGE_NOT_OURS_TEXT;  // "This is not an %s pres
 
 // Whether an entry name may be unpacked: non-empty components separated by "/", none "." or "..", no "\",
 // no drive colon (a letter and ":" opening a component), none starting with ":" (see confined_name_ok), no
-// control byte. The builder refuses to write a name this refuses, so every package it builds installs.
+// control byte, and at most PSET_PACKAGE_MAX_DEPTH folders before the file's own name. The builder refuses
+// to write a name this refuses, so every package it builds installs.
 bool pset_package_entry_name_ok(const QByteArray& name);
 
 // Writes the package of the folder: its files "*.kr770x" and "kr770x_pset_idx.txt" (name order ignoring
 // case), then each sub-folder likewise (no symbolic links); other files and empty folders leave no trace.
-// Only plain files are read, and none larger than the program reads as a preset or order file. The output
-// is replaced only once the whole package was written. 0, or -1 with the output untouched and *error (when
-// given, and in the log) naming the file that could not be read, named or written, or was too large.
+// Only plain files are read, and none larger than the program reads as a preset or order file. A package
+// that would pass PSET_PACKAGE_MAX_SIZE or PSET_PACKAGE_MAX_ENTRIES is not built. The output is replaced
+// only once the whole package was written. 0, or -1 with the output untouched and *error (when given, and
+// in the log) naming the file that could not be read, named or written, or was too large, or saying that
+// the package would be.
 int build_preset_package(const QString& output, const QString& folder, QString* error = nullptr);
 // Appends the entries of one folder and recurses; the prefix (the packaged folder's path and "/") is cut
 // from every path. 0, or -1 with *error set.
@@ -50,6 +62,9 @@ int pack_preset_file(const QString& prefix, const QString& file, QIODevice& outp
 int install_preset_package(const tsPresetContext& context, const QString& package,
                            QString* installed_name = nullptr);
 // Unpacks the package into a new favourites folder of that name: into a hidden staging folder first,
-// renamed into place only when every entry was complete. A package whose magic is wrong shows the
-// information box "Install Preset"; any other failure is silent (logged). False leaves nothing behind.
+// renamed into place only when every entry was complete. A package larger than PSET_PACKAGE_MAX_SIZE, one
+// that would make more than PSET_PACKAGE_MAX_ENTRIES files and folders, and one with a preset or order file
+// larger than the program reads as such, fail like any other bad package. A package whose magic is wrong
+// shows the information box "Install Preset"; any other failure is silent (logged). False leaves nothing
+// behind.
 bool unpack_preset_package(const tsPresetContext& context, const QString& package, const QString& name);

@@ -4,7 +4,11 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "platform/folder_files.h"
 #include "presets/pset_order_file.h"
 #include "presets/pset_packages_list.h"
 #include "presets/pset_sum_table.h"
@@ -36,28 +40,48 @@ bool can_enter(const QFileInfo& folder) {
     return folder.isDir() && folder.isReadable() && folder.isExecutable();
 }
 
+// The names in name order ignoring case, as a folder listing sorts them; names that differ only in case
+// in their own order.
+void sort_ignoring_case(QStringList& names) {
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(static_cast<size_t>(names.size()));
+    for (const QString& name : names) keyed.emplace_back(name.toLower(), name);
+    std::sort(keyed.begin(), keyed.end());
+    for (qsizetype i = 0; i < names.size(); ++i) names[i] = keyed[static_cast<size_t>(i)].second;
+}
+
 void add_files(const tsPresetContext& context, const QDir& folder, QTreeWidget* tree,
                QTreeWidgetItem* parent) {
     const bool in_package = ptree_folder_in_package(context, folder);
-    const QStringList listed = pset_order_read(folder);
-    QSet<QString> shown;
-    for (const QString& name : listed) {
-        if (shown.contains(name) || !pset_order_names_file(folder, name)) continue;
-        shown.insert(name);
-        add_preset_file_item(context, tree, parent, in_package, folder.absoluteFilePath(name));
+    // One listing of the folder serves both passes: listed names are looked up in it, not on disk.
+    QStringList files;
+    QSet<QString> present;
+    for (const QString& name : plain_file_names(folder.absolutePath())) {
+        if (!pset_is_preset_file_name(name)) continue;
+        files.append(name);
+        if (pset_order_plain_name(name)) present.insert(name);
     }
-    // Files the order file does not list follow, and are listed from now on. A name that cannot be a line
-    // of the file (it holds a "\" or has no 8-bit form) is shown here every time.
+    const QStringList listed = pset_order_read(folder);
+    const std::vector<bool> shown_lines = pset_order_shown_lines(listed, present);
+    QSet<QString> shown;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (!shown_lines[static_cast<size_t>(i)]) continue;
+        shown.insert(listed[i]);
+        add_preset_file_item(context, tree, parent, in_package, folder.absoluteFilePath(listed[i]));
+    }
+    // Files the order file does not list follow, in name order, and are listed from now on. A name that
+    // cannot be a line of the file (it holds a "\" or has no 8-bit form) is shown here every time.
+    QStringList rest;
+    for (const QString& name : files)
+        if (!shown.contains(name)) rest.append(name);
+    sort_ignoring_case(rest);
     QStringList unlisted;
-    const QFileInfoList files =
-        folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& file : files) {
-        const QString name = file.fileName();
-        if (!pset_is_preset_file_name(name) || shown.contains(name)) continue;
-        add_preset_file_item(context, tree, parent, in_package, file.absoluteFilePath());
+    for (const QString& name : rest) {
+        add_preset_file_item(context, tree, parent, in_package, folder.absoluteFilePath(name));
         if (pset_order_plain_name(name)) unlisted.append(name);
     }
-    // An order file that cannot be read is left as it is (the operation says so in the log).
+    // An order file that cannot be read, or that the names would make too large, is left as it is (the
+    // operation says so).
     if (!unlisted.isEmpty()) pset_order_add_all(folder, unlisted);
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/base/write_failures.h"
 #include "platform/atomic_file.h"
 #include "platform/confined_name.h"
+#include "platform/folder_files.h"
 #include "platform/plain_file.h"
 
 const char* const PSET_ORDER_FILE = "kr770x_pset_idx.txt";
@@ -40,6 +42,36 @@ struct tsOrder {
     bool readable = true;
 };
 
+// The strings of the short lines of one file: a short line's bytes and length make an exact key, and a slot
+// chosen by the key keeps the string last made for it, so lines that repeat share one string. A line that
+// finds its slot taken by another costs no more than a string of its own.
+class tcShortLines {
+  public:
+    tcShortLines() : m_slots(SLOTS) {}
+    QString line(const char* text, qsizetype length) {
+        if (length > SHORT) return QString::fromLatin1(text, length);
+        quint64 key = static_cast<quint64>(length);
+        for (qsizetype i = 0; i < length; ++i) key = (key << 8) | static_cast<uint8_t>(text[i]);
+        tsSlot& slot = m_slots[static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - SLOT_BITS))];
+        if (slot.text.isNull() || slot.key != key) {
+            slot.key = key;
+            slot.text = QString::fromLatin1(text, length);
+        }
+        return slot.text;
+    }
+
+  private:
+    struct tsSlot {
+        quint64 key = 0;
+        QString text;
+    };
+    // With its length, a line of this many bytes fits the 64 bits of a key.
+    static constexpr qsizetype SHORT = 7;
+    static constexpr int SLOT_BITS = 14;
+    static constexpr size_t SLOTS = size_t(1) << SLOT_BITS;
+    std::vector<tsSlot> m_slots;
+};
+
 tsOrder read_order(const QDir& folder) {
     tsOrder order;
     QByteArray bytes;
@@ -52,24 +84,20 @@ tsOrder read_order(const QDir& folder) {
             order.readable = false;
             return order;
     }
-    for (QByteArray line : bytes.split('\n')) {
-        if (line.endsWith('\r')) line.chop(1);
-        if (!line.isEmpty()) order.lines.append(QString::fromLatin1(line));
+    // Lines are cut straight out of the bytes. Short lines are few kinds in any file, however many lines
+    // it has: each kind is made once and shared by the lines that repeat it.
+    tcShortLines short_lines;
+    const char* at = bytes.constData();
+    const char* const end = at + bytes.size();
+    order.lines.reserve(bytes.count('\n') + 1);
+    while (at < end) {
+        const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        const char* line_end = lf ? lf : end;
+        const char* text_end = line_end > at && line_end[-1] == '\r' ? line_end - 1 : line_end;
+        if (text_end > at) order.lines.append(short_lines.line(at, text_end - at));
+        at = line_end + 1;
     }
     return order;
-}
-
-// Which lines the folder shows: honoured, naming one of its files, and the first line of that name.
-std::vector<bool> shown_lines(const QDir& folder, const QStringList& lines) {
-    std::vector<bool> shown(static_cast<size_t>(lines.size()), false);
-    QSet<QString> seen;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& name = lines[i];
-        if (seen.contains(name)) continue;
-        seen.insert(name);
-        shown[static_cast<size_t>(i)] = pset_order_names_file(folder, name);
-    }
-    return shown;
 }
 
 bool names_writable(const QStringList& names) {
@@ -92,7 +120,19 @@ int write_lines(const QDir& folder, const QStringList& names) {
         log_skipped(folder, "is a symbolic link");
         return PSET_ORDER_FAILED;
     }
+    // A file the next read refuses would lose the folder's order: such an edit is not made.
+    qint64 size = 0;
+    for (const QString& name : names) size += name.size() + 2;
+    if (size > PSET_ORDER_FILE_MAX_SIZE) {
+        const QString why =
+            QStringLiteral("it would be ") + plain_file_too_large_text(PSET_ORDER_FILE_MAX_SIZE);
+        log_printf(0, LOG_LEVEL_ERROR, "Order file %s not written, %s: left as it is\n",
+                   local_path(path).constData(), why.toLocal8Bit().constData());
+        report_edit_refused(WRITE_KIND_PRESET, path, why);
+        return PSET_ORDER_FAILED;
+    }
     QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(size));
     for (const QString& name : names) {
         bytes.append(name.toLatin1());
         bytes.append("\r\n", 2);
@@ -124,7 +164,7 @@ int move_shown(const QDir& folder, const QString& name, int direction) {
     return update_order(folder, false, [&](QStringList& lines) {
         const qsizetype at = lines.indexOf(name);
         if (at < 0) return false;
-        const std::vector<bool> shown = shown_lines(folder, lines);
+        const std::vector<bool> shown = pset_order_shown_lines(lines, pset_order_folder_files(folder));
         if (!shown[static_cast<size_t>(at)]) return false;
         for (qsizetype other = at + direction; other >= 0 && other < lines.size(); other += direction) {
             if (!shown[static_cast<size_t>(other)]) continue;
@@ -157,6 +197,26 @@ bool pset_order_names_file(const QDir& folder, const QString& name) {
     return info.isFile() && !info.isSymLink() && !info.isHidden();
 }
 
+QSet<QString> pset_order_folder_files(const QDir& folder) {
+    QSet<QString> files;
+    for (const QString& name : plain_file_names(folder.absolutePath()))
+        if (pset_order_plain_name(name)) files.insert(name);
+    return files;
+}
+
+std::vector<bool> pset_order_shown_lines(const QStringList& lines, const QSet<QString>& files) {
+    std::vector<bool> shown(static_cast<size_t>(lines.size()), false);
+    // Only names of the folder's files can be shown: those are few, and only they need to be remembered.
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& name = lines[i];
+        if (!files.contains(name) || seen.contains(name)) continue;
+        seen.insert(name);
+        shown[static_cast<size_t>(i)] = pset_order_plain_name(name);
+    }
+    return shown;
+}
+
 QStringList pset_order_read(const QDir& folder, bool* readable) {
     tsOrder order = read_order(folder);
     if (readable) *readable = order.readable;
@@ -165,7 +225,8 @@ QStringList pset_order_read(const QDir& folder, bool* readable) {
 
 QStringList pset_order_shown(const QDir& folder) {
     const QStringList lines = read_order(folder).lines;
-    const std::vector<bool> shown = shown_lines(folder, lines);
+    if (lines.isEmpty()) return {};  // nothing to look up in the folder
+    const std::vector<bool> shown = pset_order_shown_lines(lines, pset_order_folder_files(folder));
     QStringList names;
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (shown[static_cast<size_t>(i)]) names.append(lines[i]);
@@ -201,10 +262,16 @@ int pset_order_add_all(const QDir& folder, const QStringList& names) {
     for (const QString& name : names)
         if (!pset_order_plain_name(name)) return PSET_ORDER_FAILED;
     return update_order(folder, false, [&](QStringList& lines) {
+        // One pass over the lines finds which of the names are listed already.
+        QSet<QString> listed;
+        const QSet<QString> wanted(names.begin(), names.end());
+        for (const QString& line : lines)
+            if (wanted.contains(line)) listed.insert(line);
         bool added = false;
         for (const QString& name : names) {
-            if (lines.contains(name)) continue;
+            if (listed.contains(name)) continue;
             lines.append(name);
+            listed.insert(name);
             added = true;
         }
         return added;

@@ -3,14 +3,16 @@
 #pragma once
 
 #include <QDir>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 extern const char* const PSET_ORDER_FILE;   // "kr770x_pset_idx.txt"
 extern const char* const PSET_FILE_SUFFIX;  // ".kr770x"
-// A folder holding more than a few thousand presets still has an order file far below this; a larger one is
-// not ours: it is not read, and left alone.
-constexpr qint64 PSET_ORDER_FILE_MAX_SIZE = 16 << 20;
+// A line is a preset file name, about 50 bytes: a folder of twenty thousand presets still has an order file
+// below this. A larger one is not ours: it is not read, and left alone; and no operation below writes one.
+constexpr qint64 PSET_ORDER_FILE_MAX_SIZE = 1 << 20;
 
 // Results of the operations that may write the file.
 enum : int {
@@ -32,6 +34,12 @@ bool pset_order_plain_name(const QString& name);
 // A preset file the folder shows: a regular file (not a symbolic link, not hidden) of that plain name lies
 // in it.
 bool pset_order_names_file(const QDir& folder, const QString& name);
+// The names of the preset files the folder shows, from one listing of it: whoever checks many names looks
+// each up here rather than asking the file system once a name.
+QSet<QString> pset_order_folder_files(const QDir& folder);
+// Which of the lines the folder shows: honoured, naming one of its files (as pset_order_folder_files gives
+// them), and the first line of that name.
+std::vector<bool> pset_order_shown_lines(const QStringList& lines, const QSet<QString>& files);
 
 // Every non-empty line, in file order (LF or CR LF ends; Latin-1 text, so every byte comes back as it
 // was). A missing file is an empty list. An order file that exists but cannot be read is an empty list
@@ -41,8 +49,11 @@ QStringList pset_order_read(const QDir& folder, bool* readable = nullptr);
 QStringList pset_order_shown(const QDir& folder);
 
 // Replaces the file with the names, each followed by CR LF. Refused for a name that is empty, holds a
-// line end or has no 8-bit form, for an order file that exists but cannot be read, and for one that is a
-// symbolic link (the file is replaced, never written through).
+// line end or has no 8-bit form, for an order file that exists but cannot be read, for one that is a
+// symbolic link (the file is replaced, never written through), and when the file would be larger than
+// PSET_ORDER_FILE_MAX_SIZE. Every operation below writes through here: an edit whose file would pass the
+// bound is refused, logged and told as an edit not made (report_edit_refused), and the file stays as it
+// was.
 int pset_order_write(const QDir& folder, const QStringList& names);
 // Each takes a plain name only (else PSET_ORDER_FAILED) and reads the file first; an unreadable order
 // file is never rewritten.

@@ -136,22 +136,54 @@ int parse_binary(const QByteArray& data, tsPresetFile* out) {
     return PSET_FILE_OK;
 }
 
+// The id field of a text line, [begin, end), read as a whole line's first field always was: blanks, a sign,
+// digits.
+int32_t field_int(const char* begin, const char* end) {
+    char small[32];
+    const size_t length = static_cast<size_t>(end - begin);
+    if (length < sizeof small) {
+        std::memcpy(small, begin, length);
+        small[length] = '\0';
+        return parse_int32_wrapped(small);
+    }
+    return parse_int32_wrapped(QByteArray(begin, static_cast<qsizetype>(length)).constData());
+}
+
 int parse_text(const QByteArray& data, tsPresetFile* out) {
-    const QList<QByteArray> lines = data.split('\n');
-    if (data.isEmpty() || lines.isEmpty()) return PSET_FILE_BAD_TYPE;
+    if (data.isEmpty()) return PSET_FILE_BAD_TYPE;
+    const qsizetype first_end = data.indexOf('\n');
     QByteArray magic;
     QByteArray name;
-    split_fields(line_text(lines[0]), &magic, &name);
+    split_fields(line_text(first_end < 0 ? data : data.left(first_end)), &magic, &name);
     if (magic != PSET_FILE_MAGIC_TEXT) return PSET_FILE_BAD_TYPE;
     out->form = tcForm::Text;
     out->name = name;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        QByteArray id_text;
-        QByteArray value_text;
-        split_fields(line_text(lines[i]), &id_text, &value_text);
-        const int32_t id = parse_int32_wrapped(id_text.constData());
-        if (id <= 0 || id >= PARAM_END_ID) continue;  // empty lines and ids no parameter can have
-        out->values.push_back({static_cast<uint16_t>(id), 0, value_text});
+    // The lines after the first are looked at where they lie, without copying: only the value of a line
+    // whose id a parameter may have is kept.
+    const char* at = data.constData() + (first_end < 0 ? data.size() : first_end + 1);
+    const char* const end = data.constData() + data.size();
+    while (first_end >= 0 && at <= end) {
+        const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        const char* line_end = lf ? lf : end;
+        // As line_text: the text ends at the first CR or NUL; the fields are split at colons within it.
+        const char* text_end = at;
+        while (text_end < line_end && *text_end != '\r' && *text_end != '\0') ++text_end;
+        const char* colon =
+            static_cast<const char*>(std::memchr(at, ':', static_cast<size_t>(text_end - at)));
+        const int32_t id = field_int(at, colon ? colon : text_end);
+        if (id > 0 && id < PARAM_END_ID) {  // not an empty line, nor an id no parameter can have
+            QByteArray value;
+            if (colon) {
+                const char* value_begin = colon + 1;
+                const char* next = static_cast<const char*>(
+                    std::memchr(value_begin, ':', static_cast<size_t>(text_end - value_begin)));
+                const char* value_end = next ? next : text_end;
+                value = QByteArray(value_begin, static_cast<qsizetype>(value_end - value_begin));
+            }
+            out->values.push_back({static_cast<uint16_t>(id), 0, value});
+        }
+        if (!lf) break;
+        at = lf + 1;
     }
     return PSET_FILE_OK;
 }

@@ -12,6 +12,7 @@
 #include "core/files/preset_file.h"
 #include "core/files/sg_map_bound.h"
 #include "platform/profile_file.h"
+#include "presets/preset_package.h"
 #include "presets/pset_order_file.h"
 #include "skin/gui_image.h"
 #include "skin/skin_document.h"
@@ -38,7 +39,7 @@ int main() {
         {"sg_maps", SG_MAP_MAX_BYTES, 1, false},
         {"preset_file", PSET_FILE_MAX_SIZE, 1, false},
         {"order_file", PSET_ORDER_FILE_MAX_SIZE, 1, false},
-        {"preset_package", 64 * kMiB, 1, true},
+        {"preset_package", PSET_PACKAGE_MAX_SIZE, 1, false},
         {"firmware", int64_t{DOWNLOAD_MAX_BLOCKS} * DOWNLOAD_DEFAULT_BLOCK_SIZE, 1, false},
         {"style_sheet", STYLE_SHEET_MAX_BYTES, 1, false},
         {"skin_document", SKIN_DESCRIPTION_MAX_BYTES, 2, false},

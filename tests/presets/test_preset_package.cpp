@@ -405,6 +405,8 @@ TEST_F(PackageTest, BuildFailuresNameTheFileAndKeepTheOldPackage) {
          QStringList(5, deep).join(QLatin1Char('/')) + QStringLiteral("/x.kr770x")},
         {"a name an install refuses", QStringLiteral("c:drive/x.kr770x")},
         {"a backslash an install refuses", QStringLiteral("a\\b/x.kr770x")},
+        {"deeper in folders than an install takes",
+         QStringLiteral("d/").repeated(PSET_PACKAGE_MAX_DEPTH + 1) + QStringLiteral("x.kr770x")},
     };
     for (const auto& c : cases) {
         const QString src = temp.filePath(QStringLiteral("bad-src"));
@@ -427,4 +429,99 @@ TEST_F(PackageTest, BuildFailuresNameTheFileAndKeepTheOldPackage) {
     const QString no_folder = temp.filePath(QStringLiteral("no-such-folder"));
     EXPECT_EQ(-1, build_preset_package(out, no_folder, &error));
     EXPECT_TRUE(error.contains(no_folder)) << error.toStdString();
+}
+
+// A package past the size bound, or one whose install would make more files and folders than the bound
+// (each entry a file, each folder on the way counted once), is refused like any other bad package, and so
+// is one with a preset or order file larger than the program reads as such: it could never be read back.
+TEST_F(PackageTest, PackagesPastTheirBoundsAreRefusedAndLeaveNothingBehind) {
+    const auto files = [](int count, const QByteArray& folder) {
+        QByteArray body;
+        for (int i = 0; i < count; ++i) body += entry(folder + QByteArray::number(i) + ".kr770x", "");
+        return body;
+    };
+    // Chains of folders as deep as the bound, a file at the end of each, until they make one more than the
+    // bound.
+    const int chain = PSET_PACKAGE_MAX_DEPTH + 1;
+    QByteArray deep;
+    for (int top = 0; top <= PSET_PACKAGE_MAX_ENTRIES / chain; ++top)
+        deep += entry(
+            QByteArray::number(top) + QByteArray("/d").repeated(PSET_PACKAGE_MAX_DEPTH - 1) + "/x.kr770x",
+            "");
+    const qint64 one_past = PSET_PACKAGE_MAX_SIZE + 1;
+    const QByteArray pad_head =
+        u16(PSET_PACKAGE_TAG) + u16(3) +
+        u32(uint32_t(one_past - PSET_PACKAGE_HEADER_SIZE - PSET_PACKAGE_ENTRY_HEAD_SIZE - 3)) + "pad";
+    const struct {
+        const char* what;
+        QByteArray body;     // after the header
+        qint64 sparse_size;  // the package is then made that long, the rest zero bytes; 0 leaves it as it is
+        bool installed;
+    } cases[] = {
+        {"as many files as the bound", files(PSET_PACKAGE_MAX_ENTRIES, ""), 0, true},
+        {"one file more", files(PSET_PACKAGE_MAX_ENTRIES + 1, ""), 0, false},
+        {"files and their folder, as many as the bound", files(PSET_PACKAGE_MAX_ENTRIES - 1, "f/"), 0, true},
+        {"one folder more", files(PSET_PACKAGE_MAX_ENTRIES - 1, "f/g/"), 0, false},
+        {"deep folders past the bound", deep, 0, false},
+        {"a file deeper in folders than the bound",
+         entry(QByteArray("d/").repeated(PSET_PACKAGE_MAX_DEPTH + 1) + "x.kr770x", ""), 0, false},
+        {"a file as deep as the bound",
+         entry(QByteArray("d/").repeated(PSET_PACKAGE_MAX_DEPTH) + "x.kr770x", ""), 0, true},
+        {"a preset file larger than one is read", entry("x.kr770x", QByteArray(PSET_FILE_MAX_SIZE + 1, 'x')),
+         0, false},
+        {"an order file larger than one is read",
+         entry("sub/" + QByteArray(PSET_ORDER_FILE), QByteArray(PSET_ORDER_FILE_MAX_SIZE + 1, 'x')), 0,
+         false},
+        {"one byte past the size bound", pad_head, one_past, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(favorites).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(favorites));
+        ini->write_qstring("PRESETS", "packages", QStringLiteral("Old"));
+        const QString pkg = write_package("Big.pkg", package_header() + c.body);
+        if (c.sparse_size > 0) ASSERT_TRUE(QFile::resize(pkg, c.sparse_size));
+        const tcTreeShot before = snapshot(favorites);
+        EXPECT_EQ(c.installed ? 0 : -1, install_preset_package(context, pkg));
+        if (c.installed) {
+            EXPECT_EQ(QStringLiteral("Old;Big"), packages());
+        } else {
+            EXPECT_TRUE(before == snapshot(favorites)) << "nothing left behind";
+            EXPECT_EQ(QStringLiteral("Old"), packages());
+        }
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The builder refuses to build what an install would refuse, says why, and keeps the old package.
+TEST_F(PackageTest, TheBuilderRefusesAPackagePastItsBounds) {
+    const QString out = temp.filePath(QStringLiteral("Out.pkg"));
+    const struct {
+        const char* what;
+        int files;         // preset files in the folder
+        qint64 file_size;  // each, sparse
+        QString error;
+    } cases[] = {
+        {"more files than the bound", PSET_PACKAGE_MAX_ENTRIES + 1, 0,
+         QStringLiteral("The package would make more than %1 files and folders")
+             .arg(PSET_PACKAGE_MAX_ENTRIES)},
+        {"larger than the bound", int(PSET_PACKAGE_MAX_SIZE / PSET_FILE_MAX_SIZE) + 1, PSET_FILE_MAX_SIZE,
+         QStringLiteral("The package would be larger than %1 bytes").arg(PSET_PACKAGE_MAX_SIZE)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString src = temp.filePath(QStringLiteral("big-src"));
+        QDir(src).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(src));
+        for (int i = 0; i < c.files; ++i) {
+            const QString file = src + QStringLiteral("/%1.kr770x").arg(i);
+            put_file(file, "");
+            ASSERT_TRUE(QFile::resize(file, c.file_size));
+        }
+        put_file(out, "old package");
+        QString error;
+        EXPECT_EQ(-1, build_preset_package(out, src, &error));
+        EXPECT_EQ(c.error, error);
+        EXPECT_TRUE(file_bytes(out) == "old package");
+    }
 }

@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 
+#include "core/base/write_failures.h"
 #include "presets/pset_order_file.h"
 #include "tests/support/fifo_watch.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -214,6 +216,90 @@ TEST_F(OrderFileTest, AnOrderFileThatIsASymbolicLinkIsNotWrittenThrough) {
     EXPECT_EQ(PSET_ORDER_FAILED, pset_order_add(folder, QStringLiteral("b.kr770x")));
     EXPECT_EQ("a.kr770x\r\n", file_bytes(target));
     EXPECT_TRUE(QFileInfo(order_path()).isSymLink());
+}
+
+namespace {
+
+// Every refused edit and failed write the program would tell the user of.
+class tcToldWrites : public tcWriteFailureSink {
+  public:
+    tcToldWrites() { set_write_failure_sink(this); }
+    ~tcToldWrites() override { clear_write_failure_sink(this); }
+    void write_failed(int kind, const QString& path, const QString&) override {
+        told.append(QStringLiteral("failed %1 %2").arg(kind).arg(path));
+    }
+    void edit_refused(int kind, const QString& path, const QString&) override {
+        told.append(QStringLiteral("refused %1 %2").arg(kind).arg(path));
+    }
+    QStringList told;
+};
+
+// An order file of exactly the reader's bound: the names a and b, stale lines, and a last long name that
+// fills it to the byte.
+QByteArray order_file_at_bound(const QByteArray& end) {
+    QByteArray bytes = "a.kr770x" + end + "b.kr770x" + end;
+    const QByteArray stale = "gone.kr770x" + end;
+    bytes +=
+        stale.repeated(static_cast<qsizetype>((PSET_ORDER_FILE_MAX_SIZE - bytes.size() - 64) / stale.size()));
+    const qsizetype stem = PSET_ORDER_FILE_MAX_SIZE - bytes.size() - 7 - end.size();
+    bytes += QByteArray(stem, 'p') + ".kr770x" + end;
+    return bytes;
+}
+
+}  // namespace
+
+// An edit whose file would pass the bound would leave a file the next read refuses, and with it the
+// folder's order: it is refused, told, and the file stays as it was. Edits that keep within it are made.
+TEST_F(OrderFileTest, NoEditWritesAnOrderFileLargerThanItsReaderTakes) {
+    const QString a = QStringLiteral("a.kr770x"), b = QStringLiteral("b.kr770x"),
+                  c = QStringLiteral("c.kr770x");
+    struct {
+        const char* what;
+        QByteArray end;  // the line ends of the file at the bound
+        std::function<int(const QDir&)> operation;
+        int result;
+    } cases[] = {
+        {"add", "\r\n", [&](const QDir& f) { return pset_order_add(f, c); }, PSET_ORDER_FAILED},
+        {"add all", "\r\n", [&](const QDir& f) { return pset_order_add_all(f, {c}); }, PSET_ORDER_FAILED},
+        {"write one more", "\r\n",
+         [&](const QDir& f) { return pset_order_write(f, pset_order_read(f) << c); }, PSET_ORDER_FAILED},
+        {"rename to a longer name", "\r\n",
+         [&](const QDir& f) { return pset_order_rename(f, a, QStringLiteral("Morning 1.5.kr770x")); },
+         PSET_ORDER_FAILED},
+        // Written back with CR LF ends, LF lines grow.
+        {"remove from LF lines", "\n", [&](const QDir& f) { return pset_order_remove(f, c); },
+         PSET_ORDER_FAILED},
+        {"up in LF lines", "\n", [&](const QDir& f) { return pset_order_up(f, b); }, PSET_ORDER_FAILED},
+        {"down in LF lines", "\n", [&](const QDir& f) { return pset_order_down(f, a); }, PSET_ORDER_FAILED},
+        {"rename in LF lines", "\n", [&](const QDir& f) { return pset_order_rename(f, a, c); },
+         PSET_ORDER_FAILED},
+        // Within the bound.
+        {"rename to a name as long", "\r\n", [&](const QDir& f) { return pset_order_rename(f, a, c); },
+         PSET_ORDER_WRITTEN},
+        {"down", "\r\n", [&](const QDir& f) { return pset_order_down(f, a); }, PSET_ORDER_WRITTEN},
+        {"remove", "\r\n", [&](const QDir& f) { return pset_order_remove(f, QStringLiteral("gone.kr770x")); },
+         PSET_ORDER_WRITTEN},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        const QByteArray before = order_file_at_bound(t.end);
+        ASSERT_EQ(PSET_ORDER_FILE_MAX_SIZE, before.size());
+        put_file(order_path(), before);
+        const ino_t inode = order_inode();
+        tcToldWrites writes;
+        EXPECT_EQ(t.result, t.operation(folder));
+        bool readable = false;
+        pset_order_read(folder, &readable);
+        EXPECT_TRUE(readable) << "the order file can still be read";
+        if (t.result == PSET_ORDER_FAILED) {
+            EXPECT_TRUE(file_bytes(order_path()) == before) << "the file is as it was";
+            EXPECT_EQ(inode, order_inode());
+            EXPECT_EQ(QStringList{QStringLiteral("refused %1 %2").arg(WRITE_KIND_PRESET).arg(order_path())},
+                      writes.told);
+        } else {
+            EXPECT_TRUE(writes.told.isEmpty());
+        }
+    }
 }
 
 TEST(OrderFileNames, PlainNamesAndStems) {
