@@ -66,23 +66,25 @@ void tcFileNotices::tell_damaged_files(const QString& text) {
 }
 
 void tcFileNotices::write_failed(int kind, const QString& path, const QString& why) {
-    if (kind < 0 || kind >= WRITE_KIND_COUNT || m_told[kind]) return;
-    m_told[kind] = true;
-    const QString name = QString::fromLatin1(write_kind_name(kind));
-    queue({QMessageBox::Warning, QStringLiteral("Write error"),
-           QStringLiteral("A %1 could not be written:\n%2\n(%3)\n\nWhat it should hold is kept while the "
-                          "program runs. Further failures to write a %1 go to the skin log only.")
-               .arg(name, path, why)});
+    tell_once(m_told, kind,
+              QStringLiteral("A %1 could not be written:\n%2\n(%3)\n\nWhat it should hold is kept while the "
+                             "program runs. Further failures to write a %1 go to the skin log only."),
+              path, why);
 }
 
 void tcFileNotices::edit_refused(int kind, const QString& path, const QString& why) {
-    if (kind < 0 || kind >= WRITE_KIND_COUNT || m_told_refused[kind]) return;
-    m_told_refused[kind] = true;
-    const QString name = QString::fromLatin1(write_kind_name(kind));
+    tell_once(m_told_refused, kind,
+              QStringLiteral("A change to a %1 was not made:\n%2\n(%3)\n\nThe file stays as it was. Further "
+                             "changes refused for a %1 go to the skin log only."),
+              path, why);
+}
+
+void tcFileNotices::tell_once(bool (&told)[WRITE_KIND_COUNT], int kind, const QString& text,
+                              const QString& path, const QString& why) {
+    if (kind < 0 || kind >= WRITE_KIND_COUNT || told[kind]) return;
+    told[kind] = true;
     queue({QMessageBox::Warning, QStringLiteral("Write error"),
-           QStringLiteral("A change to a %1 was not made:\n%2\n(%3)\n\nThe file stays as it was. Further "
-                          "changes refused for a %1 go to the skin log only.")
-               .arg(name, path, why)});
+           text.arg(QString::fromLatin1(write_kind_name(kind)), path, why)});
 }
 
 void tcFileNotices::queue(const tsNotice& notice) {

@@ -55,6 +55,9 @@ class tcFileNotices : public tcWriteFailureSink {
     // Boxes wait for the event loop, so the one in which they arise (a start-up, a change being made)
     // finishes first; they are shown in the order they arose.
     void queue(const tsNotice& notice);
+    // The text (%1 the kind's name, %2 the path, %3 why) in a "Write error" box, the first time for its kind.
+    void tell_once(bool (&told)[WRITE_KIND_COUNT], int kind, const QString& text, const QString& path,
+                   const QString& why);
     void show_waiting(QWidget* parent);
 
     tcMessageBoxRunner* m_boxes;

@@ -20,26 +20,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/log_hooks.h"
 #include "skin/skin_document.h"
+#include "tests/fuzz/fuzz_skin_bench.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 QString g_skin_folder;
-
-class tcFuzzBench : public tcBenchMaster {
-  public:
-    using tcBenchMaster::tcBenchMaster;
-    void on_skin_loaded(int, int) override {}
-    int invalidate(const QRect&, const QRect*) override { return 0; }
-    void vreport(const char* format, va_list args) override {
-        std::string text;
-        std_string_vformat(text, format, args);
-        ++reports;
-    }
-    int reports = 0;
-};
 
 // A strip of sections, each one flat colour, as the skins' pictures are laid out.
 void write_strip(const QString& path, int width, int height, int sections, bool vertical) {

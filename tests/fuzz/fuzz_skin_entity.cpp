@@ -7,24 +7,13 @@
 #include <QString>
 #include <string>
 
-#include "core/base/log_hooks.h"
 #include "skin/skin_document.h"
+#include "tests/fuzz/fuzz_skin_bench.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 QString g_skin_folder;
-
-class tcFuzzBench : public tcBenchMaster {
-  public:
-    using tcBenchMaster::tcBenchMaster;
-    void on_skin_loaded(int, int) override {}
-    int invalidate(const QRect&, const QRect*) override { return 0; }
-    void vreport(const char* format, va_list args) override {
-        std::string text;
-        std_string_vformat(text, format, args);
-    }
-};
 
 }  // namespace
 

@@ -43,8 +43,9 @@ int main() {
         {"firmware", int64_t{DOWNLOAD_MAX_BLOCKS} * DOWNLOAD_DEFAULT_BLOCK_SIZE, 1, false},
         {"style_sheet", STYLE_SHEET_MAX_BYTES, 1, false},
         {"skin_document", SKIN_DESCRIPTION_MAX_BYTES, 2, false},
-        // An entity file takes what its description leaves of the bound.
-        {"skin_entity", SKIN_DESCRIPTION_MAX_BYTES, 2, false},
+        // An entity file takes what its description leaves of the bound: the replayer's description is well
+        // under 4 KiB, so an entity this large is still read whole.
+        {"skin_entity", SKIN_DESCRIPTION_MAX_BYTES - 4096, 2, false},
         // The largest picture file a skin may read.
         {"skin_picture", PICTURE_FILE_MAX_BYTES, 2, false},
         {"skin_file", SKIN_FILE_MAX_BYTES, 2, false},
