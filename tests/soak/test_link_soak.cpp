@@ -611,7 +611,17 @@ TEST_F(LinkSoakTest, EveryFaultInTurnThenMixedLosesNoChangeAndKeepsMemoryFlat) {
         c.on_frame_received = [this](uint16_t id, int) {
             if (id == SETTINGS_MSG || id == GLOBALS_MSG) sim_value_frames.fetch_add(1);
         };
-        c.on_log = [this](const std::string&) { sim_log_lines.fetch_add(1); };
+        // A value frame that reaches a session not logged in (the link made anew, its login not yet
+        // through) is ignored there: its changes are lost in flight as surely as with a frame that never
+        // arrived.
+        c.on_log = [this](const std::string& line) {
+            sim_log_lines.fetch_add(1);
+            for (uint16_t id : {SETTINGS_MSG, GLOBALS_MSG}) {
+                char ignored[40];
+                std::snprintf(ignored, sizeof ignored, "ignored %04X before login", id);
+                if (line == ignored) sim_value_frames.fetch_sub(1);
+            }
+        };
     });
     ASSERT_FALSE(HasFatalFailure());
     connect_program();
