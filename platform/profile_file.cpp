@@ -129,7 +129,10 @@ bool lookup(const char* section, const char* key, const QString& path, QByteArra
     const QByteArrayView all(bytes);
     bool in_section = false;
     for (qsizetype start = 0; start <= all.size();) {
-        const void* newline = std::memchr(all.data() + start, '\n', static_cast<size_t>(all.size() - start));
+        // An empty file has no bytes to look through at all (its data may be null).
+        const void* newline = start < all.size() ? std::memchr(all.data() + start, '\n',
+                                                               static_cast<size_t>(all.size() - start))
+                                                 : nullptr;
         const qsizetype end = newline ? static_cast<const char*>(newline) - all.data() : all.size();
         QByteArrayView line = all.sliced(start, end - start);
         if (start == 0 && line.startsWith("\xEF\xBB\xBF")) line = line.sliced(3);

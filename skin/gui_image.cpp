@@ -1,5 +1,6 @@
 #include "skin/gui_image.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -51,12 +52,22 @@ int64_t picture_file_limit(int64_t pixels) { return pixels * 16 + 64 * 1024; }
 
 namespace {
 
+// The format a picture's first bytes name, or an empty one.
+QByteArray picture_format(const QByteArray& encoded) {
+    QBuffer buffer;
+    buffer.setData(encoded);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).format();
+}
+
 // The size a picture's header gives, or an invalid size when the file is no picture we can size without
-// decoding it, and the format the header names. Only the header is read.
-QSize header_size(QIODevice& device, QByteArray* format) {
-    QImageReader reader(&device);
+// decoding it. Only the header is read.
+QSize header_size(const QByteArray& encoded) {
+    QBuffer buffer;
+    buffer.setData(encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const QSize size = reader.size();
-    *format = reader.format();
     // A size too large to decode is found out now, so the object never takes a size it cannot draw.
     const qint64 bytes = qint64{size.width()} * size.height() * 4;
     if (!size.isValid() || size.isEmpty() || bytes > qint64{QImageReader::allocationLimit()} * 1024 * 1024)
@@ -92,24 +103,13 @@ QByteArray tcGuiImage::read_picture_file() {
                 static_cast<long long>(PICTURE_FILE_MAX_BYTES));
         return QByteArray();
     }
-    // Every format the toolkit reads gives its size in its header; a file whose header gives none is no
-    // picture that can be checked before it is decoded.
-    QByteArray format;
-    const QSize size = header_size(file, &format);
-    if (!size.isValid()) return QByteArray();
-    if (length > picture_file_limit(int64_t{size.width()} * size.height())) {
-        if (m_bench)
-            m_bench->report(
-                "ERROR: Image %s: file \"%s\" of %lld bytes is larger than a picture of %d x %d pixels "
-                "needs; it is not drawn",
-                quoted_bytes(m_name).constData(), shown.constData(), static_cast<long long>(length),
-                size.width(), size.height());
-        return QByteArray();
-    }
-    if (!file.seek(0)) return QByteArray();
     // No more than the size looked at: a file that grows meanwhile brings nothing more.
     QByteArray encoded = file.read(length);
     if (encoded.isEmpty()) return QByteArray();
+    // Cut to what makes the pixels before even the header is read: the reader of a header steps through
+    // the records before it too, and takes the length each one claims at its word.
+    const QByteArray format = picture_format(encoded);
+    if (format.isEmpty()) return QByteArray();
     switch (keep_picture_pixels(encoded, format)) {
         case tePictureShape::kept:
             break;
@@ -125,6 +125,19 @@ QByteArray tcGuiImage::read_picture_file() {
                 m_bench->report("ERROR: Image %s: file \"%s\" comes in more than %d scans; it is not drawn",
                                 m_name.text(), shown.constData(), PICTURE_JPEG_MAX_SCANS);
             return QByteArray();
+    }
+    // Every format the toolkit reads gives its size in its header; a file whose header gives none is no
+    // picture that can be checked before it is decoded.
+    const QSize size = header_size(encoded);
+    if (!size.isValid()) return QByteArray();
+    if (length > picture_file_limit(int64_t{size.width()} * size.height())) {
+        if (m_bench)
+            m_bench->report(
+                "ERROR: Image %s: file \"%s\" of %lld bytes is larger than a picture of %d x %d pixels "
+                "needs; it is not drawn",
+                quoted_bytes(m_name).constData(), shown.constData(), static_cast<long long>(length),
+                size.width(), size.height());
+        return QByteArray();
     }
     if (!fits_budget(size)) return QByteArray();
     if (m_bench) m_bench->take_picture_bytes(length);

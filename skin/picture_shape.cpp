@@ -37,7 +37,12 @@ QByteArray png_pixel_chunks(const QByteArray& file) {
     while (at + 8 <= file.size()) {
         const qsizetype length = big_endian_32(file.constData() + at);
         const char* kind = file.constData() + at + 4;
-        const qsizetype whole = qMin<qsizetype>(file.size() - at, qsizetype{12} + length);
+        // A record that claims more than the file holds ends what is kept: a decoder takes such a length
+        // at its word and makes room for it before finding the file cut. Pixel data alone is read as it
+        // comes, so a cut one still goes, for the decoder to report the cut after the header.
+        const bool cut = length > file.size() - at - 12;
+        if (cut && std::memcmp(kind, "IDAT", 4) != 0) return kept;
+        const qsizetype whole = cut ? file.size() - at : qsizetype{12} + length;
         if (png_chunk_makes_pixels(kind, seen_optional)) kept.append(file.constData() + at, whole);
         if (std::memcmp(kind, "IEND", 4) == 0) break;
         at += whole;

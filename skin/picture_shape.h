@@ -19,6 +19,7 @@ enum class tePictureShape {
 // Cuts file, of the format the toolkit's reader named ("png", "jpeg", "gif", "bmp" are taken), down to what
 // makes its pixels: a PNG's header, palette, transparency, colour space and pixel chunks up to its end chunk;
 // a JPEG's segments without comments and application data (but for the JFIF and Adobe ones, which say how
-// its colours are coded). A cut or damaged file is kept as far as it goes, for the decoder to report.
+// its colours are coded). A cut or damaged file is kept as far as it goes (a PNG up to the first record
+// other than pixel data that claims more bytes than the file holds), for the decoder to report.
 // Linear in the file's size. On a refusal file is left as it was.
 tePictureShape keep_picture_pixels(QByteArray& file, const QByteArray& format);

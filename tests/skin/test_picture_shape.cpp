@@ -69,3 +69,17 @@ TEST(PictureShape, CutFilesGoToTheDecoderAndRefusedOnesStayWhole) {
     EXPECT_EQ(keep_picture_pixels(other, "pbm"), tePictureShape::format_refused);
     EXPECT_EQ(other, "P1\n1 1\n1\n");
 }
+
+// A PNG record that claims more bytes than the file holds ends what the decoder is given, whether or not its
+// kind makes pixels: the decoder would make room for the claimed length first.
+TEST(PictureShape, ARecordClaimingMoreThanTheFileHoldsEndsIt) {
+    const QByteArray file = written("png");
+    const qsizetype header_end = 8 + 12 + 13;  // signature and IHDR
+    for (const char* kind : {"tEXt", "iCCP"}) {
+        SCOPED_TRACE(kind);
+        const QByteArray lie = QByteArray::fromHex("63000000") + kind + QByteArray(40, 'x');
+        QByteArray cut = file.left(header_end) + lie + file.mid(header_end);
+        ASSERT_EQ(keep_picture_pixels(cut, "png"), tePictureShape::kept);
+        EXPECT_EQ(cut, file.left(header_end));
+    }
+}
