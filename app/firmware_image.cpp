@@ -1,6 +1,7 @@
 #include "app/firmware_image.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/file_downloader.h"
 #include "core/base/quoted_text.h"
@@ -48,11 +49,9 @@ tcFirmwareCheck check_firmware_header(const QByteArray& bytes, tsFirmwareHeader&
     qsizetype start = 0;
     bool ended = false;
     while (start < window) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0 || end >= window) {
-            if (window < bytes.size()) break;
-            end = window;
-        }
+        const void* lf = std::memchr(bytes.constData() + start, '\n', static_cast<size_t>(window - start));
+        qsizetype end = lf ? static_cast<const char*>(lf) - bytes.constData() : window;
+        if (!lf && window < bytes.size()) break;
         QByteArray raw = bytes.mid(start, end - start);
         start = end + 1;
         raw.replace('\r', QByteArray());

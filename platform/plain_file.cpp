@@ -31,6 +31,10 @@ QString plain_file_too_large_text(qint64 max_bytes) {
     return QStringLiteral("larger than %1 bytes").arg(max_bytes);
 }
 
+QString plain_file_would_pass_text(qint64 max_bytes) {
+    return QStringLiteral("the file would be %1").arg(plain_file_too_large_text(max_bytes));
+}
+
 tePlainFile open_plain_file(const QString& path, QFile& file, QString* why, qint64 max_bytes) {
     file.close();
     if (path.isEmpty()) return refuse_errno(ENOENT, why);

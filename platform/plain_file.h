@@ -30,3 +30,5 @@ tePlainFile read_plain_file(const QString& path, qint64 max_bytes, QByteArray* b
 
 // The reason given for a file larger than max_bytes.
 QString plain_file_too_large_text(qint64 max_bytes);
+// The reason a writer gives for a change it refuses because the file would then be larger than max_bytes.
+QString plain_file_would_pass_text(qint64 max_bytes);

@@ -263,9 +263,7 @@ bool profile_write_string(const char* section, const char* key, const char* valu
     // What this file's own reader would refuse is not written: the file stays as it was.
     const QByteArray bytes = lines.join('\n');
     if (bytes.size() > PROFILE_MAX_FILE_BYTES) {
-        if (error)
-            *error =
-                QStringLiteral("the file would be %1").arg(plain_file_too_large_text(PROFILE_MAX_FILE_BYTES));
+        if (error) *error = plain_file_would_pass_text(PROFILE_MAX_FILE_BYTES);
         return false;
     }
     return write_file_atomically(path, bytes, error);

@@ -247,6 +247,9 @@ int pack_file(const QString& prefix, const QString& file, QIODevice& output, QSt
     // The data length goes into the head once the data is written: it is what was read, even when the
     // file changed its size meanwhile.
     const qint64 head_at = output.pos();
+    // An entry's head and name count as well as its data: a package of empty files can pass the bound too.
+    if (head_at + PSET_PACKAGE_ENTRY_HEAD_SIZE + name.size() > PSET_PACKAGE_MAX_SIZE)
+        return failed(error, package_too_large_text());
     char head[PSET_PACKAGE_ENTRY_HEAD_SIZE];
     put_u16(head, PSET_PACKAGE_TAG);
     put_u16(head + 2, static_cast<uint16_t>(name.size()));
@@ -306,7 +309,7 @@ int build_preset_package(const QString& output, const QString& folder, QString* 
     QString why;
     auto fail = [&](const QString& text) {
         log_printf(0, LOG_LEVEL_ERROR, "Preset package %s not built: %s\n", local_path(output).constData(),
-                   quoted_text(text).toLocal8Bit().constData());
+                   text.toLocal8Bit().constData());
         if (error) *error = text;
         return -1;
     };
@@ -341,7 +344,7 @@ int build_preset_package(const QString& output, const QString& folder, QString* 
 bool unpack_preset_package(const tsPresetContext& context, const QString& package, const QString& name) {
     auto fail = [&](const QString& why) {
         log_printf(0, LOG_LEVEL_ERROR, "Preset package %s not installed: %s\n",
-                   local_path(package).constData(), quoted_text(why).toLocal8Bit().constData());
+                   local_path(package).constData(), why.toLocal8Bit().constData());
         return false;
     };
     if (context.favorites_dir.isEmpty() || !folder_name_ok(name))

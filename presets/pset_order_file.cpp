@@ -47,12 +47,17 @@ struct tsOrder {
 // finds its slot taken by another costs no more than a string of its own.
 class tcShortLines {
   public:
-    tcShortLines() : m_slots(SLOTS) {}
+    // Slots for about as many lines as the file has, up to 2^MAX_SLOT_BITS: a file of a few names costs a
+    // few slots.
+    explicit tcShortLines(qsizetype lines) {
+        while (m_bits < MAX_SLOT_BITS && (qsizetype{1} << m_bits) < lines) ++m_bits;
+        m_slots.resize(size_t(1) << m_bits);
+    }
     QString line(const char* text, qsizetype length) {
         if (length > SHORT) return QString::fromLatin1(text, length);
         quint64 key = static_cast<quint64>(length);
         for (qsizetype i = 0; i < length; ++i) key = (key << 8) | static_cast<uint8_t>(text[i]);
-        tsSlot& slot = m_slots[static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - SLOT_BITS))];
+        tsSlot& slot = m_slots[static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - m_bits))];
         if (slot.text.isNull() || slot.key != key) {
             slot.key = key;
             slot.text = QString::fromLatin1(text, length);
@@ -67,8 +72,8 @@ class tcShortLines {
     };
     // With its length, a line of this many bytes fits the 64 bits of a key.
     static constexpr qsizetype SHORT = 7;
-    static constexpr int SLOT_BITS = 14;
-    static constexpr size_t SLOTS = size_t(1) << SLOT_BITS;
+    static constexpr int MAX_SLOT_BITS = 14;
+    int m_bits = 1;
     std::vector<tsSlot> m_slots;
 };
 
@@ -86,10 +91,11 @@ tsOrder read_order(const QDir& folder) {
     }
     // Lines are cut straight out of the bytes. Short lines are few kinds in any file, however many lines
     // it has: each kind is made once and shared by the lines that repeat it.
-    tcShortLines short_lines;
+    const qsizetype line_count = bytes.count('\n') + 1;
+    tcShortLines short_lines(line_count);
     const char* at = bytes.constData();
     const char* const end = at + bytes.size();
-    order.lines.reserve(bytes.count('\n') + 1);
+    order.lines.reserve(line_count);
     while (at < end) {
         const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
         const char* line_end = lf ? lf : end;

@@ -26,7 +26,7 @@ void tcGuiImage::set_file(const QString& name) {
     const QString skin = m_bench ? m_bench->skin_folder() : QString();
     const QString shared = m_bench ? m_bench->shared_image_folder() : QString();
     if (resolve_skin_file(skin, shared, name, &m_path) == SKIN_FILE_REFUSED && m_bench) {
-        const QByteArray shown = name.toUtf8();
+        const QByteArray shown = quoted_bytes(name.toUtf8());
         m_bench->report(
             "ERROR: Image %s: file \"%s\" lies outside the skin folder and the shared image folder",
             quoted_bytes(m_name).constData(), shown.constData());
@@ -99,13 +99,16 @@ QByteArray tcGuiImage::read_picture_file() {
             m_bench->report(
                 "ERROR: Image %s: file \"%s\" of %lld bytes is larger than a skin picture may be (%lld "
                 "bytes); it is not drawn",
-                m_name.text(), shown.constData(), static_cast<long long>(length),
+                quoted_bytes(m_name).constData(), shown.constData(), static_cast<long long>(length),
                 static_cast<long long>(PICTURE_FILE_MAX_BYTES));
         return QByteArray();
     }
     // No more than the size looked at: a file that grows meanwhile brings nothing more.
     QByteArray encoded = file.read(length);
     if (encoded.isEmpty()) return QByteArray();
+    // Counted as soon as it is read, whatever becomes of it: what a skin's pictures cost to read and look
+    // through is bounded even when every one is refused.
+    if (m_bench) m_bench->take_picture_bytes(length);
     // Cut to what makes the pixels before even the header is read: the reader of a header steps through
     // the records before it too, and takes the length each one claims at its word.
     const QByteArray format = picture_format(encoded);
@@ -118,12 +121,12 @@ QByteArray tcGuiImage::read_picture_file() {
                 m_bench->report(
                     "ERROR: Image %s: file \"%s\" is a picture of the format \"%s\", which skin pictures "
                     "cannot be; it is not drawn",
-                    m_name.text(), shown.constData(), format.constData());
+                    quoted_bytes(m_name).constData(), shown.constData(), format.constData());
             return QByteArray();
         case tePictureShape::too_many_scans:
             if (m_bench)
                 m_bench->report("ERROR: Image %s: file \"%s\" comes in more than %d scans; it is not drawn",
-                                m_name.text(), shown.constData(), PICTURE_JPEG_MAX_SCANS);
+                                quoted_bytes(m_name).constData(), shown.constData(), PICTURE_JPEG_MAX_SCANS);
             return QByteArray();
     }
     // Every format the toolkit reads gives its size in its header; a file whose header gives none is no
@@ -140,7 +143,6 @@ QByteArray tcGuiImage::read_picture_file() {
         return QByteArray();
     }
     if (!fits_budget(size)) return QByteArray();
-    if (m_bench) m_bench->take_picture_bytes(length);
     m_size = size;
     return encoded;
 }

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "core/base/quoted_text.h"
 #include "platform/plain_file.h"
 #include "skin/skin_paths.h"
 #include "tools/packer/skin_format.h"
@@ -157,7 +156,7 @@ int tcSkinFile::unpack(const QString& skin_file, const QString& target_dir) {
     const teSkinEntry result = reader.read_entries(target);
     if (result == teSkinEntry::end) return 0;
     // A skin with a file missing or cut short would load as something else than it is.
-    m_error = skin_entry_failure_text(result, quoted_text(reader.entry_name()), target, info.fileName());
+    m_error = skin_entry_failure_text(result, reader.entry_name(), target, info.fileName());
     return -1;
 }
 

@@ -419,8 +419,7 @@ bool tcIniFile::set(const char* section, const char* key, QStringView value) {
         }
     }
     if (m_written_bytes + growth > m_max_xml_bytes) {
-        report_refusal(QStringLiteral("the file would be %1").arg(plain_file_too_large_text(m_max_xml_bytes)),
-                       true);
+        report_refusal(plain_file_would_pass_text(m_max_xml_bytes), true);
         return false;
     }
     m_written_bytes += growth;
@@ -513,8 +512,7 @@ bool tcIniFile::write_xml() {
     // Entities of a file read whole may have made it larger than its bound: what its reader would refuse
     // is not written over it.
     if (bytes.size() > m_max_xml_bytes) {
-        report_refusal(
-            QStringLiteral("the file would be %1").arg(plain_file_too_large_text(m_max_xml_bytes)));
+        report_refusal(plain_file_would_pass_text(m_max_xml_bytes));
         return false;
     }
     // Replaced atomically: a crash or a full disk leaves the old file whole. A new file is

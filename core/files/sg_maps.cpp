@@ -273,7 +273,8 @@ int64_t tcSgMaps::read_bytes(char* buffer, int count, tcXmlInput& file) {
     m_bytes_read += n;
     // A file that grew after it was opened is cut off where it passes the bound.
     if (m_bytes_read <= SG_MAP_MAX_BYTES) return n;
-    report_too_large(path());
+    // Named as the file that grew, the map or one of its entity files.
+    report_too_large(tcString(QFile::encodeName(file.file.fileName()).constData()));
     return -1;
 }
 

@@ -130,7 +130,8 @@ teSkinEntry tcSkinReader::read_entry(const QString& target_dir) {
     unsigned char header[SKIN_ENTRY_HEADER_SIZE];
     if (read_fully(reinterpret_cast<char*>(header), SKIN_ENTRY_HEADER_SIZE) < SKIN_ENTRY_HEADER_SIZE)
         return teSkinEntry::end;
-    if (m_entries++ == SKIN_FILE_MAX_ENTRIES) return teSkinEntry::too_many;
+    if (m_entries >= SKIN_FILE_MAX_ENTRIES) return teSkinEntry::too_many;
+    ++m_entries;
     const quint16 name_size = qFromLittleEndian<quint16>(header + 2);
     m_size = qFromLittleEndian<quint32>(header + 4);
 
