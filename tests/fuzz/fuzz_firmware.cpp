@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const tcFirmwareCheck check = check_firmware_header(bytes, header, error);
     FUZZ_CHECK((check == tcFirmwareCheck::OK) == error.isEmpty());
     // What the boxes show quotes each text of the file short, however long its line.
+    // (The longest fixed text around a quote, the signature message's, is 106 characters.)
     const int quote = QUOTED_TEXT_MOST + 3;
-    FUZZ_CHECK(error.size() <= 100 + quote);
-    FUZZ_CHECK(firmware_verify_text(header).size() <= 100 + 5 * quote);
+    FUZZ_CHECK(error.size() <= 120 + quote);
+    FUZZ_CHECK(firmware_verify_text(header).size() <= 120 + 5 * quote);
     return 0;
 }
