@@ -19,6 +19,7 @@
 #include "skin/gui_display.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_box_runner.h"
+#include "ui/online_notice.h"
 
 namespace {
 
@@ -212,8 +213,6 @@ void tcApWidget::slot_disconnect() {
 
 int tcApWidget::require_online(const QString& action_name) {
     if (m_online_mode && m_link_state == LINK_ONLINE) return 0;
-    message_box_runner_or_system(m_context.seams.boxes)
-        .show(this, QMessageBox::Information, action_name,
-              QStringLiteral("You must be online to perform this action."), QMessageBox::Ok, QMessageBox::Ok);
+    tell_online_required(m_context.seams.boxes, this, action_name);
     return -1;
 }

@@ -26,6 +26,7 @@
 #include "ui/dialog_runner.h"
 #include "ui/fonts.h"
 #include "ui/message_box_runner.h"
+#include "ui/online_notice.h"
 
 namespace {
 
@@ -415,9 +416,7 @@ tsAPEvent tcEventScheduler::event_at(int index) const {
 }
 
 void tcEventScheduler::refuse_offline() {
-    message_box_runner_or_system(m_context.boxes)
-        .show(this, QMessageBox::Information, QStringLiteral("Event Scheduler"),
-              QStringLiteral("You must be online to perform this action."), QMessageBox::Ok, QMessageBox::Ok);
+    tell_online_required(m_context.boxes, this, QStringLiteral("Event Scheduler"));
 }
 
 bool tcEventScheduler::send_pages(tcApIface* iface, int count) {
