@@ -179,6 +179,7 @@ void tcApWidget::slot_time_set() {
     tc.dialog.boxes = m_context.seams.boxes;
     const tsDeviceClock clock = m_records.device_clock();
     QPointer<tcApWidget> self(this);
+    tc.online = [self]() { return self && self->is_online(); };
     run_time_set(
         clock, hour24, [self]() { return self ? self->iface() : nullptr; }, tc);
 }

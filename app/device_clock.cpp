@@ -58,10 +58,13 @@ tsTimeDateValues time_date_values(const tsDeviceClock& c, bool hour24) {
 
 int run_time_set(const tsDeviceClock& clock, bool hour24, const std::function<tcApIface*()>& iface,
                  const tsTimeSetContext& context) {
+    tsTimeDateContext dialog_context = context.dialog;
+    dialog_context.send = [&iface, &context](const tsTimeDateValues& values) {
+        tcApIface* link = iface ? iface() : nullptr;
+        if (!link || (context.online && !context.online())) return false;
+        return link->tx_time_set(time_set_message(values)) >= 0;
+    };
     auto dialog =
-        std::make_unique<tcTimeDateSetDlg>(context.parent, time_date_values(clock, hour24), context.dialog);
-    const int result = dialog_runner_or_system(context.dialogs).exec(dialog.get());
-    if (result != QDialog::Accepted) return result;
-    if (tcApIface* link = iface ? iface() : nullptr) link->tx_time_set(time_set_message(dialog->values()));
-    return result;
+        std::make_unique<tcTimeDateSetDlg>(context.parent, time_date_values(clock, hour24), dialog_context);
+    return dialog_runner_or_system(context.dialogs).exec(dialog.get());
 }

@@ -46,10 +46,13 @@ struct tsTimeSetContext {
     QWidget* parent = nullptr;
     tcDialogRunner* dialogs = nullptr;  // null: the toolkit's modal loop
     tsTimeDateContext dialog;           // this PC's clock and the dialog's boxes
+    // True while the program is on line with the processor; empty: whenever there is a protocol object.
+    std::function<bool()> online;
 };
 
-// Runs the time and date dialog on the device clock; once it is accepted, sends the processor its new
-// clock through the protocol object iface answers then (the link may have changed while the dialog was
-// open), when there is one. Answers the dialog's result.
+// Runs the time and date dialog on the device clock; its OK sends the processor the new clock through the
+// protocol object iface answers then (the link may have changed while the dialog was open). With no link on
+// line at that moment, or a send that fails, the dialog says so and stays open. Answers the dialog's
+// result: Accepted only once the clock was sent.
 int run_time_set(const tsDeviceClock& clock, bool hour24, const std::function<tcApIface*()>& iface,
                  const tsTimeSetContext& context);

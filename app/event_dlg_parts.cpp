@@ -7,6 +7,7 @@
 
 #include "app/event_texts.h"
 #include "presets/pset_sum_table.h"
+#include "ui/typed_date_time.h"
 
 void fill_event_preset_box(QComboBox* box, const PSET_SUM_TABLE* table, int slot, bool keep_unlisted) {
     box->clear();
@@ -40,6 +41,7 @@ QTimeEdit* make_event_time_edit(QWidget* parent, int hour, int minute, int secon
     edit->setLocale(QLocale::c());
     edit->setDisplayFormat(event_time_format(hour24));
     edit->setTime(QTime(std::clamp(hour, 0, 23), std::clamp(minute, 0, 59), std::clamp(second, 0, 59)));
+    keep_typed_date_time(edit);
     return edit;
 }
 

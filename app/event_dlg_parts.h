@@ -23,7 +23,8 @@ uint16_t event_preset_from_box(const QComboBox* box);
 QString event_time_format(bool hour24);
 
 // A time edit named timeEdit showing the time, or the nearest time of day when it does not exist (hour
-// above 23, minute or second above 59); am and pm in English whatever the locale.
+// above 23, minute or second above 59); am and pm in English whatever the locale. A half-typed time stays
+// as typed until the dialog's OK refuses it.
 QTimeEdit* make_event_time_edit(QWidget* parent, int hour, int minute, int second, bool hour24);
 
 // The edit's time as hour, minute and second.

@@ -12,6 +12,7 @@
 
 #include "app/event_dlg_parts.h"
 #include "ui/dialog_form.h"
+#include "ui/typed_date_time.h"
 
 int event_display_year(int month, int day, int this_year) {
     if (QDate::isValid(this_year, month, day)) return this_year;
@@ -24,8 +25,8 @@ int event_display_year(int month, int day, int this_year) {
 }
 
 tcEventLongDlg::tcEventLongDlg(QWidget* parent, const tsAPEvent* start, bool hour24,
-                               const PSET_SUM_TABLE* presets, const QDate& today)
-    : QDialog(parent), m_event(start ? *start : new_long_event(today.month(), today.day())) {
+                               const PSET_SUM_TABLE* presets, const QDate& today, tcMessageBoxRunner* boxes)
+    : QDialog(parent), m_event(start ? *start : new_long_event(today.month(), today.day())), m_boxes(boxes) {
     setWindowTitle(QStringLiteral("Long Term Rotation"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
@@ -42,6 +43,7 @@ tcEventLongDlg::tcEventLongDlg(QWidget* parent, const tsAPEvent* start, bool hou
     m_date->setDisplayFormat(QStringLiteral("MMM d"));
     m_date->setDateRange(QDate(year, 1, 1), QDate(year, 12, 31));
     m_date->setDate(QDate(year, month, day));
+    keep_typed_date_time(m_date);
 
     m_preset = with_object_name(new QComboBox(this), "comboPreset");
     fill_event_preset_box(m_preset, presets, m_event.preset, start != nullptr);
@@ -65,6 +67,7 @@ tcEventLongDlg::tcEventLongDlg(QWidget* parent, const tsAPEvent* start, bool hou
 }
 
 void tcEventLongDlg::accept() {
+    if (refuse_incomplete_date_time({m_date, m_time}, this, m_boxes)) return;
     // A field the user left alone keeps its bits: the edits may show it only as the nearest date or time.
     tsAPLongEvent fields = tsAPLongEvent::from(m_event);
     if (m_date_edited) {

@@ -10,23 +10,27 @@ class QComboBox;
 class QDateEdit;
 class QTimeEdit;
 class PSET_SUM_TABLE;
+class tcMessageBoxRunner;
 
 class tcEventLongDlg : public QDialog {
     Q_OBJECT
   public:
     // start: the event to edit, or null for a new one (06:00:00 on today's month and day, preset 0). The
     // date is shown in this year, or in the next leap year for 29 February; a month, day or time the edits
-    // cannot show is shown as the nearest one and kept unchanged unless the user edits it.
+    // cannot show is shown as the nearest one and kept unchanged unless the user edits it. boxes: who
+    // shows the refusals; null: the toolkit's own boxes.
     tcEventLongDlg(QWidget* parent, const tsAPEvent* start, bool hour24, const PSET_SUM_TABLE* presets,
-                   const QDate& today);
+                   const QDate& today, tcMessageBoxRunner* boxes = nullptr);
 
     const tsAPEvent& event() const { return m_event; }
 
   public slots:
+    // Refuses a half-typed date or time, with the dialog left open.
     void accept() override;
 
   private:
     tsAPEvent m_event;
+    tcMessageBoxRunner* m_boxes;
     bool m_date_edited = false;
     bool m_time_edited = false;
     QTimeEdit* m_time;

@@ -330,7 +330,7 @@ QTreeWidgetItem* tcEventScheduler::first_selected(QTreeWidget* list) const {
 void tcEventScheduler::on_btnWeekAdd_clicked() {
     const QTreeWidgetItem* from = first_selected(m_week);
     const tsAPEvent start = from ? item_event(from) : tsAPEvent();
-    tcEventWeekDlg dialog(this, from ? &start : nullptr, m_hour24, m_context.presets);
+    tcEventWeekDlg dialog(this, from ? &start : nullptr, m_hour24, m_context.presets, m_context.boxes);
     if (dialog_runner_or_system(m_context.dialogs).exec(&dialog) != QDialog::Accepted) return;
     add_week_event(dialog.event());
 }
@@ -338,7 +338,8 @@ void tcEventScheduler::on_btnWeekAdd_clicked() {
 void tcEventScheduler::on_btnLongAdd_clicked() {
     const QTreeWidgetItem* from = first_selected(m_long);
     const tsAPEvent start = from ? item_event(from) : tsAPEvent();
-    tcEventLongDlg dialog(this, from ? &start : nullptr, m_hour24, m_context.presets, today());
+    tcEventLongDlg dialog(this, from ? &start : nullptr, m_hour24, m_context.presets, today(),
+                          m_context.boxes);
     if (dialog_runner_or_system(m_context.dialogs).exec(&dialog) != QDialog::Accepted) return;
     auto* item = new tcEventItem();
     set_item(item, dialog.event(), AP_EVENT_LONG_TERM);
@@ -352,9 +353,10 @@ void tcEventScheduler::edit_selected(QTreeWidget* list, bool weekly) {
         const tsAPEvent start = item_event(item);
         std::unique_ptr<QDialog> dialog;
         if (weekly)
-            dialog.reset(new tcEventWeekDlg(this, &start, m_hour24, m_context.presets));
+            dialog.reset(new tcEventWeekDlg(this, &start, m_hour24, m_context.presets, m_context.boxes));
         else
-            dialog.reset(new tcEventLongDlg(this, &start, m_hour24, m_context.presets, today()));
+            dialog.reset(
+                new tcEventLongDlg(this, &start, m_hour24, m_context.presets, today(), m_context.boxes));
         const int result = dialog_runner_or_system(m_context.dialogs).exec(dialog.get());
         // A schedule that arrived while the dialog ran has replaced every item: the rest of the selection
         // is gone with them.
@@ -393,6 +395,7 @@ void tcEventScheduler::on_btnTimeSet_clicked() {
     time.dialogs = m_context.dialogs;
     time.dialog.now = m_context.now;
     time.dialog.boxes = m_context.boxes;
+    time.online = m_context.online;
     const tsDeviceClock clock = m_context.records ? m_context.records->device_clock() : tsDeviceClock();
     run_time_set(
         clock, m_hour24, [this] { return current_iface(); }, time);

@@ -11,6 +11,8 @@
 
 #include "app/event_dlg_parts.h"
 #include "ui/dialog_form.h"
+#include "ui/message_box_runner.h"
+#include "ui/typed_date_time.h"
 
 namespace {
 
@@ -21,8 +23,8 @@ const char* const DAY_TEXTS[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat
 }  // namespace
 
 tcEventWeekDlg::tcEventWeekDlg(QWidget* parent, const tsAPEvent* start, bool hour24,
-                               const PSET_SUM_TABLE* presets)
-    : QDialog(parent), m_event(start ? *start : new_week_event()) {
+                               const PSET_SUM_TABLE* presets, tcMessageBoxRunner* boxes)
+    : QDialog(parent), m_event(start ? *start : new_week_event()), m_boxes(boxes) {
     setWindowTitle(QStringLiteral("Weekly Rotation"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
@@ -67,6 +69,14 @@ void tcEventWeekDlg::accept() {
         if (m_days[static_cast<size_t>(d)]->isChecked())
             fields.days = static_cast<uint8_t>(fields.days | (1 << d));
     }
+    if (fields.days == 0) {
+        message_box_runner_or_system(m_boxes).show(this, QMessageBox::Warning, QStringLiteral("Error"),
+                                                   QStringLiteral("Choose at least one day for the event."),
+                                                   QMessageBox::Ok, QMessageBox::Ok);
+        m_days[0]->setFocus();
+        return;
+    }
+    if (refuse_incomplete_date_time({m_time}, this, m_boxes)) return;
     // A time the user left alone keeps its bits: the edit may show it only as the nearest time of day.
     if (m_time_edited) take_event_time(m_time, fields.hour, fields.minute, fields.second);
     fields.apply_to(m_event);

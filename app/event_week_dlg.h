@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QTimeEdit;
 class PSET_SUM_TABLE;
+class tcMessageBoxRunner;
 
 class tcEventWeekDlg : public QDialog {
     Q_OBJECT
@@ -17,17 +18,21 @@ class tcEventWeekDlg : public QDialog {
     // start: the event to edit, or null for a new one (Monday to Friday at 06:00:00, preset 0). A time the
     // clock cannot show (hour above 23, minute or second above 59) is shown as the nearest one and kept
     // unchanged unless the user edits the time; a preset slot that is not occupied keeps an entry of its
-    // own.
-    tcEventWeekDlg(QWidget* parent, const tsAPEvent* start, bool hour24, const PSET_SUM_TABLE* presets);
+    // own. boxes: who shows the refusals; null: the toolkit's own boxes.
+    tcEventWeekDlg(QWidget* parent, const tsAPEvent* start, bool hour24, const PSET_SUM_TABLE* presets,
+                   tcMessageBoxRunner* boxes = nullptr);
 
     // The event; after OK as the user left it. Bits outside days, time and preset never change.
     const tsAPEvent& event() const { return m_event; }
 
   public slots:
+    // Refuses, with the dialog left open, an event on no day (no list would ever show it, so it could
+    // not be edited or deleted) and a half-typed time.
     void accept() override;
 
   private:
     tsAPEvent m_event;
+    tcMessageBoxRunner* m_boxes;
     bool m_time_edited = false;
     std::array<QCheckBox*, 7> m_days{};  // Sunday first
     QTimeEdit* m_time;

@@ -14,6 +14,8 @@
 
 #include "ui/dialog_form.h"
 #include "ui/message_box_runner.h"
+#include "ui/online_notice.h"
+#include "ui/typed_date_time.h"
 
 namespace {
 
@@ -119,6 +121,7 @@ tcTimeDateSetDlg::tcTimeDateSetDlg(QWidget* parent, const tsTimeDateValues& valu
     m_clock->setDateRange(FIRST_DATE, LAST_DATE);
     m_clock->setDisplayFormat(display_format(m_values.hour24));
     m_clock->setDateTime(QDateTime(m_values.date, m_values.time));
+    keep_typed_date_time(m_clock);
     m_server_edit->setText(ipv4_text(m_values.server));
     m_tz_edit->setText(tz_offset_text(m_values.tz_offset));
     // As the edits hold them: the server's mask pads the text with blanks.
@@ -182,6 +185,7 @@ void tcTimeDateSetDlg::refuse(const QString& text, QWidget* field) {
 }
 
 void tcTimeDateSetDlg::accept() {
+    if (refuse_incomplete_date_time({m_clock}, this, m_context.boxes)) return;
     int32_t offset = m_values.tz_offset;
     // Both fields belong to SNTP mode and are hidden in manual mode.
     if (!field_value(*m_tz_edit, m_shown_offset, m_values.sntp, &tz_offset_from_text, offset)) {
@@ -199,6 +203,10 @@ void tcTimeDateSetDlg::accept() {
     m_values.time = m_clock->time();
     m_values.server = server;
     m_values.tz_offset = offset;
+    if (m_context.send && !m_context.send(m_values)) {
+        tell_online_required(m_context.boxes, this, QStringLiteral("Set Time"));
+        return;
+    }
     m_timer->stop();
     QDialog::accept();
 }

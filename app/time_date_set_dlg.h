@@ -35,6 +35,9 @@ struct tsTimeDateContext {
     std::function<QDateTime()> now;
     // Who shows the refusals; null: the toolkit's own message boxes.
     tcMessageBoxRunner* boxes = nullptr;
+    // Sends the accepted values to the processor; false when they could not go (the link is gone), and
+    // the dialog then says so and stays open with what the user entered. Empty: nothing is sent.
+    std::function<bool(const tsTimeDateValues&)> send;
 };
 
 class tcTimeDateSetDlg : public QDialog {
@@ -54,11 +57,14 @@ class tcTimeDateSetDlg : public QDialog {
     void on_pctimeBox_stateChanged(int state);
     // Every 100 ms: the clock follows this PC's clock while "Use this PC's time." is ticked in manual mode.
     void slot_timer();
-    // Offset and server go back exactly as the caller gave them unless the user changed their text. Only the
+    // A clock whose text is half typed is refused, the dialog left open with the text as it stands: the
+    // edit would otherwise answer the value the text replaced. Offset and server go back exactly as the
+    // caller gave them unless the user changed their text. Only the
     // fields the mode shows are checked: in SNTP mode an offset that is no number of hours within +-24 h, or
     // a server that is no IPv4 address, is refused in an "Error" box with the dialog left open, whether typed
     // or as given. In manual mode both are hidden and never refuse anything: a text typed there before the
-    // switch is sent when it converts, and the given value otherwise.
+    // switch is sent when it converts, and the given value otherwise. Values that could not be sent keep
+    // the dialog open.
     void accept() override;
 
   private:

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QTimeEdit>
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "app/event_week_dlg.h"
 #include "tests/app/event_fixtures.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/typed_keys.h"
+#include "tests/support/ui_fakes.h"
 
 using namespace event_test;
 
@@ -171,6 +174,89 @@ TEST_F(EventDlgTest, FormsShowTheNearestDateAndTheUnlistedPreset) {
     tcEventLongDlg nearest(nullptr, &odd, true, &table, TODAY);
     EXPECT_EQ(child<QDateEdit>(&nearest, "dateEdit")->text(), QStringLiteral("Dec 31"));
     EXPECT_EQ(child<QTimeEdit>(&nearest, "timeEdit")->text(), QStringLiteral("23:59:59"));
+}
+
+// OK with a half-typed time or date, or a weekly event on no day, keeps the dialog open with the form as the
+// user left it and says why; the event changes only once the form is finished. A preset otherwise fired
+// twelve hours off, or an event no list could ever show was uploaded.
+TEST_F(EventDlgTest, OkRefusesAHalfTypedTimeOrDateAndAWeekWithoutADay) {
+    const QString time_refusal =
+        QStringLiteral("The time is not complete. Finish typing it, or press Escape to cancel.");
+    const QString date_refusal =
+        QStringLiteral("The date is not complete. Finish typing it, or press Escape to cancel.");
+    const QString day_refusal = QStringLiteral("Choose at least one day for the event.");
+    auto type = [](const char* edit, int part, const char* keys) {
+        return [=](QDialog* d) {
+            type_into_part(child<QDateTimeEdit>(d, edit), part, QString::fromLatin1(keys));
+        };
+    };
+    auto untick_all_days = [](QDialog* d) {
+        for (QCheckBox* box : d->findChildren<QCheckBox*>())
+            if (box->isChecked()) QTest::mouseClick(box, Qt::LeftButton);
+    };
+    // Keys typed where the refusal left the focus: in the field it named.
+    auto more = [](const char* keys) {
+        return [=](QDialog*) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys)); };
+    };
+    auto tick = [](const char* day) {
+        return [=](QDialog* d) { QTest::mouseClick(child<QCheckBox>(d, day), Qt::LeftButton); };
+    };
+    using tdStep = std::function<void(QDialog*)>;
+    const tsAPEvent monday_noon = week(0x02, 12, 0, 0, 4);  // "12:00:00 pm"
+    const tsAPEvent march3 = long_term(3, 3, 14, 5, 9, 4);  // "Mar 3", "02:05:09 pm"
+    const struct {
+        const char* what;
+        bool weekly;
+        tsAPEvent start;
+        tdStep half;
+        const char* shown_edit;
+        const char* shown;  // that edit's text while refused
+        QString refusal;
+        tdStep rest;
+        tsAPEvent expected;
+    } cases[] = {
+        {"weekly, am begun", true, monday_noon, type("timeEdit", 3, "a"), "timeEdit", "12:00:00 a",
+         time_refusal, more("m"), week(0x02, 0, 0, 0, 4)},
+        {"weekly, hour begun", true, monday_noon, type("timeEdit", 0, "1"), "timeEdit", "1:00:00 pm",
+         time_refusal, more("1"), week(0x02, 23, 0, 0, 4)},
+        {"weekly, no day", true, monday_noon, untick_all_days, "timeEdit", "12:00:00 pm", day_refusal,
+         tick("checkSat"), week(0x40, 12, 0, 0, 4)},
+        {"long term, am begun", false, march3, type("timeEdit", 3, "a"), "timeEdit", "02:05:09 a",
+         time_refusal, more("m"), long_term(3, 3, 2, 5, 9, 4)},
+        {"long term, month begun", false, march3, type("dateEdit", 0, "J"), "dateEdit", "J 3", date_refusal,
+         more("ul"), long_term(7, 3, 14, 5, 9, 4)},
+    };
+    for (const auto& c : cases) {
+        tcRecordingBoxes boxes;
+        std::unique_ptr<QDialog> dialog;
+        if (c.weekly)
+            dialog.reset(new tcEventWeekDlg(nullptr, &c.start, false, &table, &boxes));
+        else
+            dialog.reset(new tcEventLongDlg(nullptr, &c.start, false, &table, TODAY, &boxes));
+        auto event = [&] {
+            return c.weekly ? static_cast<tcEventWeekDlg*>(dialog.get())->event()
+                            : static_cast<tcEventLongDlg*>(dialog.get())->event();
+        };
+        ASSERT_TRUE(show_active(*dialog)) << c.what;
+        c.half(dialog.get());
+        auto* shown = child<QDateTimeEdit>(dialog.get(), c.shown_edit);
+        ASSERT_EQ(shown->text(), QString::fromLatin1(c.shown)) << c.what;
+        press_return();
+        EXPECT_TRUE(dialog->isVisible()) << c.what;
+        EXPECT_NE(dialog->result(), QDialog::Accepted) << c.what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error")) << c.what;
+        EXPECT_EQ(boxes.boxes[0].text, c.refusal) << c.what;
+        EXPECT_EQ(shown->text(), QString::fromLatin1(c.shown)) << c.what;
+        EXPECT_EQ(event().word, c.start.word) << c.what;
+
+        c.rest(dialog.get());
+        QTest::mouseClick(child<QPushButton>(dialog.get(), "okButton"), Qt::LeftButton);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted) << c.what;
+        EXPECT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(event().word, c.expected.word) << c.what;
+        EXPECT_EQ(event().preset, c.expected.preset) << c.what;
+    }
 }
 
 }  // namespace

@@ -373,7 +373,7 @@ TEST_F(EventSchedulerTest, ColumnsSortByTimeAndDateNotByText) {
     EXPECT_EQ(row("treeLong", 2)[0], QStringLiteral("Dec 1"));
 }
 
-TEST_F(EventSchedulerTest, SetTimeStartsFromTheDeviceClockAndSendsWithoutTheOnLineCheck) {
+TEST_F(EventSchedulerTest, SetTimeOpensOffLineFromTheDeviceClockAndSendsOnceOnLine) {
     tsDeviceClock clock = device_clock(26, 3, 3, 2, 14, 0, 0);
     clock.sntp = true;
     clock.server = {192, 168, 1, 10};
@@ -381,9 +381,11 @@ TEST_F(EventSchedulerTest, SetTimeStartsFromTheDeviceClockAndSendsWithoutTheOnLi
     records.store_clock(clock);
     online = false;
     open();
-    dialogs.steps.push_back([](QDialog* d) {
+    // Opened off line; sent once the link is up when OK is pressed.
+    dialogs.steps.push_back([this](QDialog* d) {
+        online = true;
         d->accept();
-        return QDialog::Accepted;
+        return d->result();
     });
     click("btnTimeSet");
     EXPECT_EQ(dialogs.shown, (std::vector<QString>{QStringLiteral("Time Date Set")}));

@@ -183,6 +183,39 @@ TEST_F(EventSchedulerSimTest, ALinkLostUnderneathTheMainWindowIsNoSavedSchedule)
     EXPECT_EQ(scheduler->event_count(), 8);
 }
 
+// Set Time... from the scheduler, OK pressed after the link dropped: nothing can be sent, so the dialog says
+// so and stays open with what the user set; once the link is back the same OK sets the clock.
+TEST_F(EventSchedulerSimTest, SetTimeWithTheLinkGoneSaysSoAndSendsOnceItIsBack) {
+    open_on(177);
+    ASSERT_FALSE(HasFatalFailure());
+    bool refused_open = false;
+    dialogs.steps.push_back([&](QDialog* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("radioManual"))->click();
+        static_cast<tcTimeDateSetDlg*>(d)->slot_timer();  // this PC's clock: 2025-06-10 09:00
+        const int drops = disconnects.load();
+        sim->drop_link();
+        EXPECT_TRUE(sim_test::wait_for([&] { return disconnects.load() > drops; }));
+        online = false;
+        d->accept();
+        refused_open = d->result() != QDialog::Accepted;
+        login(0xFFFFFFFFu);
+        online = true;
+        d->accept();
+        return d->result();
+    });
+    click("btnTimeSet");
+    EXPECT_TRUE(refused_open);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("You must be online to perform this action."));
+    tsSimClock c;
+    ASSERT_TRUE(sim_test::wait_for([&] {
+        sim->read_device([&](const tcSimDevice& d) { c = d.clock_at(sim_now_ms()); });
+        return c.year == 2025 && c.month == 6 && c.day == 10 && c.hour == 9;
+    }));
+    EXPECT_EQ(sim->stats().received_by_id[TIME_SET_MSG], 1);
+}
+
 TEST_F(EventSchedulerSimTest, TwentyNinthOfFebruarySurvivesAnEdit) {
     const std::vector<tsAPEvent> schedule = {week(0x3E, 6, 0, 0, 30), long_term(2, 29, 6, 0, 0, 31)};
     open_on(175, &schedule);

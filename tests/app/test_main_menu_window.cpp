@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -386,6 +387,41 @@ TEST_F(MainMenuWindowTest, SetTimeInManualModeSetsTheClockWhateverOffsetTheProce
     EXPECT_EQ(c.clock_mode, 0);
     EXPECT_EQ(c.tz_offset, 100000);
     EXPECT_EQ(std::vector<uint8_t>(c.sntp_address, c.sntp_address + 4), (std::vector<uint8_t>{10, 1, 2, 3}));
+}
+
+// Set Time... from the main window, OK pressed once the processor went away ("Offline"): nothing can be sent,
+// so the dialog says so and stays open; when the link is back, the same OK sets the clock.
+TEST_F(MainMenuWindowTest, SetTimeWithTheProcessorGoneSaysSoAndSendsOnceItIsBack) {
+    start_sim(249);
+    seed_online_device(249);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    bool refused_open = false;
+    dialogs.steps.push_back([&](QDialog* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("radioManual"))->click();
+        static_cast<tcTimeDateSetDlg*>(d)->slot_timer();  // this PC's clock: 2026-02-01 13:14:15
+        sim->stop();
+        EXPECT_TRUE(pump_until([&] { return main()->connection_text() == QStringLiteral("Offline"); }));
+        d->accept();
+        refused_open = d->result() != QDialog::Accepted;
+        std::unique_ptr<tcSimServer> back = start_second_sim("127.0.0.249");
+        if (!back) return int(QDialog::Rejected);
+        sim = std::move(back);
+        EXPECT_TRUE(wait_online());
+        d->accept();
+        return d->result();
+    });
+    main()->slot_time_set();
+    EXPECT_TRUE(refused_open);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("You must be online to perform this action."));
+    tsSimClock c;
+    ASSERT_TRUE(pump_until([&] {
+        sim->read_device([&](const tcSimDevice& d) { c = d.clock_at(sim_now_ms()); });
+        return c.year == 2026 && c.month == 2 && c.day == 1 && c.hour == 13;
+    }));
+    EXPECT_EQ(sim->stats().received_by_id[TIME_SET_MSG], 1);
 }
 
 TEST_F(MainMenuWindowTest, ChoosingAnotherDeviceOnLineReconnectsToIt) {

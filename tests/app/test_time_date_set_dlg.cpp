@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "app/time_date_set_dlg.h"
 #include "core/link/wire_codec.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/typed_keys.h"
 #include "tests/support/ui_fakes.h"
 
 namespace {
@@ -175,6 +177,73 @@ TEST_F(TimeDateSetDlgTest, AcceptReadsTheFormAndRefusesWhatCannotBeSent) {
             ASSERT_EQ(boxes.boxes.size(), 1u) << what;
             EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
         }
+    }
+}
+
+// A clock whose text is half typed when Return is pressed, or OK clicked, is refused: the dialog stays open
+// with the text as typed and the clock focused, and nothing is answered. Finishing the part then sends what
+// the field shows, never the value the half-typed text replaced (the afternoon the "a" of "am" took away).
+TEST_F(TimeDateSetDlgTest, AHalfTypedClockIsRefusedAndTheFinishedOneIsSent) {
+    const QString refusal =
+        QStringLiteral("The date and time are not complete. Finish typing them, or press Escape to cancel.");
+    values.date = QDate(2026, 12, 17);
+    values.time = QTime(13, 8, 24);
+    struct tsCase {
+        const char* what;
+        int part;  // of "MMM d, yyyy hh:mm:ss ap"
+        const char* half;
+        const char* shown;  // the clock's text while half typed
+        bool click_ok;      // OK clicked with the mouse instead of Return
+        const char* rest;
+        QDateTime sent;
+    } cases[] = {
+        {"am begun", 6, "a", "Dec 17, 2026 01:08:24 a", false, "m", {QDate(2026, 12, 17), QTime(1, 8, 24)}},
+        {"am begun, OK clicked",
+         6,
+         "a",
+         "Dec 17, 2026 01:08:24 a",
+         true,
+         "m",
+         {QDate(2026, 12, 17), QTime(1, 8, 24)}},
+        {"year begun",
+         2,
+         "20",
+         "Dec 17, 20 01:08:24 pm",
+         false,
+         "27",
+         {QDate(2027, 12, 17), QTime(13, 8, 24)}},
+        {"month begun", 0, "J", "J 17, 2026 01:08:24 pm", true, "un", {QDate(2026, 6, 17), QTime(13, 8, 24)}},
+    };
+    for (const tsCase& c : cases) {
+        boxes.boxes.clear();
+        tcTimeDateSetDlg dlg(nullptr, values, context);
+        ASSERT_TRUE(show_active(dlg)) << c.what;
+        child<QCheckBox>(dlg, "pctimeBox")->click();
+        auto* clock = child<QDateTimeEdit>(dlg, "dateTimeEdit");
+        type_into_part(clock, c.part, QString::fromLatin1(c.half));
+        ASSERT_EQ(clock->text(), QString::fromLatin1(c.shown)) << c.what;
+        auto press_ok = [&] {
+            if (c.click_ok)
+                QTest::mouseClick(child<QPushButton>(dlg, "okButton"), Qt::LeftButton);
+            else
+                press_return();
+        };
+        press_ok();
+        EXPECT_TRUE(dlg.isVisible()) << c.what;
+        EXPECT_NE(dlg.result(), QDialog::Accepted) << c.what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error")) << c.what;
+        EXPECT_EQ(boxes.boxes[0].text, refusal) << c.what;
+        EXPECT_EQ(clock->text(), QString::fromLatin1(c.shown)) << c.what;
+        EXPECT_TRUE(clock->hasFocus()) << c.what;
+
+        QTest::keyClicks(clock, QString::fromLatin1(c.rest));
+        const QString finished = clock->text();
+        press_ok();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted) << c.what;
+        EXPECT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(clock->text(), finished) << c.what;
+        EXPECT_EQ(QDateTime(dlg.values().date, dlg.values().time), c.sent) << c.what;
     }
 }
 
