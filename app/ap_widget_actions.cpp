@@ -30,6 +30,7 @@
 #include "presets/presets_dlg.h"
 #include "skin/gui_display.h"
 #include "ui/dialog_runner.h"
+#include "ui/online_notice.h"
 
 namespace {
 
@@ -151,6 +152,12 @@ void tcApWidget::slot_password_dlg() {
     tcPswdEntryDlg dialog(this, PSWD_MODE_CHANGE, pc, globals->get_raw(GLOBAL_LOGIN_CHECKSUM));
     if (dialog_runner_or_system(m_context.seams.dialogs).exec(&dialog) != QDialog::Accepted) return;
     if (m_shut_down || !m_objects.globals) return;
+    // A new password the processor does not get must not be remembered either: the next login would offer
+    // it, and the change would wait to reach the processor after a login it could no longer pass.
+    if (!is_online()) {
+        tell_online_required(m_context.seams.boxes, this, QStringLiteral("Password Update"));
+        return;
+    }
     tcDeviceEntry* device = m_objects.device_list ? m_objects.device_list->current() : nullptr;
     if (dialog.remember() && device) device->set_login_crc(dialog.checksum());
     // Goes to the processor as a device-wide setting, through the change road.
@@ -195,8 +202,8 @@ void tcApWidget::slot_swup_dlg() {
     fc.replies = &m_link_hooks;
     // The link may change while the download runs: each block goes on the link there is then.
     fc.send = [self](uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes) {
-        if (tcApIface* iface = self ? self->iface() : nullptr)
-            iface->tx_download_data(block, blocks, length, bytes);
+        tcApIface* iface = self && self->is_online() ? self->iface() : nullptr;
+        return iface && iface->tx_download_data(block, blocks, length, bytes) >= 0;
     };
     run_firmware_update(fc);
 }

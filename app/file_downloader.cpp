@@ -13,6 +13,7 @@
 #include "app/firmware_image.h"
 #include "core/link/ap_signals.h"
 #include "ui/message_box_runner.h"
+#include "ui/online_notice.h"
 
 namespace {
 
@@ -182,8 +183,9 @@ void tcFileDownloader::send_next_block() {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(m_image.constData()) + m_read_position;
     m_read_position += length;
     const uint16_t block = static_cast<uint16_t>(m_blocks_sent + 1);
-    if (m_params.send) m_params.send(block, m_blocks, static_cast<uint16_t>(length), bytes);
+    const bool sent = !m_params.send || m_params.send(block, m_blocks, static_cast<uint16_t>(length), bytes);
     m_blocks_sent = block;
+    if (!sent) fail(QString::fromLatin1(ONLINE_REQUIRED_TEXT));
 }
 
 void tcFileDownloader::fail(const QString& message) {

@@ -15,9 +15,11 @@ class QTimer;
 class tcApSignals;
 class tcMessageBoxRunner;
 
-// Sends one block: its number (from 1), the number of blocks, its length and its bytes.
+// Sends one block: its number (from 1), the number of blocks, its length and its bytes. false when the
+// block could not go (no link on line): the download ends at once with an error rather than waiting out
+// the reply time for an answer that cannot come.
 using tdDownloadSend =
-    std::function<void(uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes)>;
+    std::function<bool(uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes)>;
 
 // The most blocks one download can have: block numbers are 16 bits wide.
 constexpr int DOWNLOAD_MAX_BLOCKS = 65535;

@@ -53,6 +53,7 @@ class DownloaderTest : public ::testing::Test {
     tdDownloadSend recorder() {
         return [this](uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes) {
             sent.push_back({block, blocks, length, QByteArray(reinterpret_cast<const char*>(bytes), length)});
+            return true;
         };
     }
     void reply(int block, int blocks, int kind, const char* text = "") {
@@ -268,6 +269,31 @@ TEST_F(DownloaderTest, SilenceEndsTheDownloadWithTheNoResponseTexts) {
         EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Download Error"));
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Error: ") + c.text);
         EXPECT_EQ(sent.size(), c.ack_every_block ? 3u : 1u) << "blocks are never sent again";
+    }
+}
+
+// A block that cannot go (the link gone when it is its turn: the first one, or one after an acknowledgement)
+// ends the download at once and says why, instead of waiting out the reply time for an answer that cannot
+// come and then blaming the processor.
+TEST_F(DownloaderTest, ABlockThatCannotBeSentEndsTheDownloadAtOnce) {
+    for (const uint16_t refused : {uint16_t(1), uint16_t(2)}) {
+        sent.clear();
+        boxes.boxes.clear();
+        const QByteArray image = pattern(2500);
+        DOWNLOAD_PARAMS p = params_for(image);
+        p.send = [this, refused](uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes) {
+            if (block == refused) return false;
+            return recorder()(block, blocks, length, bytes);
+        };
+        tcFileDownloader dlg(nullptr, p, context);
+        if (refused == 2) reply(1, 3, DOWNLOAD_REPLY_ACK);
+        settle();
+        EXPECT_TRUE(dlg.finished()) << refused;
+        EXPECT_EQ(dlg.result(), QDialog::Rejected) << refused;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << refused;
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Download Error"));
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Error: You must be online to perform this action."));
+        EXPECT_EQ(sent.size(), refused - 1u) << "nothing is sent after the block that could not go";
     }
 }
 

@@ -112,7 +112,7 @@ class FirmwareUpdateTest : public sim_test::SimLinkTest {
         context.replies = &adapter;
         context.send = [this](uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes) {
             lengths.push_back(length);
-            if (iface) iface->tx_download_data(block, blocks, length, bytes);
+            return iface && iface->tx_download_data(block, blocks, length, bytes) >= 0;
         };
         dialogs.steps.push_back([](QDialog* d) { return run_until_finished(d); });
         hooks.download_replies = &adapter;

@@ -424,6 +424,33 @@ TEST_F(MainMenuWindowTest, SetTimeWithTheProcessorGoneSaysSoAndSendsOnceItIsBack
     EXPECT_EQ(sim->stats().received_by_id[TIME_SET_MSG], 1);
 }
 
+// Login Password..., OK pressed once the processor went away: the new password is neither remembered nor
+// left waiting to be sent, and the user is told.
+TEST_F(MainMenuWindowTest, APasswordChangeWithTheProcessorGoneIsToldAndNotKept) {
+    start_sim(250);
+    seed_online_device(250);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    const uint32_t remembered = main()->objects().device_list->current()->rcrc();
+    const uint32_t checksum = main()->objects().globals->get_raw(0x2008);
+    dialogs.steps.push_back([&](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("edit_new"))->setText(QStringLiteral("secret"));
+        d->findChild<QLineEdit*>(QStringLiteral("edit_verify"))->setText(QStringLiteral("secret"));
+        d->findChild<QCheckBox*>(QStringLiteral("check_remember"))->setChecked(true);
+        sim->stop();
+        EXPECT_TRUE(pump_until([&] { return main()->connection_text() == QStringLiteral("Offline"); }));
+        d->accept();
+        return d->result();
+    });
+    actions().login_password->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Password Update"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("You must be online to perform this action."));
+    EXPECT_EQ(main()->objects().device_list->current()->rcrc(), remembered);
+    EXPECT_EQ(main()->objects().globals->get_raw(0x2008), checksum);
+    EXPECT_EQ(main()->objects().map_globals_dirty->test(0x2008), 0);
+}
+
 TEST_F(MainMenuWindowTest, ChoosingAnotherDeviceOnLineReconnectsToIt) {
     start_sim(243);
     seed_online_device(243);
