@@ -97,7 +97,8 @@ void tcApWidget::slot_device_dlg() {
     dc.boxes = m_context.seams.boxes;
     tcDevicesDlg dialog(devices, dc, this);
     const int result = dialog_runner_or_system(m_context.seams.dialogs).exec(&dialog);
-    if (m_shut_down) return;
+    // Ended by the program's end: the edits are in the device files already, and no new link is wanted.
+    if (m_shut_down || ended_by_program_end(&dialog)) return;
     const int row = dialog.selected_row();
     if (result != QDialog::Accepted || row < 0 || row >= devices->count()) {
         // The selected device's address, edited in the dialog, counts at once: the link goes to the new

@@ -178,7 +178,8 @@ void tcApWidget::slot_connect_rejected() {
     m_login_dialog_open = true;
     const int result = dialog_runner_or_system(m_context.seams.dialogs).exec(&dialog);
     m_login_dialog_open = false;
-    if (m_shut_down) return;
+    // Ended by the program's end: the user never said to stay off line, so the next start connects again.
+    if (m_shut_down || ended_by_program_end(&dialog)) return;
 
     if (result != QDialog::Accepted) {
         set_online(false);

@@ -3,6 +3,7 @@
 #pragma once
 
 class QDialog;
+class QWidget;
 
 class tcDialogRunner {
   public:
@@ -19,3 +20,9 @@ class tcSystemDialogRunner : public tcDialogRunner {
 
 // The runner to use when the caller gave none.
 tcDialogRunner& dialog_runner_or_system(tcDialogRunner* runner);
+
+// A window that the program's end (a termination signal) closed, rather than its user. It closes as Cancel
+// closes it, so nothing is sent or stored; but what the user's own Cancel would change for good (the
+// on-line mode, a new link) is the user's choice, and must not follow from the program ending.
+void mark_ended_by_program_end(QWidget* window);
+bool ended_by_program_end(const QWidget* window);

@@ -1,17 +1,11 @@
-// The program's entry: the application with its style and icon, the splash while the program starts, the
-// top-level window, and the event loop.
+// The program's entry: the application with its style and icon, then the program's run.
 #include <QApplication>
-#include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
 #include <clocale>
-#include <memory>
 
 #include "app/app_pictures.h"
-#include "app/main/termination_signals.h"
-#include "app/program.h"
-#include "app/rack_top_window.h"
-#include "app/splash.h"
+#include "app/main/program_run.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,21 +15,5 @@ int main(int argc, char** argv) {
     if (!style) style = QStyleFactory::create(QStringLiteral("Fusion"));
     if (style) QApplication::setStyle(style);
     QApplication::setWindowIcon(window_icon());
-
-    auto splash = std::make_unique<tcSplash>(QPixmap::fromImage(splash_picture()));
-    splash->show();
-    splash->repaint();
-    QApplication::processEvents();
-
-    int result = 0;
-    {
-        tcProgram program(program_context_of_process());
-        program.show();
-        splash->finish(program.top_window());
-        splash.reset();
-        tcTerminationSignals termination(program.top_window());
-        // The start signals queued by the start-up run first.
-        result = QApplication::exec();
-    }
-    return result;
+    return run_program(program_context_of_process());
 }

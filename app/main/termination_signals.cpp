@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ui/dialog_runner.h"
+
 namespace {
 
 int g_signal_pipe[2] = {-1, -1};
@@ -35,6 +37,7 @@ void cancel_open_modals() {
         if (!popup->close()) break;
     while (QWidget* top = QApplication::activeModalWidget()) {
         QPointer<QWidget> modal(top);
+        mark_ended_by_program_end(modal);
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(modal, &escape);
         if (modal && modal->isVisible()) {
@@ -49,8 +52,7 @@ void cancel_open_modals() {
 
 }  // namespace
 
-tcTerminationSignals::tcTerminationSignals(QWidget* window, int retry_ms)
-    : m_window(window), m_own_loop_level(loop_level() + 1) {
+tcTerminationSignals::tcTerminationSignals(QWidget* window, int retry_ms) : m_window(window) {
     m_retry = new QTimer(this);
     m_retry->setSingleShot(true);
     m_retry->setInterval(retry_ms > 0 ? retry_ms : 0);
@@ -75,11 +77,21 @@ tcTerminationSignals::~tcTerminationSignals() {
     }
 }
 
+void tcTerminationSignals::set_window(QWidget* window) { m_window = window; }
+
+int tcTerminationSignals::exec() {
+    m_own_loop_level = loop_level() + 1;
+    m_in_own_loop = true;
+    const int result = QApplication::exec();
+    m_in_own_loop = false;
+    return result;
+}
+
 void tcTerminationSignals::on_signal() {
     char bytes[16];
     [[maybe_unused]] const ssize_t n = ::read(g_signal_pipe[0], bytes, sizeof bytes);
     // A second signal after the window closed finds the loop ending anyway.
-    if (!m_ending && !(m_window && m_window->isVisible())) {
+    if (m_in_own_loop && !m_ending && !(m_window && m_window->isVisible())) {
         QApplication::quit();
         return;
     }
@@ -93,8 +105,10 @@ void tcTerminationSignals::end_step() {
     m_retry->start();
     cancel_open_modals();
     // The signal may arrive inside a dialog's loop, with a menu's click or a dialog's button handler below
-    // it: closing the window there would delete what they still use. Their loops unwind first.
-    if (loop_level() > m_own_loop_level) return;
+    // it: closing the window there would delete what they still use. Their loops unwind first. Before the
+    // program's own loop runs (a prompt the start-up opened while the splash waited), every loop is one
+    // the start-up stands on: the window closes once its own loop has begun.
+    if (!m_in_own_loop || loop_level() > m_own_loop_level) return;
     m_retry->stop();
     m_ending = false;
     if (m_window && m_window->isVisible())

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,15 +17,23 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/control_group.h"
 #include "app/control_group_main.h"
+#include "app/main/program_run.h"
 #include "app/main/termination_signals.h"
+#include "core/base/crc32.h"
 #include "core/link/wire_codec.h"
 #include "tests/app/main_window_fixture.h"
 
@@ -141,6 +151,35 @@ class tcCloseLevel : public QObject {
     std::vector<int> levels;
 };
 
+// Ends the process when the scope it watches has not ended within the limit: a fault that keeps the GUI
+// thread from ever returning to its event loop fails the test in seconds rather than at the run's time-out.
+class tcStuckWatch {
+  public:
+    explicit tcStuckWatch(int limit_ms)
+        : m_thread([this, limit_ms] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::milliseconds(limit_ms), [this] { return m_over; })) {
+                  std::fprintf(stderr,
+                               "the program did not end: its GUI thread never came back to its loop\n");
+                  std::_Exit(1);
+              }
+          }) {}
+    ~tcStuckWatch() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_over = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_over = false;
+    std::thread m_thread;
+};
+
 class MainWindowEndTest : public MainWindowTest {
   protected:
     void SetUp() override {
@@ -174,7 +213,7 @@ class MainWindowEndTest : public MainWindowTest {
                 timed_out = true;
                 QApplication::exit(99);
             });
-            result = QApplication::exec();
+            result = termination.exec();
         }
         EXPECT_FALSE(timed_out);
         return result;
@@ -268,6 +307,87 @@ TEST_F(MainWindowEndTest, TheShutDownLeavesTheContextMenuToTheClickStillRunningB
     const tcIniFile ini(data_path("kr770xmavo.ini"), tcIniFile::KIND_XML);
     EXPECT_EQ(ini.read_qstring("END", "mark", QString()), QStringLiteral("written"));
 }
+
+// A window that refuses to be cancelled (the transfer window while a preset save waits for a processor that
+// never answers) stays; the program ends once that work ends, from its own loop, with 0 and its configuration
+// written, and spends the wait idle rather than asking the refusing window again and again.
+TEST_F(MainWindowEndTest, ASignalWhileATransferWaitsEndsTheProgramOnceTheTransferEnds) {
+    start_online();
+    sim->set_fault(tcSimFault::STALL_TRANSFERS, true);
+    modal.steps.push_back([](QDialog* d) {
+        // The signal comes while the save waits for the processor's answer.
+        QTimer::singleShot(200, [] { ::raise(SIGTERM); });
+        d->accept();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    bool timed_out = false;
+    int result = -1;
+    // A loop that asks the refusing window again and again never returns to the event loop, where the
+    // guard below would run: the watch ends the test from outside instead.
+    tcStuckWatch watch(30000);
+    {
+        tcTerminationSignals termination(program->top_window());
+        QTimer::singleShot(0, [this] { main()->menu_actions().save->trigger(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            timed_out = true;
+            QApplication::exit(99);
+        });
+        guard.start(20000);
+        result = termination.exec();
+    }
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(modal.shown.value(0), QStringLiteral("Save as Preset in KR770HD"));
+    // Not before the processor's answer was given up on (3 s after the save was sent).
+    EXPECT_GE(clock.elapsed(), 2000);
+    expect_closed_as_its_own_exit();
+}
+
+// The processor asks for a password and the prompt is open, at start-up (where the prompt may run inside the
+// splash's wait for the window, before the program's own loop) or asked again after a wrong password: a
+// termination signal ends the program with 0 and its configuration written, and the prompt ends without
+// what the user's Cancel does: the on-line mode stays on, so the next start connects again.
+class MainWindowPromptEndTest : public MainWindowEndTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MainWindowPromptEndTest, ASignalAtThePasswordPromptEndsTheProgramAndKeepsTheOnLineMode) {
+    const int wrong_passwords = GetParam();
+    const int host = 92 + wrong_passwords;
+    start_sim(host, [](tsSimConfig& c) {
+        c.require_password = true;
+        c.login_checksum = crc32_buffer("secret", 6);
+    });
+    seed_online_device(host);
+    for (int i = 0; i < wrong_passwords; ++i)
+        modal.steps.push_back([](QDialog* d) {
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("edit_pswd"));
+            QTest::keyClicks(edit, QStringLiteral("wrong"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+    modal.steps.push_back([](QDialog*) { ::raise(SIGTERM); });
+    bool timed_out = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timed_out = true;
+        QApplication::exit(99);
+    });
+    guard.start(20000);
+    EXPECT_EQ(run_program(context()), 0);
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(modal.shown,
+              QStringList(QList<QString>(wrong_passwords + 1, QStringLiteral("Login Password"))));
+    EXPECT_EQ(modal.answers.back(), int(QDialog::Rejected));
+    EXPECT_EQ(sim->stats().logins_rejected, wrong_passwords + 1);
+    const tcIniFile ini(data_path("kr770xmavo.ini"), tcIniFile::KIND_XML);
+    EXPECT_EQ(ini.read_int("OPTIONS", "ONLINE", -1), 1);
+    // Written at the close: the page the front panel showed.
+    EXPECT_NE(ini.read_int("OPTIONS", "CONTROL", -1), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtStartUpAndAskedAgain, MainWindowPromptEndTest, ::testing::Values(0, 1));
 
 INSTANTIATE_TEST_SUITE_P(Roads, MainWindowEndRoadTest, ::testing::ValuesIn(end_cases()),
                          [](const ::testing::TestParamInfo<tsEndCase>& info) { return info.param.name; });
