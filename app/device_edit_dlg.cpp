@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/address_text.h"
+#include "core/files/device_list.h"
 #include "ui/dialog_form.h"
 #include "ui/fonts.h"
 #include "ui/message_box_runner.h"
@@ -61,6 +62,17 @@ tcDeviceEditDlg::tcDeviceEditDlg(const QString& name, const QString& address, bo
 void tcDeviceEditDlg::accept() {
     const QString name = m_name_edit->text();
     if (name.isEmpty()) return;
+    // The name becomes a device file's name. What the device list would refuse is refused here, while the
+    // name and the address typed with it can still be mended.
+    if (const char* reason = device_name_refusal(name.toLatin1())) {
+        message_box_runner_or_system(m_boxes).show(this, QMessageBox::Warning, QStringLiteral("Error"),
+                                                   QStringLiteral("The name \"") + name +
+                                                       QStringLiteral("\" cannot be used for a device.\n") +
+                                                       QString::fromLatin1(reason),
+                                                   QMessageBox::Ok, QMessageBox::Ok);
+        m_name_edit->setFocus();
+        return;
+    }
     const QString address = normalised_ipv4_text(m_address_edit->text());
     if (address.isEmpty()) {
         message_box_runner_or_system(m_boxes).show(

@@ -11,7 +11,7 @@ class tcDeviceEditDlg : public QDialog {
     Q_OBJECT
   public:
     // name_fixed: the name is shown but cannot be changed (editing an existing device). boxes: who shows
-    // the refusal of an address; null: the toolkit's own.
+    // the refusal of a name or an address; null: the toolkit's own.
     tcDeviceEditDlg(const QString& name, const QString& address, bool name_fixed, tcMessageBoxRunner* boxes,
                     QWidget* parent = nullptr);
 
@@ -21,8 +21,9 @@ class tcDeviceEditDlg : public QDialog {
     const QString& address() const { return m_address; }
 
   public slots:
-    // Stays open without a word while the name is empty; an address that is no IPv4 address is refused
-    // in an "Error" box and the dialog stays open.
+    // Stays open without a word while the name is empty. A name the device list would refuse (see
+    // device_name_refusal), then an address that is no IPv4 address, is refused in an "Error" box; the
+    // dialog stays open with what was typed, the field to mend focused.
     void accept() override;
 
   private:

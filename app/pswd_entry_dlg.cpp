@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_pictures.h"
-#include "core/base/crc32.h"
+#include "core/base/password_checksum.h"
 #include "core/base/tc_ini_file.h"
 #include "ui/dialog_centring.h"
 #include "ui/dialog_form.h"
@@ -23,14 +23,6 @@ namespace {
 
 const char* const OPTIONS_SECTION = "OPTIONS";
 const char* const HIDE_KEY = "dialog_hide_pswd";
-
-// The checksum of a typed text, one byte per character; the byte copy is wiped after use.
-uint32_t text_checksum(const QString& text) {
-    QByteArray bytes = text.toLatin1();
-    const uint32_t crc = crc32_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
-    bytes.fill('\0');
-    return crc;
-}
 
 }  // namespace
 
@@ -138,8 +130,20 @@ void tcPswdEntryDlg::refuse(const char* text) {
 }
 
 void tcPswdEntryDlg::accept() {
-    uint32_t candidate = text_checksum(m_pswd->text());
-    if (m_mode == PSWD_MODE_CHANGE) {
+    // Every shown field is judged before anything is compared: a text outside Latin-1 has no checksum of its
+    // own, and one of a converted copy would match another password.
+    const bool change = m_mode == PSWD_MODE_CHANGE;
+    QLineEdit* const fields[] = {m_pswd, m_new, m_verify};
+    uint32_t checksums[3] = {0, 0, 0};
+    for (int i = 0; i < (change ? 3 : 1); ++i) {
+        if (!password_checksum(fields[i]->text(), checksums[i])) {
+            refuse("The password may hold only Latin-1 characters.\n");
+            fields[i]->setFocus();
+            return;
+        }
+    }
+    uint32_t candidate = checksums[0];
+    if (change) {
         if (candidate != m_checksum) {
             refuse("Incorrect current password.\n");
             m_pswd->clear();
@@ -154,7 +158,7 @@ void tcPswdEntryDlg::accept() {
             m_new->setFocus();
             return;
         }
-        candidate = text_checksum(m_new->text());
+        candidate = checksums[1];
     }
     m_checksum = candidate;
     m_remember = m_remember_box->isChecked();

@@ -39,8 +39,9 @@ class tcPswdEntryDlg : public QDialog {
 
   public slots:
     void slot_hide_changed(int state);
-    // Change mode: a wrong current password, or new and verify texts that differ, are refused in an
-    // "Incorrect Password" box and the dialog stays open.
+    // A shown field holding a character outside Latin-1 is refused first, with the texts kept and that field
+    // focused. Change mode: then a wrong current password, or new and verify texts that differ. Each is
+    // refused in an "Incorrect Password" box and the dialog stays open.
     void accept() override;
 
   private:

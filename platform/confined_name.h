@@ -11,6 +11,9 @@
 // makes it in the working folder, wherever that is.
 bool confined_name_ok(const QString& name);
 
+// Why confined_name_ok refuses the name, as a sentence that can be shown to the user; null when it takes it.
+const char* confined_name_refusal(const QString& name);
+
 // The absolute path of the entry of that name directly inside the folder, or an empty text when the folder
 // is empty or the name is refused by confined_name_ok.
 QString confined_path(const QString& folder, const QString& name);

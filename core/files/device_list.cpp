@@ -27,10 +27,14 @@ QByteArray field_bytes(const char* field) {
 
 }  // namespace
 
-bool device_name_valid(const QByteArray& name) {
-    if (name.size() > DEVICE_NAME_SIZE || name.contains(':')) return false;
-    return confined_name_ok(QString::fromLatin1(name));
+const char* device_name_refusal(const QByteArray& name) {
+    static_assert(DEVICE_NAME_SIZE == 40, "the refusal below names the size of a name field");
+    if (name.size() > DEVICE_NAME_SIZE) return "A device name may hold at most 40 characters.";
+    if (name.contains(':')) return "A device name may not hold a colon.";
+    return confined_name_refusal(QString::fromLatin1(name));
 }
+
+bool device_name_valid(const QByteArray& name) { return device_name_refusal(name) == nullptr; }
 
 // ---- tcDeviceEntry ----
 

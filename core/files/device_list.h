@@ -18,9 +18,11 @@ constexpr qint64 DEVICE_FILE_MAX_BYTES = 64 * 1024;
 // Extension of a device file; only a trailing one is taken off a file name.
 extern const char* const DEVICE_FILE_EXTENSION;  // ".cfg"
 
-// Whether a name can become a device file name: one that confined_name_ok takes, with no colon anywhere,
-// and not longer than a name field holds.
-bool device_name_valid(const QByteArray& name);
+// Why a name cannot become a device file name, as a sentence that can be shown to the user; null when it
+// can: one that confined_name_ok takes, with no colon anywhere, and not longer than a name field holds. The
+// device form asks this too, so that a name is refused while what was typed can still be mended.
+const char* device_name_refusal(const QByteArray& name);
+bool device_name_valid(const QByteArray& name);  // device_name_refusal answers null
 
 // One device and its open device file. The access values hold password checksums: they are never
 // logged or shown.

@@ -40,6 +40,29 @@ tcScriptedDialogs::tsStep fill_form(const QString& name, const QString& address)
     };
 }
 
+// A script step that fills the form, with the address typed last, and presses OK on the open form, which must
+// refuse: it stays open with the name and address as typed and the name field focused. The user then
+// cancels; the step's answer is the form's result.
+tcScriptedDialogs::tsStep fill_form_refused(const QString& name, const QString& address) {
+    return [name, address](QDialog* dialog) {
+        QLineEdit* name_edit = edit_of(dialog, "nameEdit");
+        QLineEdit* address_edit = edit_of(dialog, "ipaddrEdit");
+        dialog->show();
+        type_into(name_edit, name);
+        type_into(address_edit, address);
+        address_edit->setFocus();
+        const QString typed_address = address_edit->text();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible()) << name.toStdString();
+        EXPECT_EQ(name_edit->text(), name);
+        EXPECT_EQ(address_edit->text(), typed_address);
+        EXPECT_EQ(dialog->focusWidget(), name_edit) << name.toStdString();
+        const int result = dialog->result();
+        dialog->reject();
+        return result;
+    };
+}
+
 QString address_of(const tcDeviceList& list, int row) {
     return QString::fromLatin1(list.at(row)->address().text());
 }
@@ -160,9 +183,10 @@ TEST_F(DevicesDlgTest, AddRefusesNamesThatExistOrCannotBeFiles) {
     struct tsCase {
         const char* typed;
         const char* box_text_part;
+        bool form_refuses;  // refused while the form is open, what was typed kept
     } cases[] = {
-        {"Alpha", "already exists"},
-        {"a\\b", "cannot be used"},  // the validator's A-z lets the backslash through
+        {"Alpha", "already exists", false},
+        {"a\\b", "cannot be used", true},  // the validator's A-z lets the backslash through
     };
     const QByteArray alpha_before = [&] {
         QFile f(device_file("Alpha"));
@@ -170,7 +194,10 @@ TEST_F(DevicesDlgTest, AddRefusesNamesThatExistOrCannotBeFiles) {
     }();
     for (const tsCase& c : cases) {
         boxes.boxes.clear();
-        dialogs.steps.push_back(fill_form(QString::fromLatin1(c.typed), QStringLiteral("10.9.9.9")));
+        const QString typed = QString::fromLatin1(c.typed);
+        const QString address = QStringLiteral("10.9.9.9");
+        dialogs.steps.push_back(c.form_refuses ? fill_form_refused(typed, address)
+                                               : fill_form(typed, address));
         tcDevicesDlg dlg(list.get(), context);
         dlg.on_pushBtn_ADD_clicked();
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.typed;
@@ -184,6 +211,46 @@ TEST_F(DevicesDlgTest, AddRefusesNamesThatExistOrCannotBeFiles) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), alpha_before) << "the existing device keeps its address";
     EXPECT_EQ(QDir(maps).entryList(QDir::Files).size(), 3);
+}
+
+// The name becomes the device file's name. The validator's A-z also lets through the six characters between
+// Z and a, and spaces anywhere: the form takes what the list takes and refuses, while it is open, what the
+// list would refuse after it closed.
+TEST_F(DevicesDlgTest, TheFormJudgesEveryTypeableNameAsTheListDoes) {
+    const char* const separator = "A name may not hold \"/\" or \"\\\".";
+    struct tsCase {
+        const char* typed;
+        const char* reason;  // null: added
+    } cases[] = {
+        {"a[b", nullptr}, {"a\\b", separator}, {"a]b", nullptr},        {"a^b", nullptr},
+        {"a_b", nullptr}, {"a`b", nullptr},    {"[]^_`", nullptr},      {"\\", separator},
+        {"   ", nullptr}, {" Echo ", nullptr}, {" \\Echo ", separator}, {"Echo\\", separator},
+    };
+    int devices = list->count();
+    for (const tsCase& c : cases) {
+        boxes.boxes.clear();
+        const QString typed = QString::fromLatin1(c.typed);
+        dialogs.steps.push_back(c.reason ? fill_form_refused(typed, QStringLiteral("10.0.0.7"))
+                                         : fill_form(typed, QStringLiteral("10.0.0.7")));
+        tcDevicesDlg dlg(list.get(), context);
+        dlg.on_pushBtn_ADD_clicked();
+        if (!c.reason) {
+            EXPECT_TRUE(boxes.boxes.empty()) << c.typed;
+            ASSERT_EQ(list->count(), ++devices) << c.typed;
+            EXPECT_EQ(list->name_at(devices - 1), c.typed);
+            EXPECT_TRUE(QFile::exists(device_file(c.typed))) << c.typed;
+            continue;
+        }
+        EXPECT_EQ(list->count(), devices) << c.typed;
+        EXPECT_EQ(boxes.boxes.size(), 1u) << c.typed;
+        if (boxes.boxes.size() != 1u) continue;
+        EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning) << c.typed;
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("The name \"") + typed +
+                                           QStringLiteral("\" cannot be used for a device.\n") +
+                                           QString::fromLatin1(c.reason));
+    }
+    EXPECT_EQ(tcDeviceList(maps).count(), devices) << "every device added has its file";
 }
 
 TEST_F(DevicesDlgTest, EditChangesOnlyTheAddress) {
@@ -240,6 +307,14 @@ TEST_F(DevicesDlgTest, FailuresOfTheDeviceListAreReported) {
          [](DevicesDlgTest& t, tcDevicesDlg& dlg) {
              ASSERT_TRUE(QDir().mkpath(t.device_file("Echo")));
              t.dialogs.steps.push_back(fill_form(QStringLiteral("Echo"), QStringLiteral("10.0.0.5")));
+             dlg.on_pushBtn_ADD_clicked();
+         }},
+        // A name the form takes whose device file is a link to somewhere else.
+        {"add over a link",
+         [](DevicesDlgTest& t, tcDevicesDlg& dlg) {
+             ASSERT_TRUE(
+                 QFile::link(t.root.filePath(QStringLiteral("elsewhere.cfg")), t.device_file("Foxtrot")));
+             t.dialogs.steps.push_back(fill_form(QStringLiteral("Foxtrot"), QStringLiteral("10.0.0.5")));
              dlg.on_pushBtn_ADD_clicked();
          }},
         {"edit",

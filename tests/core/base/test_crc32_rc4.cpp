@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/base/crc32.h"
+#include "core/base/password_checksum.h"
 #include "core/base/rc4.h"
 
 TEST(Crc32, PublishedValues) {
@@ -27,6 +28,28 @@ TEST(Crc32, PiecesAgreeWithWhole) {
     crc32_init_table();
     crc32_init_table();
     EXPECT_EQ(crc32_buffer("123456789", 9), 0xCBF43926u);
+}
+
+// Check values computed apart from the program (zlib), over one byte per character.
+TEST(PasswordChecksum, OnlyLatin1TextHasOne) {
+    struct tsCase {
+        QString text;
+        bool latin1;
+        uint32_t checksum;  // when latin1
+    } cases[] = {
+        {QStringLiteral("123456789"), true, 0xCBF43926u},
+        {QString::fromLatin1("p\xe4ssword"), true, 0xEFEC8380u},
+        {QString::fromLatin1("\xff"), true, 0xFF000000u},
+        {QString(), true, 0u},
+        {QStringLiteral("\u20acuro"), false, 0},
+        {QStringLiteral("\u0100"), false, 0},
+        {QStringLiteral("key\U0001F511"), false, 0},
+    };
+    for (const tsCase& c : cases) {
+        uint32_t checksum = 0x5A5A5A5Au;
+        EXPECT_EQ(password_checksum(c.text, checksum), c.latin1) << c.text.toStdString();
+        EXPECT_EQ(checksum, c.latin1 ? c.checksum : 0x5A5A5A5Au) << c.text.toStdString();
+    }
 }
 
 namespace {
