@@ -525,3 +525,96 @@ TEST_F(PackageTest, TheBuilderRefusesAPackagePastItsBounds) {
         EXPECT_TRUE(file_bytes(out) == "old package");
     }
 }
+
+namespace {
+
+constexpr qint64 kPackageBound = qint64(64) * 1024 * 1024;
+
+// A tree of preset files whose entries come to one byte past 64 MiB: full-sized files in the packaged folder
+// and a sub-folder, a tail file that takes what is left, and last, in a sub-folder after that one, 40 empty
+// files whose heads and names alone make the last 800 bytes.
+struct tsFullTree {
+    std::vector<std::pair<QString, qint64>> files;  // names below the folder, in the order they are packed
+    size_t tail = 0;                                // the tail file's place
+    qint64 empty_cost = 0;                          // what the empty files' entries take
+};
+
+tsFullTree full_tree() {
+    tsFullTree tree;
+    for (int i = 0; i < 32; ++i)
+        tree.files.emplace_back(QStringLiteral("%1.kr770x").arg(i, 2, 10, QLatin1Char('0')),
+                                PSET_FILE_MAX_SIZE);
+    for (int i = 32; i < 63; ++i)
+        tree.files.emplace_back(QStringLiteral("more/%1.kr770x").arg(i), PSET_FILE_MAX_SIZE);
+    tree.tail = tree.files.size();
+    tree.files.emplace_back(QStringLiteral("more/tail.kr770x"), 0);
+    for (int i = 0; i < 40; ++i)
+        tree.files.emplace_back(QStringLiteral("zz/%1.kr770x").arg(i, 2, 10, QLatin1Char('0')), 0);
+    // Counted as the format lays entries out: a 16-byte header, then for each entry a head of 8 bytes and the
+    // name before its data.
+    qint64 size = 16;
+    for (size_t i = 0; i < tree.files.size(); ++i) {
+        const qint64 entry_size = 8 + tree.files[i].first.size() + tree.files[i].second;
+        size += entry_size;
+        if (i > tree.tail) tree.empty_cost += entry_size;
+    }
+    tree.files[tree.tail].second = kPackageBound + 1 - size;
+    return tree;
+}
+
+// How much smaller the tail file is made, and whether the package then builds.
+struct tsTailCase {
+    const char* name;
+    qint64 less;
+    bool built;
+};
+
+void PrintTo(const tsTailCase& c, std::ostream* out) { *out << c.name; }
+
+class PackageSizeBound : public PackageTest, public ::testing::WithParamInterface<tsTailCase> {};
+
+}  // namespace
+
+// The package bound holds for every entry's head and name as well as its data: the tree's empty files at the
+// end take it one byte past 64 MiB on their heads and names alone, and the package is refused; with one byte
+// less of data the same tree comes to the bound exactly and builds. 64 MiB is written out rather than taken
+// from the builder, so a raised bound fails here too.
+TEST_P(PackageSizeBound, EmptyFilesAtTheEndCountTheirHeadsAndNames) {
+    const tsFullTree tree = full_tree();
+    const qint64 tail = tree.files[tree.tail].second;
+    ASSERT_GT(tail, 1);
+    ASSERT_LE(tail, PSET_FILE_MAX_SIZE);
+    ASSERT_GT(tree.empty_cost, 1) << "without the empty files the package is below the bound";
+    const QString out = temp.filePath(QStringLiteral("Out.pkg"));
+    const QString src = temp.filePath(QStringLiteral("full-src"));
+    for (const auto& [name, bytes] : tree.files) {
+        const QString file = src + QLatin1Char('/') + name;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        put_file(file, "");
+        ASSERT_TRUE(QFile::resize(file, bytes));  // a few bytes on disk
+    }
+    ASSERT_TRUE(QFile::resize(src + QLatin1Char('/') + tree.files[tree.tail].first, tail - GetParam().less));
+    put_file(out, "old package");
+    QString error;
+    if (GetParam().built) {
+        EXPECT_EQ(0, build_preset_package(out, src, &error)) << error.toStdString();
+        EXPECT_EQ(kPackageBound, QFileInfo(out).size());
+        // It ends with the last empty file's entry.
+        QFile package(out);
+        ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+        const QByteArray last = entry(tree.files.back().first.toLatin1(), "");
+        ASSERT_TRUE(package.seek(kPackageBound - last.size()));
+        EXPECT_EQ(last.toHex().toStdString(), package.readAll().toHex().toStdString());
+    } else {
+        EXPECT_EQ(-1, build_preset_package(out, src, &error));
+        EXPECT_EQ(QStringLiteral("The package would be larger than 67108864 bytes"), error);
+        EXPECT_TRUE(file_bytes(out) == "old package");
+    }
+}
+
+const tsTailCase kTailCases[] = {
+    {"to_the_bound", 1, true},
+    {"one_byte_past", 0, false},
+};
+INSTANTIATE_TEST_SUITE_P(Tails, PackageSizeBound, ::testing::ValuesIn(kTailCases),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -185,18 +185,27 @@ TEST_F(OrderFileTest, AnOrderFileThatCannotBeReadIsNeverRewritten) {
 }
 
 // The same for a FIFO of the name, which is never opened (it would hold the reader until some writer came),
-// and for a file larger than any order file, of which nothing is read.
+// and for a file larger than any order file, of which nothing is read. An order file is held to 1 MiB
+// whatever the bound's constant says: a raised bound would let each operation read a file past it.
 TEST_F(OrderFileTest, AnOrderFileThatIsNoPlainFileOrTooLargeIsNeitherReadNorRewritten) {
-    for (const bool as_fifo : {true, false}) {
-        SCOPED_TRACE(as_fifo ? "FIFO" : "larger than an order file");
+    const struct {
+        const char* what;
+        qint64 size;  // of the order file; 0: a FIFO
+    } cases[] = {
+        {"FIFO", 0},
+        {"larger than an order file", PSET_ORDER_FILE_MAX_SIZE + 1},
+        {"1 MiB and one byte", 1024 * 1024 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         QFile::remove(order_path());
         std::unique_ptr<tcFifoWatch> fifo;
-        if (as_fifo) {
+        if (c.size == 0) {
             fifo = std::make_unique<tcFifoWatch>(order_path());
             ASSERT_TRUE(fifo->made());
         } else {
             put_file(order_path(), "a.kr770x\r\n");
-            ASSERT_TRUE(QFile::resize(order_path(), PSET_ORDER_FILE_MAX_SIZE + 1));
+            ASSERT_TRUE(QFile::resize(order_path(), c.size));  // the rest takes no room on disk
         }
         const ino_t before = order_inode();
         bool readable = true;

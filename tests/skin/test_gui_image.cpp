@@ -2,6 +2,7 @@
 // stacked, the transparent colour, the missing-image mark, and bad section counts.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <memory>
@@ -349,6 +350,148 @@ TEST_F(GuiImage, PictureFilesAreHeldToByteBoundsAloneAndTogether) {
     bench.clear();
     EXPECT_TRUE(image("again", "at.png")->loaded());
 }
+
+namespace {
+
+// Picture bytes made in memory, in the given format.
+QByteArray encoded(const QImage& picture, const char* format, bool progressive = false) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(picture)) << format;
+    return buffer.data();
+}
+
+QImage colour_ramp() {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+    return picture;
+}
+
+// A PNG of 32 x 32 pixels whose header declares another size, its checksum made good.
+QByteArray png_declaring(quint32 width, quint32 height) {
+    QByteArray png = encoded(make_strip({kRed}, 32, 32), "PNG");
+    for (int b = 0; b < 4; ++b) {
+        png[16 + b] = char(width >> (24 - 8 * b));
+        png[20 + b] = char(height >> (24 - 8 * b));
+    }
+    const quint32 crc = crc32(png.mid(12, 17));
+    for (int b = 0; b < 4; ++b) png[29 + b] = char(crc >> (24 - 8 * b));
+    return png;
+}
+
+QByteArray not_a_picture() { return QByteArray("not a picture\n").repeated(64); }
+QByteArray other_format() { return encoded(colour_ramp(), "PPM"); }
+// A progressive JPEG's last scan again and again.
+QByteArray rescanned_jpeg() {
+    const QByteArray jpeg = encoded(colour_ramp(), "JPEG", true);
+    const qsizetype last_scan = jpeg.lastIndexOf("\xFF\xDA");
+    const qsizetype end = jpeg.lastIndexOf("\xFF\xD9");
+    EXPECT_GT(last_scan, 0);
+    return jpeg.left(end) + jpeg.mid(last_scan, end - last_scan).repeated(PICTURE_JPEG_MAX_SCANS) +
+           jpeg.mid(end);
+}
+QByteArray undecodable_png() { return png_declaring(100000, 100000); }
+QByteArray over_budget_png() { return png_declaring(3600, 3600); }
+QByteArray small_png() { return encoded(make_strip({kRed}, 32, 32), "PNG"); }
+// Enough pixels that a file of PICTURE_FILE_MAX_BYTES may hold them, so that only the damaged pixel data
+// refuses it.
+QByteArray damaged_pixels_png() {
+    QImage grey(600, 600, QImage::Format_Grayscale8);
+    grey.fill(0x80);
+    QByteArray png = encoded(grey, "PNG");
+    const qsizetype data = png.indexOf("IDAT") + 4;
+    EXPECT_GT(data, 4);
+    for (qsizetype i = data + 2; i < data + 12; ++i) png[i] = char(png[i] ^ 0xA5);
+    return png;
+}
+static_assert(int64_t{3600} * 3600 > BENCH_PICTURE_BUDGET, "more pixels than a skin's pictures may have");
+static_assert(int64_t{600} * 600 * 16 > PICTURE_FILE_MAX_BYTES, "the padded file is no larger than needed");
+
+// A kind of picture file the reader refuses, padded with zero bytes to its size on disk.
+struct tsRefusedPicture {
+    const char* name;
+    QByteArray (*bytes)();
+    qint64 size;
+    int64_t counted;     // what each one read takes of the skin's picture bytes
+    int width;           // the object's, after the refusal
+    std::string report;  // each one's, after "ERROR: Image <name>: "; empty: none
+};
+
+const tsRefusedPicture kRefusedPictures[] = {
+    {"not_a_picture", not_a_picture, PICTURE_FILE_MAX_BYTES, PICTURE_FILE_MAX_BYTES, IMAGE_MISSING_SIDE, ""},
+    {"other_format", other_format, PICTURE_FILE_MAX_BYTES, PICTURE_FILE_MAX_BYTES, IMAGE_MISSING_SIDE,
+     "file \"other_format\" is a picture of the format \"ppm\", which skin pictures cannot be; it is not "
+     "drawn"},
+    {"rescanned_jpeg", rescanned_jpeg, PICTURE_FILE_MAX_BYTES, PICTURE_FILE_MAX_BYTES, IMAGE_MISSING_SIDE,
+     "file \"rescanned_jpeg\" comes in more than 32 scans; it is not drawn"},
+    {"undecodable_size", undecodable_png, PICTURE_FILE_MAX_BYTES, PICTURE_FILE_MAX_BYTES, IMAGE_MISSING_SIDE,
+     ""},
+    {"over_the_pixel_budget", over_budget_png, PICTURE_FILE_MAX_BYTES, PICTURE_FILE_MAX_BYTES,
+     IMAGE_MISSING_SIDE,
+     "a picture of 3600 x 3600 pixels is more than the skin's pictures may still take; it is not drawn"},
+    {"larger_than_its_pixels_need", small_png, PICTURE_FILE_MAX_BYTES, PICTURE_FILE_MAX_BYTES,
+     IMAGE_MISSING_SIDE,
+     "file \"larger_than_its_pixels_need\" of 4194304 bytes is larger than a picture of 32 x 32 pixels "
+     "needs; it is not drawn"},
+    // Read and sized like a good picture: only its decoder finds it damaged, and it keeps its header's size.
+    {"damaged_pixel_data", damaged_pixels_png, PICTURE_FILE_MAX_BYTES, PICTURE_FILE_MAX_BYTES, 600,
+     "the picture cannot be read"},
+    // Refused on its size alone, before a byte of it is read.
+    {"larger_than_one_picture", small_png, PICTURE_FILE_MAX_BYTES + 1, 0, IMAGE_MISSING_SIDE,
+     "file \"larger_than_one_picture\" of 4194305 bytes is larger than a skin picture may be (4194304 "
+     "bytes); it is not drawn"},
+};
+
+void PrintTo(const tsRefusedPicture& kind, std::ostream* out) { *out << kind.name; }
+
+class RefusedPictureBytes : public GuiImage, public ::testing::WithParamInterface<tsRefusedPicture> {};
+
+}  // namespace
+
+// A picture file counts toward the skin's picture bytes as soon as it is read, whatever then becomes of it:
+// each kind the reader refuses once it holds the bytes takes the file's whole size, so that as many of them
+// as would fill the skin's bytes leave no room for a good picture after them. A file refused on its size
+// alone is never read and takes nothing.
+TEST_P(RefusedPictureBytes, EveryPictureFileReadCountsTowardTheSkinsPictureBytes) {
+    static_assert(BENCH_PICTURE_FILE_BYTES % PICTURE_FILE_MAX_BYTES == 0,
+                  "whole files fill the skin's bytes");
+    const tsRefusedPicture& c = GetParam();
+    put_file(skin.file(c.name), c.bytes());
+    ASSERT_TRUE(QFile(skin.file(c.name)).resize(c.size));  // the zero bytes take no room on disk
+    const QByteArray good = small_png();
+    put_file(skin.file("good.png"), good);
+    const std::vector<std::string> report =
+        c.report.empty() ? std::vector<std::string>{}
+                         : std::vector<std::string>{"ERROR: Image " + std::string(c.name) + ": " + c.report};
+    for (int i = 0; i < BENCH_PICTURE_FILE_BYTES / PICTURE_FILE_MAX_BYTES; ++i) {
+        SCOPED_TRACE(i);
+        bench.reports.clear();
+        tcGuiImage* refused = image(c.name, c.name);
+        EXPECT_FALSE(refused->loaded());
+        EXPECT_EQ(refused->width(), c.width);
+        EXPECT_EQ(bench.picture_bytes_left(), BENCH_PICTURE_FILE_BYTES - (i + 1) * c.counted);
+        EXPECT_EQ(bench.errors(), report);
+    }
+    bench.reports.clear();
+    tcGuiImage* after = image("good", "good.png");
+    if (c.counted) {
+        EXPECT_FALSE(after->loaded());
+        EXPECT_EQ(bench.errors(),
+                  std::vector<std::string>{"ERROR: Image good: file \"good.png\" of " +
+                                           std::to_string(good.size()) +
+                                           " bytes is larger than any picture the skin's pictures may still "
+                                           "take; it is not drawn"});
+    } else {
+        EXPECT_TRUE(after->loaded());
+        EXPECT_TRUE(bench.errors().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusedPictureBytes, ::testing::ValuesIn(kRefusedPictures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Only formats whose decoding costs no more than the file's bytes and the picture's pixels are decoded, and
 // of a JPEG no more scans than an encoder makes: each scan is one more pass over all the pixels, in a few
