@@ -6,6 +6,7 @@
 #include "core/link/ap_iface.h"
 #include "core/model/live_settings.h"
 #include "core/model/settings.h"
+#include "presets/device_send.h"
 #include "presets/grab_push_progress.h"
 #include "presets/preset_transfer.h"
 #include "presets/pset_sum_table.h"
@@ -22,7 +23,7 @@ int apply_to_live_preset(tcLiveSettings* live, const tcSettings* settings, uint3
 void save_device_preset(const tsPresetContext& context, uint8_t slot, const tcString& name) {
     tcLiveSettings* live = context.live_settings;
     SETTINGS* settings = live ? live->current_settings() : nullptr;
-    if (!context.is_online()) return;
+    if (!online_or_tell(context, context.box_parent, QStringLiteral("Preset Save"))) return;
     // A slot the processor does not have would still reach the wire in the value and name messages.
     if (slot >= PSET_TABLE_SIZE || !settings || !context.table) return;
 

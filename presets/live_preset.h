@@ -20,10 +20,11 @@ extern const char* const SAVE_PRESET_LOCKED_TEXT;  // "The destination preset is
 // values.
 int apply_to_live_preset(tcLiveSettings* live, const tcSettings* settings, uint32_t flags);
 
-// Saves the live preset into processor slot 0-79 under the name (cut at 40 characters). Off line, or
-// for a slot above 79, nothing happens. An occupied slot with a non-zero lock byte is refused with a
-// warning box. Otherwise the table shows the new preset at once (the summary change is announced) and
-// the context's pusher sends the values (PSET_MSG), the name (PSET_RENAME_MSG), the new record
+// Saves the live preset into processor slot 0-79 under the name (cut at 40 characters). Off line (the
+// link may have gone while the save dialog was open) the on-line notice titled "Preset Save" is shown and
+// nothing is stored or sent; for a slot above 79 nothing happens. An occupied slot with a non-zero lock byte
+// is refused with a warning box. Otherwise the table shows the new preset at once (the summary change is
+// announced) and the context's pusher sends the values (PSET_MSG), the name (PSET_RENAME_MSG), the new record
 // (PSET_SUM_MSG) and the live slot's new record (SETTINGS_INFO_MSG) in that order, then waits, serving
 // events behind the transfer window, for the processor's echo of the slot's record. When the echo does
 // not come (no pusher or protocol object, the link lost, the time-out passed) the save is reported as a

@@ -9,6 +9,7 @@
 #include "core/files/settings_print.h"
 #include "core/link/ap_iface.h"
 #include "core/model/globals.h"
+#include "presets/device_send.h"
 #include "presets/grab_push_progress.h"
 #include "presets/live_preset.h"
 #include "presets/preset_rename_dlg.h"
@@ -221,7 +222,7 @@ void tcPDlgArcBox::slot_save() {
 
 void tcPDlgArcBox::slot_take() {
     const QList<tsRow> rows = selected_rows();
-    if (rows.size() == 1) take_device_preset(m_context, rows.front().slot);
+    if (rows.size() == 1) take_device_preset(m_context, rows.front().slot, this);
 }
 
 void tcPDlgArcBox::slot_copy() { copy_selection(); }
@@ -245,8 +246,11 @@ void tcPDlgArcBox::slot_delete() {
                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes) return;
     if (owner()) owner()->set_refill_suppressed(true);
-    for (const tsRow& row : rows)
-        if (tcApIface* iface = m_context.current_iface()) iface->tx_pset_delete(row.slot, 1);
+    send_or_tell(m_context, this, QStringLiteral("Preset Delete"), [&](tcApIface& iface) {
+        for (const tsRow& row : rows)
+            if (iface.tx_pset_delete(row.slot, 1) < 0) return false;
+        return true;
+    });
     if (owner()) owner()->set_refill_suppressed(false);
     emit sig_summary_changed();
 }
@@ -261,9 +265,18 @@ void tcPDlgArcBox::slot_rename() {
         // The message carries the whole 40-byte name field.
         char field[PSET_NAME_SIZE];
         pset_set_name_q(field, dialog.name());
-        if (tcApIface* iface = m_context.current_iface()) iface->tx_pset_rename(row.slot, field);
+        // The link went while the dialog was open: no name after this one could be sent either.
+        const bool sent =
+            send_or_tell(m_context, this, QStringLiteral("Preset Rename"),
+                         [&](tcApIface& iface) { return iface.tx_pset_rename(row.slot, field) >= 0; });
+        if (!sent) break;
     }
     if (!rows.isEmpty()) emit sig_summary_changed();
+}
+
+bool tcPDlgArcBox::send_lock(uint8_t slot, uint8_t lock, const QString& title) {
+    return send_or_tell(m_context, this, title,
+                        [&](tcApIface& iface) { return iface.tx_pset_lock(slot, lock) >= 0; });
 }
 
 void tcPDlgArcBox::slot_lock() {
@@ -273,8 +286,8 @@ void tcPDlgArcBox::slot_lock() {
                    QStringLiteral("Preset %1 \"%2\" is factory locked.")
                        .arg(row.slot + 1)
                        .arg(latin1(m_context.table->record(row.slot).name_text())));
-        } else if (tcApIface* iface = m_context.current_iface()) {
-            iface->tx_pset_lock(row.slot, PSET_LOCKED);
+        } else if (!send_lock(row.slot, PSET_LOCKED, QStringLiteral("Preset Lock"))) {
+            return;
         }
     }
 }
@@ -282,14 +295,14 @@ void tcPDlgArcBox::slot_lock() {
 void tcPDlgArcBox::slot_factory_lock() {
     if (!factory_tech_mode(m_context.main_ini)) return;
     for (const tsRow& row : selected_rows())
-        if (tcApIface* iface = m_context.current_iface()) iface->tx_pset_lock(row.slot, PSET_FACTORY_LOCKED);
+        if (!send_lock(row.slot, PSET_FACTORY_LOCKED, QStringLiteral("Preset Factory Lock"))) return;
 }
 
 void tcPDlgArcBox::slot_unlock() {
     const bool tech = factory_tech_mode(m_context.main_ini);
     for (const tsRow& row : selected_rows()) {
         if (tech || lock_of(row.slot) != PSET_FACTORY_LOCKED) {
-            if (tcApIface* iface = m_context.current_iface()) iface->tx_pset_lock(row.slot, PSET_UNLOCKED);
+            if (!send_lock(row.slot, PSET_UNLOCKED, QStringLiteral("Preset Un-Lock"))) return;
         } else {
             refuse(QStringLiteral("Preset Lock Error"),
                    QStringLiteral("Preset %1 \"%2\" is factory locked.")

@@ -13,7 +13,9 @@ class QAction;
 
 // Every operation takes the slots (and names) it needs from the selected rows before its first transfer
 // and works from them: the rows are replaced whenever the processor's preset table changes, also while a
-// transfer waits.
+// transfer waits. The pane stays enabled when the link goes after it opened: an operation that would send
+// then (rename, delete, the locks, take, save) tells the user with the on-line notice, under its own title,
+// and sends nothing; the transfers report what they could not move.
 class tcPDlgArcBox : public tcPDlgListBox {
     Q_OBJECT
   public:
@@ -74,6 +76,9 @@ class tcPDlgArcBox : public tcPDlgListBox {
     uint8_t lock_of(int slot) const;
     // A warning with OK (the default) and Ignore; whichever is pressed refuses.
     void refuse(const QString& title, const QString& text);
+    // Sends the slot's new lock byte; when it cannot go, the user is told under the title and false answered
+    // (the rest of the selection is then left alone).
+    bool send_lock(uint8_t slot, uint8_t lock, const QString& title);
     // Reads one slot into the grabber; false when it did not arrive.
     bool grab(uint8_t slot);
     // Reads each selected occupied slot in turn and hands it to use (the values are the grabber's);

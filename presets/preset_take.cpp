@@ -8,6 +8,7 @@
 #include "core/link/ap_iface.h"
 #include "core/model/globals.h"
 #include "core/model/live_settings.h"
+#include "presets/device_send.h"
 #include "presets/live_preset.h"
 #include "presets/preset_tree.h"
 #include "presets/pset_sum_table.h"
@@ -62,10 +63,11 @@ int take_preset_file(const tsPresetContext& context, const QString& path, QWidge
     return 0;
 }
 
-void take_device_preset(const tsPresetContext& context, uint8_t slot) {
+void take_device_preset(const tsPresetContext& context, uint8_t slot, QWidget* parent) {
     if (slot >= PSET_TABLE_SIZE) return;
-    if (tcApIface* iface = context.current_iface())
-        iface->tx_pset_take(current_live_slot(context), slot, take_mode(context));
+    send_or_tell(context, parent, QStringLiteral("Preset Take"), [&](tcApIface& iface) {
+        return iface.tx_pset_take(current_live_slot(context), slot, take_mode(context)) >= 0;
+    });
 }
 
 void take_tree_item(const tsPresetContext& context, const QTreeWidgetItem* item, QWidget* parent) {
@@ -74,7 +76,7 @@ void take_tree_item(const tsPresetContext& context, const QTreeWidgetItem* item,
     if (is_file_kind(kind)) {
         take_preset_file(context, ptree_item_path(item), parent);
     } else if ((kind & PTREE_DEVICE_PRESET) != 0) {
-        take_device_preset(context, static_cast<uint8_t>(kind & 0xFF));
+        take_device_preset(context, static_cast<uint8_t>(kind & 0xFF), parent);
     }
 }
 

@@ -43,8 +43,10 @@ int load_preset_file(const tsPresetContext& context, const QString& path, PSET_S
 int take_preset_file(const tsPresetContext& context, const QString& path, QWidget* parent);
 
 // Asks the processor to take its preset (slot 0-79) into the current live slot: PSET_TAKE_MSG with
-// take_mode. Nothing without a protocol object or for a slot above 79.
-void take_device_preset(const tsPresetContext& context, uint8_t slot);
+// take_mode. Nothing for a slot above 79. The views that offer processor presets were filled while on line
+// and may still show them after the link went: off line, without a protocol object or when the message
+// cannot be sent, the on-line notice titled "Preset Take" is shown over the parent instead.
+void take_device_preset(const tsPresetContext& context, uint8_t slot, QWidget* parent);
 
 // A chosen item of a preset tree (PTREE_ROLE_FLAGS): a favourite file, in a package or not, or a processor
 // preset is taken; folders, the processor root and no item take nothing.

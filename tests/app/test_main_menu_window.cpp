@@ -18,6 +18,7 @@
 
 #include "app/control_group.h"
 #include "app/control_group_input.h"
+#include "app/control_group_presets.h"
 #include "app/preset_save_slot.h"
 #include "app/splash.h"
 #include "app/time_date_set_dlg.h"
@@ -28,6 +29,7 @@
 #include "tests/app/main_menu_lines.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/panel_input.h"
+#include "tests/support/qt_printers.h"
 
 using namespace main_menu_test;
 using namespace main_window_test;
@@ -646,6 +648,64 @@ TEST_F(MainMenuWindowTest, ASaveTheProcessorNeverConfirmsIsReportedAndUndone) {
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("1 preset(s) could not be written to the processor."));
     EXPECT_FALSE(table.occupied(static_cast<uint16_t>(slot)));
     EXPECT_TRUE(main()->is_online());
+}
+
+// The processor goes away while the save dialog is open, and the user presses OK: from the menu entry and
+// from the Presets page's button alike the save is refused with the on-line notice the guard before the
+// dialog gives, the processor receives nothing, and the preset table shows no new preset.
+TEST_F(MainMenuWindowTest, ASaveWhoseProcessorWentAwayWhileItsDialogWasOpenIsRefused) {
+    start_sim(249);
+    seed_online_device(249);
+    start_program();
+    const struct {
+        const char* what;
+        std::function<void()> save;
+    } cases[] = {
+        {"Presets > Save...", [this] { actions().save->trigger(); }},
+        {"the Presets page's Save",
+         [this] {
+             bench()->show_group(3);  // the Presets page
+             tcControlGroup* page = bench()->page(PAGE_PRESETS);
+             click_on(*main(), page->object(PRESETS_KEY_SAVE, GUI_KIND_BUTTON)->object_rect());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(wait_online());
+        boxes.boxes.clear();
+        const PSET_SUM_TABLE& table = *main()->objects().pset_sum_table;
+        const int slot = preset_save_slot(table);
+        ASSERT_GE(slot, 0);
+        ASSERT_FALSE(table.occupied(static_cast<uint16_t>(slot)));
+        dialogs.steps.push_back([this](QDialog* d) {
+            sim->stop();
+            EXPECT_TRUE(pump_until([&] { return main()->link_state() == LINK_OFFLINE; }));
+            EXPECT_EQ(main()->connection_text(), QStringLiteral("Offline"));
+            d->findChild<QLineEdit*>()->setText(QStringLiteral("Never Sent"));
+            static_cast<tcPresetSaveDlg*>(d)->OkClicked();
+            return d->result();
+        });
+
+        c.save();
+
+        // The page's button reaches the main window through a queued connection.
+        EXPECT_TRUE(pump_until([&] { return dialogs.steps.empty(); })) << "the dialog was shown";
+        QStringList told;
+        for (const tcRecordingBoxes::tsBox& b : boxes.boxes)
+            told << QStringLiteral("%1 %2: %3").arg(b.icon).arg(b.title, b.text);
+        EXPECT_EQ(told,
+                  QStringList{QStringLiteral("%1 Preset Save: You must be online to perform this action.")
+                                  .arg(QMessageBox::Information)});
+        settle();
+        EXPECT_FALSE(table.occupied(static_cast<uint16_t>(slot)));
+        for (const uint16_t id : {PSET_MSG, PSET_RENAME_MSG, PSET_SUM_MSG})
+            EXPECT_EQ(received(id), 0) << std::hex << id;
+
+        // The processor comes back where it was.
+        std::unique_ptr<tcSimServer> back = start_second_sim("127.0.0.249");
+        ASSERT_NE(back, nullptr);
+        sim = std::move(back);
+    }
 }
 
 TEST_F(MainMenuWindowTest, EditingTheSelectedDevicesAddressOnLineReconnectsToTheNewAddress) {

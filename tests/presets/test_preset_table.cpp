@@ -501,19 +501,30 @@ TEST_F(SaveDevicePresetTest, EmptySlotIsNeverLocked) {
     EXPECT_EQ(table.record(9).lock, 0);
 }
 
-TEST_F(SaveDevicePresetTest, OffLineOrBadSlotDoesNothing) {
+// Off line (the link went away while the save dialog was open) the user is told, with the title of the
+// action the main window guards; a slot the processor does not have goes nowhere, without a word. Either way
+// nothing is stored or sent.
+TEST_F(SaveDevicePresetTest, OffLineIsToldAndABadSlotDoesNothing) {
     struct tsCase {
         bool online;
         uint8_t slot;
-    } cases[] = {{false, 3}, {true, 80}, {true, 255}};
+        bool told;
+    } cases[] = {{false, 3, true}, {true, 80, false}, {true, 255, false}};
     for (const tsCase& c : cases) {
         online = c.online;
+        boxes.boxes.clear();
         save_device_preset(context, c.slot, tcString("Nope"));
+        EXPECT_EQ(boxes.boxes.size(), c.told ? 1u : 0u) << int(c.slot);
     }
     context.online = nullptr;  // no main window
+    boxes.boxes.clear();
     save_device_preset(context, 3, tcString("Nope"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Save"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("You must be online to perform this action."));
+    EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_TRUE(iface.sent().empty());
-    EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(summary_changes, 0);
     for (uint16_t slot = 0; slot < PSET_TABLE_SIZE; ++slot) EXPECT_TRUE(is_zero(table.record(slot)));
 }

@@ -72,7 +72,7 @@ class PresetTakeTest : public ::testing::Test {
         table.store_received(5, named_sum("Secret Mix", PSET_HIDDEN));
 
         context.iface = [this]() { return have_iface ? static_cast<tcApIface*>(&iface) : nullptr; };
-        context.online = [] { return true; };
+        context.online = [this] { return online; };
         context.live_settings = &live;
         context.globals = &globals;
         context.table = &table;
@@ -99,6 +99,7 @@ class PresetTakeTest : public ::testing::Test {
     tcRecordingBoxes boxes;
     tsPresetContext context;
     bool have_iface = true;
+    bool online = true;
     SETTINGS file_values;
     SETTINGS before;  // what the live slot held before a take: the defaults
     PSET_SUM file_record;
@@ -181,7 +182,7 @@ TEST_F(PresetTakeTest, ProcessorTakeSendsTheModeOfSFollow) {
         set_follow(c.follow);
         const size_t sent_before = iface.sent().size();
 
-        take_device_preset(context, 3);
+        take_device_preset(context, 3, nullptr);
 
         const std::vector<Bytes> frames = iface.sent();
         ASSERT_EQ(frames.size(), sent_before + 1);
@@ -194,9 +195,9 @@ TEST_F(PresetTakeTest, ProcessorTakeSendsTheModeOfSFollow) {
     }
     // A slot the processor does not have, and no protocol object: nothing.
     const size_t sent = iface.sent().size();
-    take_device_preset(context, 80);
+    take_device_preset(context, 80, nullptr);
     have_iface = false;
-    take_device_preset(context, 3);
+    take_device_preset(context, 3, nullptr);
     EXPECT_EQ(iface.sent().size(), sent);
     EXPECT_EQ(count_differences(live_values(), before), 0);
 }
@@ -224,6 +225,39 @@ TEST_F(PresetTakeTest, TakeDialogShowsProcessorPresetsOnlyOnLineAndTakesByDouble
     EXPECT_EQ(dump(*offline.tree()),
               QStringLiteral("favorites[2001]{Live[2004]{Pk[2008]} Rock[2001] Broken[2002] Drive[2002]}"));
     EXPECT_TRUE(offline.tree()->topLevelItem(0)->isExpanded());
+}
+
+// The take window and the Presets page tree were made on line and show the processor's presets; then the
+// link went away. A double click on one of them is refused with the on-line notice, and nothing is sent.
+TEST_F(PresetTakeTest, AProcessorPresetTakenAfterTheLinkWentAwayIsRefusedWithTheOnLineNotice) {
+    struct tsCase {
+        const char* what;
+        bool* lost;  // set false: the link is gone that way
+    } cases[] = {
+        {"no protocol object", &have_iface},
+        {"off line", &online},
+        {"the message cannot be sent", &iface.up},
+    };
+    for (const tsCase& c : cases) {
+        tcPresetTakeDlg window(context, true, QString(), nullptr);
+        tcSimplePresetWidget page(context, nullptr, 0, 0, 200, 150);
+        *c.lost = false;
+        for (QTreeWidget* tree : {window.tree(), page.tree()}) {
+            boxes.boxes.clear();
+            QTreeWidgetItem* morning = find_item(*tree, QStringLiteral("Morning"));
+            ASSERT_NE(morning, nullptr) << c.what;
+            tree->itemDoubleClicked(morning, 0);
+            QStringList told;
+            for (const tcRecordingBoxes::tsBox& b : boxes.boxes)
+                told << QStringLiteral("%1 %2: %3").arg(b.icon).arg(b.title, b.text);
+            EXPECT_EQ(told,
+                      QStringList{QStringLiteral("%1 Preset Take: You must be online to perform this action.")
+                                      .arg(QMessageBox::Information)})
+                << c.what;
+        }
+        *c.lost = true;
+    }
+    EXPECT_TRUE(iface.sent().empty());
 }
 
 TEST_F(PresetTakeTest, FoldersAndTheRootTakeNothingButEveryPresetFileDoes) {

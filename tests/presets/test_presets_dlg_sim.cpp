@@ -13,10 +13,11 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <deque>
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "core/base/tc_ini_file.h"
 #include "core/link/ap_signals.h"
@@ -52,6 +53,18 @@ int reported_count(const QString& text) {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d+) preset\\(s\\)")).match(text);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
+
+// The message boxes, with what happens while the user reads the next question before answering it.
+class tcQuestionBoxes : public tcRecordingBoxes {
+  public:
+    QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                     const QString& text, QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton default_button) override {
+        if (icon == QMessageBox::Question && while_asked) std::exchange(while_asked, nullptr)();
+        return tcRecordingBoxes::show(parent, icon, title, text, buttons, default_button);
+    }
+    std::function<void()> while_asked;
+};
 
 class LibrarySimTest : public sim_test::SimLinkTest {
   protected:
@@ -104,6 +117,7 @@ class LibrarySimTest : public sim_test::SimLinkTest {
         });
         if (HasFatalFailure()) return;
         login_drops = disconnects.load();
+        logins = 1;
         context.live_settings = live.get();
         context.globals = globals.get();
         ASSERT_TRUE(pump_until([this] { return pset_table.occupied(60); }));
@@ -117,6 +131,27 @@ class LibrarySimTest : public sim_test::SimLinkTest {
 
     static void pump() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    // The information boxes shown, as "title: text".
+    QStringList told() const {
+        QStringList out;
+        for (const tcRecordingBoxes::tsBox& b : boxes.boxes)
+            if (b.icon == QMessageBox::Information && b.buttons == QMessageBox::Ok)
+                out << b.title + ": " + b.text;
+        return out;
+    }
+
+    // The processor loses its network: the program is off line until it logs in again.
+    void lose_link() {
+        sim->drop_link();
+        EXPECT_TRUE(pump_until([this] { return !context.is_online(); }));
+    }
+    void log_in_again() {
+        login(0xFFFFFFFFu);
+        if (HasFatalFailure()) return;
+        wait_mirrored(++logins);
+        login_drops = disconnects.load();
     }
 
     size_t received_count(uint16_t id) {
@@ -162,13 +197,14 @@ class LibrarySimTest : public sim_test::SimLinkTest {
     PSET_SUM_TABLE pset_table;
     tsTreeIcons icons;
     tcApSignals announcer;
-    tcRecordingBoxes boxes;
+    tcQuestionBoxes boxes;
     tcScriptedDialogs dialogs;
     tcScriptedDrags drags;
     tsPresetContext context;
     std::unique_ptr<tcPresetGrabber> program_grabber;
     std::unique_ptr<tcPresetPusher> program_pusher;
     int login_drops = 0;
+    int logins = 0;
     std::mutex received_lock;
     std::vector<uint16_t> received;
     // The processor loses its network as the next preset summary reaches it.
@@ -562,6 +598,75 @@ TEST_F(LibrarySimTest, FactoryLocksAreTheTechniciansOnly) {
     tech->processor_pane()->slot_unlock();
     ASSERT_TRUE(pump_until([&] { return pset_table.record(33).lock == PSET_UNLOCKED; }));
     EXPECT_EQ(boxes.boxes.size(), 2u);
+}
+
+// The link goes away while the pane's dialog or question is open, or after the pane opened and before the
+// click: what the user then confirms is refused with the on-line notice, titled as the pane's own boxes are,
+// once; the processor hears nothing of it and the program's table shows nothing it was not told.
+TEST_F(LibrarySimTest, AnOperationWhoseLinkWentAwayIsRefusedWithTheOnLineNotice) {
+    ini->write_int("FACTORY", "TECH", 1);  // the factory lock is offered too
+    start();
+    auto dlg = open();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    const tsPresetPaneActions& a = arc->actions();
+    enum teWhen { BEFORE_THE_CLICK, IN_THE_DIALOG, IN_THE_QUESTION };
+    struct tsCase {
+        const char* title;
+        QAction* action;
+        int slot;
+        uint16_t message;  // what the processor would have been sent
+        teWhen lost;
+        tcScriptedDialogs::tsStep answer;  // the dialog's OK, for a loss while it is open
+    } cases[] = {
+        {"Preset Rename", a.rename, 31, PSET_RENAME_MSG, IN_THE_DIALOG,
+         type_and_ok("editName", QStringLiteral("Late Show"))},
+        {"Preset Save", a.save, 27, PSET_MSG, IN_THE_DIALOG,
+         type_and_ok("lineEdit", QStringLiteral("Not Sent"), "OkClicked")},
+        {"Preset Delete", a.remove, 31, PSET_DELETE_MSG, IN_THE_QUESTION, nullptr},
+        {"Preset Lock", arc->lock_action(), 31, PSET_LOCK_MSG, BEFORE_THE_CLICK, nullptr},
+        {"Preset Un-Lock", arc->unlock_action(), 30, PSET_LOCK_MSG, BEFORE_THE_CLICK, nullptr},
+        {"Preset Factory Lock", arc->factory_lock_action(), 31, PSET_LOCK_MSG, BEFORE_THE_CLICK, nullptr},
+        {"Preset Take", a.take, 31, PSET_TAKE_MSG, BEFORE_THE_CLICK, nullptr},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        boxes.boxes.clear();
+        const PSET_SUM shown = pset_table.record(static_cast<uint16_t>(c.slot));
+        const PSET_SUM kept = sim->preset_record(c.slot);
+        const PSET_SUM live_kept = sim->live_record(0);
+        const size_t sent = received_count(c.message);
+        // The row is chosen once the list is still: the processor's report after the last login refills it,
+        // and a refill empties the selection.
+        if (c.lost == BEFORE_THE_CLICK) lose_link();
+        select_slots(*dlg, {c.slot});
+        ASSERT_NE(c.action, nullptr);
+        ASSERT_TRUE(c.action->isEnabled());
+        if (c.lost == IN_THE_DIALOG) {
+            const tcScriptedDialogs::tsStep answer = c.answer;
+            dialogs.steps = {[this, answer](QDialog* d) {
+                lose_link();
+                return answer(d);
+            }};
+        } else if (c.lost == IN_THE_QUESTION) {
+            boxes.while_asked = [this] { lose_link(); };
+        }
+
+        c.action->trigger();
+
+        EXPECT_TRUE(dialogs.steps.empty());
+        EXPECT_EQ(told(), QStringList{QString::fromLatin1(c.title) +
+                                      QStringLiteral(": You must be online to perform this action.")});
+        QElapsedTimer settled;  // long enough for a frame on its way to arrive
+        settled.start();
+        pump_until([&] { return settled.elapsed() > 100; });
+        EXPECT_EQ(received_count(c.message), sent);
+        EXPECT_TRUE(pset_table.record(static_cast<uint16_t>(c.slot)).equals(shown));
+        EXPECT_TRUE(sim->preset_record(c.slot).equals(kept));
+        EXPECT_TRUE(sim->live_record(0).equals(live_kept));
+
+        log_in_again();
+        if (HasFatalFailure()) return;
+    }
 }
 
 TEST_F(LibrarySimTest, SaveTakeAndTheViewsOfAProcessorPreset) {
