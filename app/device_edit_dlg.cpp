@@ -17,8 +17,13 @@
 #include "ui/message_box_runner.h"
 
 tcDeviceEditDlg::tcDeviceEditDlg(const QString& name, const QString& address, bool name_fixed,
-                                 tcMessageBoxRunner* boxes, QWidget* parent)
-    : QDialog(parent), m_name_edit(new QLineEdit(this)), m_address_edit(new QLineEdit(this)), m_boxes(boxes) {
+                                 tcMessageBoxRunner* boxes, QWidget* parent,
+                                 std::function<bool(const QString&)> taken)
+    : QDialog(parent),
+      m_name_edit(new QLineEdit(this)),
+      m_address_edit(new QLineEdit(this)),
+      m_boxes(boxes),
+      m_taken(std::move(taken)) {
     setWindowTitle(QStringLiteral("Edit Device"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
@@ -70,6 +75,14 @@ void tcDeviceEditDlg::accept() {
                                                        QStringLiteral("\" cannot be used for a device.\n") +
                                                        QString::fromLatin1(reason),
                                                    QMessageBox::Ok, QMessageBox::Ok);
+        m_name_edit->setFocus();
+        return;
+    }
+    if (m_name_edit->isEnabled() && m_taken && m_taken(name)) {
+        message_box_runner_or_system(m_boxes).show(
+            this, QMessageBox::Warning, QStringLiteral("Error"),
+            QStringLiteral("A device named \"") + name + QStringLiteral("\" already exists."),
+            QMessageBox::Ok, QMessageBox::Ok);
         m_name_edit->setFocus();
         return;
     }

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class tcMessageBoxRunner;
@@ -12,8 +13,9 @@ class tcDeviceEditDlg : public QDialog {
   public:
     // name_fixed: the name is shown but cannot be changed (editing an existing device). boxes: who shows
     // the refusal of a name or an address; null: the toolkit's own.
+    // taken: whether a name already names a device of the list; empty: none is.
     tcDeviceEditDlg(const QString& name, const QString& address, bool name_fixed, tcMessageBoxRunner* boxes,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, std::function<bool(const QString&)> taken = {});
 
     // What the dialog handed back when it was accepted: the name as typed and the address in its strict
     // dotted form.
@@ -22,14 +24,15 @@ class tcDeviceEditDlg : public QDialog {
 
   public slots:
     // Stays open without a word while the name is empty. A name the device list would refuse (see
-    // device_name_refusal), then an address that is no IPv4 address, is refused in an "Error" box; the
-    // dialog stays open with what was typed, the field to mend focused.
+    // device_name_refusal), a new name that is taken, then an address that is no IPv4 address, is refused
+    // in an "Error" box; the dialog stays open with what was typed, the field to mend focused.
     void accept() override;
 
   private:
     QLineEdit* m_name_edit;
     QLineEdit* m_address_edit;
     tcMessageBoxRunner* m_boxes;
+    std::function<bool(const QString&)> m_taken;
     QString m_name;
     QString m_address;
 };

@@ -111,18 +111,18 @@ void tcDevicesDlg::show_error(const QString& text) {
 
 void tcDevicesDlg::on_pushBtn_ADD_clicked() {
     if (!m_devices) return;
-    tcDeviceEditDlg form(QString(), QStringLiteral("192.168.1."), false, m_context.boxes, this);
+    // Two entries on one device file would each keep their own copy of it, and a write through one would
+    // undo what the other wrote (a remembered password checksum, an address): the form refuses a name that
+    // is taken while what was typed can still be mended.
+    const auto taken = [this](const QString& typed) {
+        const QByteArray name = typed.toLatin1();
+        for (int row = 0; row < m_devices->count(); ++row)
+            if (m_devices->name_at(row) == name.constData()) return true;
+        return false;
+    };
+    tcDeviceEditDlg form(QString(), QStringLiteral("192.168.1."), false, m_context.boxes, this, taken);
     if (dialog_runner_or_system(m_context.dialogs).exec(&form) != QDialog::Accepted) return;
     const QByteArray name = form.name().toLatin1();
-    // Two entries on one device file would each keep their own copy of it, and a write through one would
-    // undo what the other wrote (a remembered password checksum, an address).
-    for (int row = 0; row < m_devices->count(); ++row) {
-        if (m_devices->name_at(row) == name.constData()) {
-            show_error(QStringLiteral("A device named ") + quoted(form.name()) +
-                       QStringLiteral(" already exists."));
-            return;
-        }
-    }
     std::unique_ptr<tcDeviceEntry> entry = m_devices->make_entry(name.constData());
     entry->set_address(tcString(form.address().toLatin1().constData()));
     tcDeviceEntry* added = m_devices->add(std::move(entry));

@@ -185,7 +185,7 @@ TEST_F(DevicesDlgTest, AddRefusesNamesThatExistOrCannotBeFiles) {
         const char* box_text_part;
         bool form_refuses;  // refused while the form is open, what was typed kept
     } cases[] = {
-        {"Alpha", "already exists", false},
+        {"Alpha", "already exists", true},
         {"a\\b", "cannot be used", true},  // the validator's A-z lets the backslash through
     };
     const QByteArray alpha_before = [&] {
