@@ -180,6 +180,25 @@ class tcStuckWatch {
     std::thread m_thread;
 };
 
+// Ends the event loop that runs next with 99 when it is still running after 20 s: only a fault reaches it,
+// the program would stay open for good. Destroyed with the scope, so it never fires into a later loop.
+class tcLoopLimit {
+  public:
+    tcLoopLimit() {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_ran_out = true;
+            QApplication::exit(99);
+        });
+        m_timer.start(20000);
+    }
+    bool ran_out() const { return m_ran_out; }
+
+  private:
+    QTimer m_timer;
+    bool m_ran_out = false;
+};
+
 class MainWindowEndTest : public MainWindowTest {
   protected:
     void SetUp() override {
@@ -203,19 +222,14 @@ class MainWindowEndTest : public MainWindowTest {
     // Runs the program's event loop as main does, with the first window opened by the road from it; answers
     // the loop's exit code.
     int run_loop(const tsRoad& road) {
-        bool timed_out = false;
         int result = -1;
         {
             tcTerminationSignals termination(program->top_window());
             QTimer::singleShot(0, [&] { open_by(road); });
-            // Only a fault reaches it: the program would stay open for good.
-            QTimer::singleShot(20000, [&] {
-                timed_out = true;
-                QApplication::exit(99);
-            });
+            const tcLoopLimit limit;
             result = termination.exec();
+            EXPECT_FALSE(limit.ran_out());
         }
-        EXPECT_FALSE(timed_out);
         return result;
     }
     // The window closed once, from the program's own loop, and wrote its configuration back; the devices
@@ -321,24 +335,17 @@ TEST_F(MainWindowEndTest, ASignalWhileATransferWaitsEndsTheProgramOnceTheTransfe
     });
     QElapsedTimer clock;
     clock.start();
-    bool timed_out = false;
     int result = -1;
-    // A loop that asks the refusing window again and again never returns to the event loop, where the
-    // guard below would run: the watch ends the test from outside instead.
+    // A loop that asks the refusing window again and again never returns to the event loop, where the loop
+    // limit would run: the watch ends the test from outside instead.
     tcStuckWatch watch(30000);
     {
         tcTerminationSignals termination(program->top_window());
         QTimer::singleShot(0, [this] { main()->menu_actions().save->trigger(); });
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [&] {
-            timed_out = true;
-            QApplication::exit(99);
-        });
-        guard.start(20000);
+        const tcLoopLimit limit;
         result = termination.exec();
+        EXPECT_FALSE(limit.ran_out());
     }
-    EXPECT_FALSE(timed_out);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(modal.shown.value(0), QStringLiteral("Save as Preset in KR770HD"));
     // Not before the processor's answer was given up on (3 s after the save was sent).
@@ -367,16 +374,9 @@ TEST_P(MainWindowPromptEndTest, ASignalAtThePasswordPromptEndsTheProgramAndKeeps
             QTest::keyClick(edit, Qt::Key_Return);
         });
     modal.steps.push_back([](QDialog*) { ::raise(SIGTERM); });
-    bool timed_out = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        timed_out = true;
-        QApplication::exit(99);
-    });
-    guard.start(20000);
+    const tcLoopLimit limit;
     EXPECT_EQ(run_program(context()), 0);
-    EXPECT_FALSE(timed_out);
+    EXPECT_FALSE(limit.ran_out());
     EXPECT_EQ(modal.shown,
               QStringList(QList<QString>(wrong_passwords + 1, QStringLiteral("Login Password"))));
     EXPECT_EQ(modal.answers.back(), int(QDialog::Rejected));
