@@ -25,6 +25,7 @@
 #include "core/model/globals.h"
 #include "core/model/settings.h"
 #include "platform/sockets.h"
+#include "presets/live_preset.h"
 #include "presets/preset_context.h"
 #include "presets/preset_take_dlg.h"
 #include "presets/presets_dlg.h"
@@ -227,7 +228,7 @@ void tcApWidget::slot_pset_take() {
 }
 
 void tcApWidget::slot_pset_save() {
-    if (m_shut_down || require_online(QStringLiteral("Preset Save")) != 0) return;
+    if (m_shut_down || require_online(QString::fromLatin1(PRESET_SAVE_ACTION)) != 0) return;
     run_preset_save(preset_context(), this);
 }
 

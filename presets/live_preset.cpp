@@ -14,6 +14,7 @@
 
 const char* const SAVE_PRESET_TITLE = "Save preset";
 const char* const SAVE_PRESET_LOCKED_TEXT = "The destination preset is locked.";
+const char* const PRESET_SAVE_ACTION = "Preset Save";
 
 int apply_to_live_preset(tcLiveSettings* live, const tcSettings* settings, uint32_t flags) {
     SETTINGS* dest = live ? live->current_settings() : nullptr;
@@ -23,7 +24,7 @@ int apply_to_live_preset(tcLiveSettings* live, const tcSettings* settings, uint3
 void save_device_preset(const tsPresetContext& context, uint8_t slot, const tcString& name) {
     tcLiveSettings* live = context.live_settings;
     SETTINGS* settings = live ? live->current_settings() : nullptr;
-    if (!online_or_tell(context, context.box_parent, QStringLiteral("Preset Save"))) return;
+    if (!online_or_tell(context, context.box_parent, QString::fromLatin1(PRESET_SAVE_ACTION))) return;
     // A slot the processor does not have would still reach the wire in the value and name messages.
     if (slot >= PSET_TABLE_SIZE || !settings || !context.table) return;
 

@@ -13,6 +13,8 @@ class tcSettings;
 // Box shown when a save would overwrite a locked preset.
 extern const char* const SAVE_PRESET_TITLE;        // "Save preset"
 extern const char* const SAVE_PRESET_LOCKED_TEXT;  // "The destination preset is locked."
+// The action's name that titles its on-line notice, before its dialog opens and when the link went meanwhile.
+extern const char* const PRESET_SAVE_ACTION;  // "Preset Save"
 
 // Copies the values into the current live slot's settings with settings_copy: each changed value is set
 // with change kind 4 (sent to the processor and redrawn). Flag bit 0 refuses the copy, bit 1 leaves the
