@@ -180,7 +180,7 @@ std::string sim_usage_text() {
     for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
         const tcSimFault f = static_cast<tcSimFault>(i);
         std::string name = sim_fault_name(f);
-        name.resize(22, ' ');
+        name.resize(24, ' ');
         t += "      " + name + sim_fault_help(f) + "\n";
     }
     t += "  -h, --help            show this text\n"

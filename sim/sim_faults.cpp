@@ -28,6 +28,14 @@ const tsFaultRow FAULT_ROWS[SIM_FAULT_COUNT] = {
     {"oversize-datagrams", false, false, "send meter datagrams longer than a meter record"},
     {"firmware-error", true, true, "answer firmware block K with an error (firmware-error=K)"},
     {"ignore-login", false, false, "take every login in and never answer it"},
+    {"withhold-globals", true, false, "hold back the device-wide settings (=MS: send them MS ms late)"},
+    {"withhold-settings", true, false, "hold back the live preset's values (=MS: MS ms late)"},
+    {"withhold-settings-info", true, false, "hold back the live preset's record (=MS: MS ms late)"},
+    {"withhold-summaries", true, false, "hold back the preset summaries (=MS: MS ms late)"},
+    {"withhold-events", true, false, "hold back the schedule (=MS: MS ms late)"},
+    {"withhold-macaddr", true, false, "hold back the MAC address (=MS: MS ms late)"},
+    {"withhold-version", true, false, "hold back the version reply (=MS: MS ms late)"},
+    {"withhold-meters", false, false, "send no meter record"},
 };
 
 // A small fixed generator, so every burst of noise can be told apart and repeated.
@@ -80,6 +88,27 @@ bool count_layout(uint16_t id, tsCountLayout& l) {
 }
 
 }  // namespace
+
+tcSimFault sim_withholding_fault(uint16_t message_id) {
+    switch (message_id) {
+        case GLOBALS_MSG:
+            return tcSimFault::WITHHOLD_GLOBALS;
+        case SETTINGS_MSG:
+            return tcSimFault::WITHHOLD_SETTINGS;
+        case SETTINGS_INFO_MSG:
+            return tcSimFault::WITHHOLD_SETTINGS_INFO;
+        case PSET_SUM_MSG:
+            return tcSimFault::WITHHOLD_SUMMARIES;
+        case EVENTS_MSG:
+            return tcSimFault::WITHHOLD_EVENTS;
+        case MACADDR_MSG:
+            return tcSimFault::WITHHOLD_MACADDR;
+        case VERSION_MSG:
+            return tcSimFault::WITHHOLD_VERSION;
+        default:
+            return tcSimFault::COUNT;
+    }
+}
 
 const char* sim_fault_name(tcSimFault fault) {
     const int i = static_cast<int>(fault);

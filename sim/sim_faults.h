@@ -21,10 +21,23 @@ enum class tcSimFault : int {
     OVERSIZE_DATAGRAMS,    // "oversize-datagrams": meter datagrams longer than a meter record
     FIRMWARE_ERROR,        // "firmware-error=K": firmware block K is answered with an error text
     IGNORE_LOGIN,          // "ignore-login": every login is taken in and never answered
+    // What the processor tells of its state, held back: each kind never reaches the program (no number) or
+    // reaches it N ms late ("=N"), or when the owner releases what was held (tcSimServer::release_withheld).
+    WITHHOLD_GLOBALS,        // "withhold-globals[=MS]": device-wide settings (GLOBALS_MSG)
+    WITHHOLD_SETTINGS,       // "withhold-settings[=MS]": the live preset's values (SETTINGS_MSG)
+    WITHHOLD_SETTINGS_INFO,  // "withhold-settings-info[=MS]": the live preset's record (SETTINGS_INFO_MSG)
+    WITHHOLD_SUMMARIES,      // "withhold-summaries[=MS]": the preset summaries (PSET_SUM_MSG)
+    WITHHOLD_EVENTS,         // "withhold-events[=MS]": the schedule (EVENTS_MSG)
+    WITHHOLD_MACADDR,        // "withhold-macaddr[=MS]": the MAC address (MACADDR_MSG)
+    WITHHOLD_VERSION,        // "withhold-version[=MS]": the version reply (VERSION_MSG)
+    WITHHOLD_METERS,         // "withhold-meters": no meter record is sent, on UDP or on the link
     COUNT
 };
 
 constexpr int SIM_FAULT_COUNT = static_cast<int>(tcSimFault::COUNT);
+
+// The withholding fault of a message the processor sends, or COUNT when none holds it back.
+tcSimFault sim_withholding_fault(uint16_t message_id);
 
 // The name used on the command line and in messages; "" for COUNT or a value out of range.
 const char* sim_fault_name(tcSimFault fault);

@@ -124,6 +124,14 @@ void tcSimServer::set_fault(tcSimFault fault, bool on, int param) {
     wake();
 }
 
+void tcSimServer::release_withheld() {
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        if (m_session) m_session->release_withheld();
+    }
+    wake();
+}
+
 bool tcSimServer::connected() const {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     return m_client >= 0;

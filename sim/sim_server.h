@@ -53,6 +53,9 @@ class tcSimServer : private tcSimOutput {
     void set_fault(tcSimFault fault, bool on, int param = 0);
     bool fault_on(tcSimFault fault) const { return m_faults.on(fault); }
     void clear_faults() { m_faults.clear_all(); }
+    // What the withholding faults held back on this connection goes to the program now, in order: a reply
+    // that comes late.
+    void release_withheld();
 
     bool connected() const;
     bool logged_in() const;

@@ -53,7 +53,11 @@ tcSimSession::~tcSimSession() = default;
 void tcSimSession::log(const std::string& line) { m_out.log(line); }
 
 void tcSimSession::put_frame(const uint8_t* frame, int length) {
-    if (length <= 0) return;
+    if (length <= 0 || withhold(frame, length)) return;
+    send_now(frame, length);
+}
+
+void tcSimSession::send_now(const uint8_t* frame, int length) {
     // Behind a paced report, everything waits its turn, so frames still leave in the order they were made.
     if (m_pacing || !m_paced.empty()) {
         m_paced.emplace_back(frame, frame + length);
@@ -62,7 +66,27 @@ void tcSimSession::put_frame(const uint8_t* frame, int length) {
     m_out.send_frame(frame, length);
 }
 
+bool tcSimSession::withhold(const uint8_t* frame, int length) {
+    const tcSimFault fault = sim_withholding_fault(wire_frame_id(frame, length));
+    if (fault == tcSimFault::COUNT || !m_faults.on(fault)) return false;
+    const int late_ms = m_faults.param(fault);
+    m_withheld.push_back(
+        tsHeldFrame{std::vector<uint8_t>(frame, frame + length), late_ms > 0 ? m_now_ms + late_ms : -1});
+    log(std::string("withheld ") + hex4(wire_frame_id(frame, length)) +
+        (late_ms > 0 ? " for " + std::to_string(late_ms) + " ms" : ""));
+    return true;
+}
+
+void tcSimSession::release_withheld() {
+    while (!m_withheld.empty()) {
+        const tsHeldFrame held = std::move(m_withheld.front());
+        m_withheld.pop_front();
+        send_now(held.bytes.data(), static_cast<int>(held.bytes.size()));
+    }
+}
+
 void tcSimSession::on_frame(const uint8_t* frame, int length, int64_t now_ms) {
+    m_now_ms = now_ms;
     const uint16_t id = wire_frame_id(frame, length);
     ++m_stats.frames_received;
     ++m_stats.received_by_id[id];
@@ -689,6 +713,8 @@ void tcSimSession::handle_meters_request(uint16_t id, const uint8_t* frame, int 
 }
 
 void tcSimSession::send_meter(int64_t now_ms) {
+    // Records that never get through, as behind a firewall: the stream's pace goes on unseen.
+    if (m_faults.on(tcSimFault::WITHHOLD_METERS)) return;
     tsSimMeterInput in;
     in.t_ms = now_ms;
     in.clock = m_device.clock_at(now_ms);
@@ -720,6 +746,18 @@ void tcSimSession::send_meter(int64_t now_ms) {
 }
 
 void tcSimSession::on_tick(int64_t now_ms) {
+    m_now_ms = now_ms;
+    // A late frame goes when it is due, whatever is held for good beside it; frames due together go in the
+    // order they were made.
+    for (auto it = m_withheld.begin(); it != m_withheld.end();) {
+        if (it->due_ms < 0 || now_ms < it->due_ms) {
+            ++it;
+            continue;
+        }
+        const tsHeldFrame held = std::move(*it);
+        it = m_withheld.erase(it);
+        send_now(held.bytes.data(), static_cast<int>(held.bytes.size()));
+    }
     if (!m_paced.empty() && now_ms >= m_next_paced_ms) {
         m_out.send_frame(m_paced.front().data(), static_cast<int>(m_paced.front().size()));
         m_paced.pop_front();
@@ -741,6 +779,8 @@ int64_t tcSimSession::next_due_ms() const {
         if (due < 0 || t < due) due = t;
     };
     if (!m_paced.empty()) take(m_next_paced_ms);
+    for (const tsHeldFrame& held : m_withheld)
+        if (held.due_ms >= 0) take(held.due_ms);
     if (m_flashing) take(m_next_flash_ms);
     if (m_logged_in && m_meter_mode != METERS_OFF && !(m_meter_mode == METERS_TCP && m_ack_pending)) {
         take(m_next_meter_ms);

@@ -85,6 +85,8 @@ class tcSimSession {
     void report_delete(int slot);
     void report_lock(int slot);
     void report_events();
+    // Sends every frame a withholding fault held back, in the order they were made, now.
+    void release_withheld();
 
   private:
     enum tcMeterMode { METERS_OFF, METERS_UDP, METERS_TCP };
@@ -128,6 +130,19 @@ class tcSimSession {
 
     bool m_logged_in = false;
     int64_t m_login_ms = 0;
+
+    // Frames a withholding fault held back, in order, each with the time it is due (-1: only when released).
+    struct tsHeldFrame {
+        std::vector<uint8_t> bytes;
+        int64_t due_ms;
+    };
+    std::deque<tsHeldFrame> m_withheld;
+    // The latest time a frame or a tick brought: when a frame made between them (a report of a change on the
+    // processor's side) is due.
+    int64_t m_now_ms = 0;
+    // Holds the frame back when its kind is withheld; true when it did.
+    bool withhold(const uint8_t* frame, int length);
+    void send_now(const uint8_t* frame, int length);
 
     // Frames held back by the report's pace, in order, and when the next one goes.
     bool m_pacing = false;

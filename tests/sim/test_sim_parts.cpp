@@ -806,6 +806,42 @@ TEST_F(SimSessionTest, LoginSendsTheMirrorInOrderAndNothingIsTakenBefore) {
     EXPECT_EQ(entries, 80);
 }
 
+// Each withholding fault holds back the frames of its kind: for good until released, or for the number of
+// milliseconds it was given; the others go as always, and what is held goes in the order it was made.
+TEST_F(SimSessionTest, WithheldKindsGoLateOrWhenReleasedAndTheRestGoesAsAlways) {
+    faults.set(tcSimFault::WITHHOLD_GLOBALS, true);
+    faults.set(tcSimFault::WITHHOLD_SUMMARIES, true);
+    faults.set(tcSimFault::WITHHOLD_MACADDR, true, 300);
+    uint8_t f[FRAME_MAX_LENGTH];
+    session.on_frame(f, wire_build_connect(f, 0xFFFFFFFFu), 1000);
+    EXPECT_EQ(out.ids(), (std::vector<uint16_t>{CONNECT_MSG, SETTINGS_MSG, SETTINGS_MSG, SETTINGS_MSG,
+                                                SETTINGS_MSG, SETTINGS_INFO_MSG}));
+    EXPECT_EQ(session.next_due_ms(), 1300);
+    out.frames.clear();
+    session.on_tick(1299);
+    EXPECT_TRUE(out.frames.empty());
+    session.on_tick(1300);
+    // Late is late, whatever is held for good beside it.
+    EXPECT_EQ(out.ids(), std::vector<uint16_t>{MACADDR_MSG});
+    EXPECT_EQ(session.next_due_ms(), -1);
+
+    out.frames.clear();
+    session.release_withheld();
+    std::vector<uint16_t> expected = {GLOBALS_MSG};
+    for (int i = 0; i < 12; ++i) expected.push_back(PSET_SUM_MSG);
+    EXPECT_EQ(out.ids(), expected);
+
+    // Meter records are never sent while their fault is on.
+    out.frames.clear();
+    faults.set(tcSimFault::WITHHOLD_METERS, true);
+    session.on_frame(f, wire_build_meters_udp_req(f, 60003, 4), 2000);
+    for (int64_t t = 2000; t <= 2500; t += 100) session.on_tick(t);
+    EXPECT_TRUE(out.datagrams.empty());
+    faults.set(tcSimFault::WITHHOLD_METERS, false);
+    session.on_tick(2600);
+    EXPECT_EQ(out.datagrams.size(), 1u);
+}
+
 TEST_F(SimSessionTest, MetersOnTheLinkWaitForTheAcknowledgement) {
     login();
     uint8_t f[FRAME_MAX_LENGTH];
