@@ -44,6 +44,7 @@ tsControlPageContext tcApWidget::page_context() {
     c.dialogs = m_context.seams.dialogs;
     c.host = this;
     c.qsave_ab = m_objects.qsave_ab.get();
+    c.read_state = &m_read_state;
     // The Presets page makes its tree when the skin is loaded, later than this context is handed over, so
     // what the tree works through lives as long as the window.
     if (!m_page_presets) m_page_presets = std::make_shared<tsPresetContext>(preset_context());
@@ -60,6 +61,7 @@ tsPresetContext tcApWidget::preset_context() {
     c.live_settings = m_objects.live_settings.get();
     c.globals = m_objects.globals.get();
     c.table = m_objects.pset_sum_table.get();
+    c.read_state = &m_read_state;
     c.boxes = m_context.seams.boxes;
     c.box_parent = this;
     c.dialogs = m_context.seams.dialogs;

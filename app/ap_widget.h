@@ -20,6 +20,7 @@
 #include "app/program_context.h"
 #include "app/program_objects.h"
 #include "app/skin_log.h"
+#include "core/link/read_state.h"
 #include "skin/mq_gui_widget.h"
 
 class QAction;
@@ -52,6 +53,9 @@ enum : int {
     MAINWND_KEY_STAT_ONLINE = 1003,
     MAINWND_KEY_STAT_DEVICE = 1004,
 };
+
+// The preset display while the processor's live preset is not known (before it was read on this link).
+constexpr const char* PRESET_STATUS_UNKNOWN = "--------";
 
 // The longest skin name kept and stored.
 constexpr int SKIN_NAME_MAX = 50;
@@ -146,6 +150,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     tcProgramObjects& objects() { return m_objects; }
     const tcProgramObjects& objects() const { return m_objects; }
     tcDeviceRecords& records() { return m_records; }
+    // What has been read from the processor of the current link since it logged in.
+    tcReadState& read_state() { return m_read_state; }
     tcMainLinkHooks& link_hooks() { return m_link_hooks; }
     const tcSkinLog& skin_log() const { return m_skin_log; }
     // The front panel's bench, null before the first skin load and after shut-down.
@@ -319,6 +325,7 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     tcSkinLog m_skin_log;
     tcFileNotices m_file_notices;
     tcDeviceRecords m_records;
+    tcReadState m_read_state;
     tcMainLinkHooks m_link_hooks;
     std::unique_ptr<tcApIface> m_iface;
 

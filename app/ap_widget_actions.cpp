@@ -31,7 +31,9 @@
 #include "presets/presets_dlg.h"
 #include "skin/gui_display.h"
 #include "ui/dialog_runner.h"
+#include "ui/message_box_runner.h"
 #include "ui/online_notice.h"
+#include "ui/unread_notice.h"
 
 namespace {
 
@@ -134,6 +136,7 @@ void tcApWidget::slot_event_dlg() {
     QPointer<tcApWidget> self(this);
     tsEventSchedulerContext ec;
     ec.records = &m_records;
+    ec.read_state = &m_read_state;
     ec.presets = m_objects.pset_sum_table.get();
     ec.main_ini = main_ini();
     ec.iface = [self]() { return self ? self->iface() : nullptr; };
@@ -145,15 +148,37 @@ void tcApWidget::slot_event_dlg() {
 }
 
 void tcApWidget::slot_password_dlg() {
-    if (m_shut_down || require_online(QStringLiteral("Password Update")) != 0) return;
+    const QString action = QStringLiteral("Password Update");
+    if (m_shut_down || require_online(action) != 0) return;
     GLOBALS* globals = m_objects.globals.get();
     if (!globals) return;
+    // The current password is checked against the checksum this link's processor reported, never against a
+    // default or another processor's.
+    if (!m_read_state.is_read(READ_GLOBALS, GLOBAL_LOGIN_CHECKSUM)) {
+        tell_not_read(m_context.seams.boxes, this, action, QStringLiteral("login password"));
+        return;
+    }
+    const uint32_t verified = globals->get_raw(GLOBAL_LOGIN_CHECKSUM);
     tsPswdEntryContext pc;
     pc.main_ini = main_ini();
     pc.boxes = m_context.seams.boxes;
-    tcPswdEntryDlg dialog(this, PSWD_MODE_CHANGE, pc, globals->get_raw(GLOBAL_LOGIN_CHECKSUM));
+    tcPswdEntryDlg dialog(this, PSWD_MODE_CHANGE, pc, verified);
     if (dialog_runner_or_system(m_context.seams.dialogs).exec(&dialog) != QDialog::Accepted) return;
     if (m_shut_down || !m_objects.globals) return;
+    // The link may have been made anew while the dialog was open: the password typed as the current one
+    // must still be the processor's.
+    if (is_online() && !m_read_state.is_read(READ_GLOBALS, GLOBAL_LOGIN_CHECKSUM)) {
+        tell_not_read(m_context.seams.boxes, this, action, QStringLiteral("login password"));
+        return;
+    }
+    if (is_online() && m_objects.globals->get_raw(GLOBAL_LOGIN_CHECKSUM) != verified) {
+        message_box_runner_or_system(m_context.seams.boxes)
+            .show(this, QMessageBox::Information, action,
+                  QStringLiteral("The KR770HD's login password changed while this dialog was open. Nothing "
+                                 "was changed; try again."),
+                  QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
     // A new password the processor does not get must not be remembered either: the next login would offer
     // it, and the change would wait to reach the processor after a login it could no longer pass.
     if (!is_online()) {
@@ -172,6 +197,7 @@ void tcApWidget::slot_version_dlg() {
     tsDeviceVersionContext vc;
     vc.parent = this;
     vc.records = &m_records;
+    vc.read_state = &m_read_state;
     vc.iface = [self]() { return self ? self->iface() : nullptr; };
     vc.dialogs = m_context.seams.dialogs;
     run_device_version(vc);
@@ -189,6 +215,7 @@ void tcApWidget::slot_time_set() {
     const tsDeviceClock clock = m_records.device_clock();
     QPointer<tcApWidget> self(this);
     tc.online = [self]() { return self && self->is_online(); };
+    tc.read_state = &m_read_state;
     run_time_set(
         clock, hour24, [self]() { return self ? self->iface() : nullptr; }, tc);
 }

@@ -75,6 +75,9 @@ void tcApWidget::slot_sgmap_version_update(int slot, int version) {
     tcLiveSettings* live = m_objects.live_settings.get();
     if (m_shut_down || !live || slot < 0 || slot >= live->slot_count() || version < 0 || version > 0xFFFF)
         return;
+    // The mark rests on the record's own map version: one not read from this link's processor (a default
+    // reads as a factory preset) must not overwrite the processor's marker.
+    if (slot == live->current_slot() && !m_read_state.is_read(READ_LIVE_RECORD)) return;
     // The message names no slot: the processor applies it to the live preset, so only that one is told.
     tcApIface* iface = slot == live->current_slot() ? m_iface.get() : nullptr;
     mark_tweaked_preset(live, static_cast<uint16_t>(slot), static_cast<uint16_t>(version), iface);

@@ -50,6 +50,9 @@ void tcApWidget::delete_iface() {
     // (destroyed) arrives queued.
     std::unique_ptr<tcApIface> old = std::move(m_iface);
     old.reset();
+    // Nothing the old link told belongs to the next one, which may lead to another processor; its last
+    // report, still queued, forgets again.
+    m_read_state.forget_all();
     m_login_timer->stop();
     if (METERIFACE* meters = m_objects.meter_iface.get()) meters->clear_expected_sender();
 }
@@ -159,6 +162,9 @@ void tcApWidget::slot_connect_accepted() {
     m_login_timer->stop();
     set_link_state(LINK_ONLINE);
     show_connection_status(QStringLiteral("Online"), DISPLAY_NORMAL);
+    // The preset views list the processor's presets only on line: now they show them as they stand, not
+    // read yet until the processor tells them.
+    emit sig_summary_changed();
     emit sig_request_meters();
     // Normally the processor is still telling its state; when that was over first, its notice found the
     // link not yet on line.
@@ -207,6 +213,8 @@ void tcApWidget::slot_disconnect() {
     if (!m_login_cancelled)
         show_connection_status(QStringLiteral("Offline"), m_online_mode ? DISPLAY_ERROR : DISPLAY_NORMAL);
     if (PSET_SUM_TABLE* table = m_objects.pset_sum_table.get()) table->clear_all();
+    // The live preset is no longer known either: its name goes from the display until it is read again.
+    show_preset_status(QString::fromLatin1(PRESET_STATUS_UNKNOWN), DISPLAY_NORMAL);
     emit sig_summary_changed();
     if (m_objects.grabber) m_objects.grabber->abort();
     if (m_objects.pusher) m_objects.pusher->abort();

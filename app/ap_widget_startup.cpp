@@ -63,7 +63,7 @@ void tcApWidget::startup() {
 
     m_connection_text = QStringLiteral("OffLine ");
     m_device_text = QStringLiteral("--------");
-    m_preset_text = QStringLiteral("--------");
+    m_preset_text = QString::fromLatin1(PRESET_STATUS_UNKNOWN);
     m_connection_state = m_device_state = m_preset_state = 0;
 
     m_objects.icons = make_tree_icons();

@@ -21,7 +21,9 @@ void tcApWidget::slot_meter_timer() {
 void tcApWidget::meter_record(const METER_DATAGRAM& record) {
     tcRQ9Bench* b = rq9_bench();
     if (!b) return;
-    m_records.store_clock(device_clock_of(record));
+    m_records.store_clock(device_clock_of(record), m_context.seams.current_time());
+    // A record of this link's processor, taken while it is on line.
+    if (is_online()) m_read_state.mark(READ_CLOCK);
     b->status_frame(record);
 }
 
@@ -61,6 +63,13 @@ void tcApWidget::set_tcp_meters(bool on) {
 void tcApWidget::slot_crc_check() {
     tcLiveSettings* live = m_objects.live_settings.get();
     if (m_shut_down || m_link_state != LINK_ONLINE || !live || !bench()) return;
+    // The name and the comparison are the processor's live preset and record, and Follow I/O decides what
+    // is compared: until all are read the display says nothing, as at start-up.
+    if (!m_read_state.is_read(READ_LIVE_VALUES) || !m_read_state.is_read(READ_LIVE_RECORD) ||
+        !m_read_state.is_read(READ_GLOBALS, GLOBAL_FOLLOW_IO)) {
+        show_preset_status(QString::fromLatin1(PRESET_STATUS_UNKNOWN), DISPLAY_NORMAL);
+        return;
+    }
     const SETTINGS* settings = live->current_settings();
     if (!settings) return;
     PSET_SUM record;

@@ -7,6 +7,7 @@
 #include "presets/qsave_ab.h"
 #include "presets/simple_preset_widget.h"
 #include "skin/mq_gui_widget.h"
+#include "ui/unread_notice.h"
 
 const tsRegionRow PRESETS_REGIONS[] = {
     {PRESETS_KEY_FREE_DRAW, "PST_FREE_DRAW"},
@@ -19,6 +20,7 @@ const tsRegionRow PRESETS_REGIONS[] = {
 };
 
 const char* const PRESETS_TREE_REGION = "PST_TREE_REGION";
+const char* const QSAVE_ACTION = "Quick Save";
 
 tcControlGroupPresets::tcControlGroupPresets(tcRQ9Bench* bench) : tcControlGroup(bench, PRESETS_REGIONS) {
     const tsPresetContext* presets = context().presets;
@@ -51,6 +53,12 @@ void tcControlGroupPresets::refresh_ab() {
     set_text(PRESETS_KEY_QSAVE_AB, a ? "B = A" : "A = B");
 }
 
+bool tcControlGroupPresets::live_preset_read() {
+    QWidget* parent = bench() ? bench()->host() : nullptr;
+    return read_or_tell(context().read_state, {READ_LIVE_VALUES}, context().boxes, parent,
+                        QString::fromLatin1(QSAVE_ACTION));
+}
+
 void tcControlGroupPresets::set_visible(bool visible) {
     tcControlGroup::set_visible(visible);
     if (m_tree) m_tree->setVisible(visible);
@@ -67,12 +75,15 @@ void tcControlGroupPresets::button_clicked(int key) {
             emit sig_pset_dlg();
             break;
         case PRESETS_KEY_QSAVE_A:
-        case PRESETS_KEY_QSAVE_B:
-            if (pair && live) pair->select_slot(key == PRESETS_KEY_QSAVE_A ? 0 : 1, live);
+        case PRESETS_KEY_QSAVE_B: {
+            const int slot = key == PRESETS_KEY_QSAVE_A ? 0 : 1;
+            // A switch keeps the live preset in the memory left: pressing the current one does nothing.
+            if (pair && live && slot != pair->current() && live_preset_read()) pair->select_slot(slot, live);
             refresh_ab();
             break;
+        }
         case PRESETS_KEY_QSAVE_AB:
-            if (pair && live) pair->save_both(live->current_settings());
+            if (pair && live && live_preset_read()) pair->save_both(live->current_settings());
             break;
         default:
             break;

@@ -22,6 +22,8 @@ enum : int {
 extern const tsRegionRow PRESETS_REGIONS[];
 // The skin region the preset tree covers.
 extern const char* const PRESETS_TREE_REGION;  // "PST_TREE_REGION"
+// Titles the notice of a quick-save button pressed before the live preset was read.
+extern const char* const QSAVE_ACTION;  // "Quick Save"
 
 // Text colours of the A and B buttons: the current memory's, and the other's.
 constexpr uint32_t QSAVE_CURRENT_COLOUR = 0xFF60E060u;
@@ -48,6 +50,9 @@ class tcControlGroupPresets : public tcControlGroup {
   private:
     // The A and B buttons mark the current memory; the copy button names its direction.
     void refresh_ab();
+    // The live preset, which every quick-save button keeps in a memory and its file, has been read from the
+    // processor on this link; otherwise the user is told.
+    bool live_preset_read();
 
     // The host window may go first and take its child windows with it.
     QPointer<tcSimplePresetWidget> m_tree;

@@ -11,6 +11,7 @@ class tcIniFile;
 class tcLiveSettings;
 class tcMessageBoxRunner;
 class tcQSaveAB;
+class tcReadState;
 class tcSgMaps;
 struct tsPresetContext;
 
@@ -19,6 +20,9 @@ struct tsPresetContext;
 struct tsControlPageContext {
     tcLiveSettings* live_settings = nullptr;
     tcGlobals* globals = nullptr;
+    // What has been read from the processor on this link: the Sound page tweaks, and the quick-save pair
+    // keeps, the live preset only once it is. Null: nothing is read.
+    const tcReadState* read_state = nullptr;
     // [OPTIONS] CONTROL (the last shown page), ONLINE, and the [FACTORY] switches.
     tcIniFile* main_ini = nullptr;
     // The tweak tables of the Sound page and the map version of the restricted-preset check.

@@ -1,10 +1,13 @@
 #include "app/device_clock.h"
 
+#include <QPointer>
+#include <algorithm>
 #include <memory>
 
 #include "app/event_texts.h"
 #include "core/link/ap_iface.h"
 #include "core/link/meter_receiver.h"
+#include "core/link/read_state.h"
 #include "ui/dialog_runner.h"
 
 bool tsDeviceClock::same_time(const tsDeviceClock& o) const {
@@ -45,9 +48,18 @@ QString device_clock_line(const tsDeviceClock& c, bool hour24) {
            QString::asprintf("%02d:%02d:%02d%s", hour, c.minute, c.second, suffix);
 }
 
-tsTimeDateValues time_date_values(const tsDeviceClock& c, bool hour24) {
+QString device_clock_unread_line() { return QStringLiteral("KR770HD Time:  not read yet"); }
+
+QString device_clock_old_line(const tsDeviceClock& clock, bool hour24, qint64 age_ms) {
+    return device_clock_line(clock, hour24) +
+           QStringLiteral("  (no report for %1 s)").arg(std::max<qint64>(0, age_ms) / 1000);
+}
+
+tsTimeDateValues time_date_values(const tsDeviceClock& c, bool hour24, bool reported) {
     tsTimeDateValues v;
     v.hour24 = hour24;
+    v.reported = reported;
+    if (!reported) return v;
     v.date = QDate(2000 + c.year, c.month, c.day);
     v.time = QTime(c.hour, c.minute, c.second);
     v.sntp = c.sntp;
@@ -59,12 +71,24 @@ tsTimeDateValues time_date_values(const tsDeviceClock& c, bool hour24) {
 int run_time_set(const tsDeviceClock& clock, bool hour24, const std::function<tcApIface*()>& iface,
                  const tsTimeSetContext& context) {
     tsTimeDateContext dialog_context = context.dialog;
-    dialog_context.send = [&iface, &context](const tsTimeDateValues& values) {
-        tcApIface* link = iface ? iface() : nullptr;
-        if (!link || (context.online && !context.online())) return false;
-        return link->tx_time_set(time_set_message(values)) >= 0;
+    dialog_context.online = [&iface, &context] {
+        return iface && iface() && (!context.online || context.online());
     };
-    auto dialog =
-        std::make_unique<tcTimeDateSetDlg>(context.parent, time_date_values(clock, hour24), dialog_context);
+    dialog_context.send = [&iface](const tsTimeDateValues& values) {
+        tcApIface* link = iface ? iface() : nullptr;
+        return link && link->tx_time_set(time_set_message(values)) >= 0;
+    };
+    const tcReadState* state = context.read_state;
+    const bool reported = state && state->is_read(READ_CLOCK);
+    if (reported) {
+        // Taken under this reading of the link; a new link reads the clock anew.
+        const uint32_t epoch = state->epoch();
+        QPointer<const tcReadState> held(state);
+        dialog_context.reported_current = [held, epoch] {
+            return held && held->epoch() == epoch && held->is_read(READ_CLOCK);
+        };
+    }
+    auto dialog = std::make_unique<tcTimeDateSetDlg>(
+        context.parent, time_date_values(clock, hour24, reported), dialog_context);
     return dialog_runner_or_system(context.dialogs).exec(dialog.get());
 }

@@ -13,6 +13,7 @@ class QWidget;
 class tcApIface;
 struct METER_DATAGRAM;
 class tcDialogRunner;
+class tcReadState;
 
 struct tsDeviceClock {
     uint8_t year = 0;  // years since 2000
@@ -38,9 +39,17 @@ tsDeviceClock device_clock_of(const METER_DATAGRAM& record);
 // 12 reads 12 " pm", 0 to 11 stay as they are with " am". Month and weekday outside their tables are
 // clamped to the nearest name.
 QString device_clock_line(const tsDeviceClock& clock, bool hour24);
+// The clock line while the processor has not reported its clock on this link: "KR770HD Time:  not read yet".
+QString device_clock_unread_line();
+// The clock line of a clock whose meter records stopped age_ms ago: the line, marked as old.
+QString device_clock_old_line(const tsDeviceClock& clock, bool hour24, qint64 age_ms);
+// A clock is old once no meter record has come for this long.
+constexpr qint64 DEVICE_CLOCK_OLD_MS = 5000;
 
-// What the time and date dialog starts from: the device's date and time, SNTP switch, server and offset.
-tsTimeDateValues time_date_values(const tsDeviceClock& clock, bool hour24);
+// What the time and date dialog starts from: the device's date and time, SNTP switch, server and offset;
+// reported false when the processor has not reported them on this link (the date and time are then this
+// PC's, which the dialog shows anyway).
+tsTimeDateValues time_date_values(const tsDeviceClock& clock, bool hour24, bool reported = true);
 
 struct tsTimeSetContext {
     QWidget* parent = nullptr;
@@ -48,11 +57,15 @@ struct tsTimeSetContext {
     tsTimeDateContext dialog;           // this PC's clock and the dialog's boxes
     // True while the program is on line with the processor; empty: whenever there is a protocol object.
     std::function<bool()> online;
+    // Whether the clock has been read on this link, and whether it still is when OK is pressed; null:
+    // nothing is read, and the dialog asks for what it would otherwise have taken from the clock.
+    const tcReadState* read_state = nullptr;
 };
 
-// Runs the time and date dialog on the device clock; its OK sends the processor the new clock through the
-// protocol object iface answers then (the link may have changed while the dialog was open). With no link on
-// line at that moment, or a send that fails, the dialog says so and stays open. Answers the dialog's
-// result: Accepted only once the clock was sent.
+// Runs the time and date dialog on the device clock, when it was read on this link; otherwise on this PC's
+// time with no mode, server or offset given. Its OK sends the processor the new clock through the protocol
+// object iface answers then (the link may have changed while the dialog was open). With no link on line at
+// that moment, or a send that fails, the dialog says so and stays open. Answers the dialog's result:
+// Accepted only once the clock was sent.
 int run_time_set(const tsDeviceClock& clock, bool hour24, const std::function<tcApIface*()>& iface,
                  const tsTimeSetContext& context);

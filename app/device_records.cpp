@@ -107,7 +107,8 @@ void tcDeviceRecords::clear_link_records() {
     emit sig_recv_macaddr();
 }
 
-void tcDeviceRecords::store_clock(const tsDeviceClock& clock) {
+void tcDeviceRecords::store_clock(const tsDeviceClock& clock, const QDateTime& at) {
+    m_clock_at = at;
     const bool changed = !m_clock.same_time(clock);
     if (changed) {
         m_clock.year = clock.year;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -74,10 +75,13 @@ class tcDeviceRecords : public QObject {
     // them. Clears both and emits sig_recv_version() and sig_recv_macaddr(); the events stay.
     void clear_link_records();
 
-    // The clock of a new meter record. When its date or time (not the weekday) differs from the kept one,
-    // takes all of it and emits sig_ap_clock(); the SNTP switch, server and offset are taken in any case.
-    void store_clock(const tsDeviceClock& clock);
+    // The clock of a new meter record, taken at this PC's time at. When its date or time (not the weekday)
+    // differs from the kept one, takes all of it and emits sig_ap_clock(); the SNTP switch, server and
+    // offset are taken in any case.
+    void store_clock(const tsDeviceClock& clock, const QDateTime& at);
     const tsDeviceClock& device_clock() const { return m_clock; }
+    // When the last meter record came (this PC's time); invalid before the first.
+    const QDateTime& clock_taken_at() const { return m_clock_at; }
 
   signals:
     void sig_recv_version();
@@ -97,4 +101,5 @@ class tcDeviceRecords : public QObject {
     std::array<uint8_t, MAC_ADDRESS_SIZE> m_mac{};
     EVENT_TABLE m_events;
     tsDeviceClock m_clock;
+    QDateTime m_clock_at;
 };

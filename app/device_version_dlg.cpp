@@ -10,6 +10,7 @@
 
 #include "app/device_records.h"
 #include "core/link/ap_iface.h"
+#include "core/link/read_state.h"
 #include "ui/dialog_centring.h"
 #include "ui/dialog_form.h"
 #include "ui/dialog_runner.h"
@@ -22,8 +23,11 @@ const char* const ROW_NAMES[tcDeviceVersionDlg::ROW_COUNT] = {
 
 }  // namespace
 
-tcDeviceVersionDlg::tcDeviceVersionDlg(QWidget* parent, tcDeviceRecords* records)
-    : QDialog(parent), m_records(records) {
+const char* const NOT_READ_TEXT = "not read yet";
+
+tcDeviceVersionDlg::tcDeviceVersionDlg(QWidget* parent, tcDeviceRecords* records,
+                                       const tcReadState* read_state)
+    : QDialog(parent), m_records(records), m_read_state(read_state) {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     setWindowTitle(QStringLiteral("Processor Version"));
@@ -53,6 +57,13 @@ tcDeviceVersionDlg::tcDeviceVersionDlg(QWidget* parent, tcDeviceRecords* records
         connect(m_records, &tcDeviceRecords::sig_recv_version, this, &tcDeviceVersionDlg::slot_recv_version,
                 Qt::QueuedConnection);
     }
+    // The MAC address comes by itself after a login, and goes with the link.
+    if (m_read_state) {
+        connect(m_read_state, &tcReadState::sig_read, this, [this](int kind) {
+            if (kind == READ_MAC) show_mac();
+        });
+        connect(m_read_state, &tcReadState::sig_forgotten, this, &tcDeviceVersionDlg::show_mac);
+    }
     center_on_parent_clamped(this);
 }
 
@@ -62,8 +73,20 @@ QLabel* tcDeviceVersionDlg::row_label(int row) const {
 
 void tcDeviceVersionDlg::slot_recv_version() {
     if (!m_records) return;
+    m_answered = true;
+    show_mac();
+    if (!m_read_state || !m_read_state->is_read(READ_VERSION)) {
+        // Cleared with the link: nothing of a version is known, and nothing is shown as one.
+        row_label(ROW_VERSION)->setText(QStringLiteral("Version: ") + QString::fromLatin1(NOT_READ_TEXT));
+        for (int row : {ROW_TEXT1, ROW_BOOTLOADER, ROW_TEXT2, ROW_TEXT3}) {
+            row_label(row)->clear();
+            row_label(row)->setVisible(row == ROW_TEXT1);
+        }
+        return;
+    }
     const VERSION_INFO v = m_records->get_version();
     row_label(ROW_VERSION)->setText(QString::asprintf("Version: %d.%d.%d", v.major, v.minor, v.build));
+    row_label(ROW_TEXT1)->setVisible(true);
     row_label(ROW_TEXT1)->setText(QString::fromLatin1(v.text1));
 
     QLabel* boot = row_label(ROW_BOOTLOADER);
@@ -81,14 +104,19 @@ void tcDeviceVersionDlg::slot_recv_version() {
         label->setText(QString::fromLatin1(text));
         label->setVisible(text[0] != 0);
     }
+}
 
+void tcDeviceVersionDlg::show_mac() {
+    if (!m_answered || !m_records) return;
+    const bool read = m_read_state && m_read_state->is_read(READ_MAC);
     QLabel* mac = row_label(ROW_MAC);
-    mac->setText(QStringLiteral("MAC Address: ") + m_records->mac_text());
+    mac->setText(QStringLiteral("MAC Address: ") +
+                 (read ? m_records->mac_text() : QString::fromLatin1(NOT_READ_TEXT)));
     mac->setVisible(true);
 }
 
 int run_device_version(const tsDeviceVersionContext& context) {
-    auto dialog = std::make_unique<tcDeviceVersionDlg>(context.parent, context.records);
+    auto dialog = std::make_unique<tcDeviceVersionDlg>(context.parent, context.records, context.read_state);
     if (tcApIface* iface = context.iface ? context.iface() : nullptr) iface->tx_version_req();
     return dialog_runner_or_system(context.dialogs).exec(dialog.get());
 }

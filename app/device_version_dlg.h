@@ -9,16 +9,18 @@ class QLabel;
 class tcApIface;
 class tcDeviceRecords;
 class tcDialogRunner;
+class tcReadState;
 
-// Shows "Querying version info..." until the records announce a version, then the record as it stands
-// (also the cleared one after a link state change).
+// Shows "Querying version info..." until the records announce a version, then the record as it stands.
+// What has not been read from the processor on this link (the version after a link state change, the MAC
+// address) reads "not read yet", never zeros.
 class tcDeviceVersionDlg : public QDialog {
     Q_OBJECT
   public:
     // The rows, top to bottom.
     enum { ROW_VERSION, ROW_TEXT1, ROW_BOOTLOADER, ROW_TEXT2, ROW_TEXT3, ROW_MAC, ROW_COUNT };
 
-    tcDeviceVersionDlg(QWidget* parent, tcDeviceRecords* records);
+    tcDeviceVersionDlg(QWidget* parent, tcDeviceRecords* records, const tcReadState* read_state = nullptr);
 
     QLabel* row_label(int row) const;
 
@@ -26,13 +28,19 @@ class tcDeviceVersionDlg : public QDialog {
     void slot_recv_version();
 
   private:
+    // The MAC address row, once the version rows are shown: the address read, or "not read yet".
+    void show_mac();
+
     tcDeviceRecords* m_records;
+    const tcReadState* m_read_state;
+    bool m_answered = false;  // the version rows show what the records hold
     std::array<QLabel*, ROW_COUNT> m_labels{};
 };
 
 struct tsDeviceVersionContext {
     QWidget* parent = nullptr;
     tcDeviceRecords* records = nullptr;
+    const tcReadState* read_state = nullptr;  // null: nothing counts as read
     // The current protocol object, or null while there is none.
     std::function<tcApIface*()> iface;
     tcDialogRunner* dialogs = nullptr;  // null: the toolkit's modal loop

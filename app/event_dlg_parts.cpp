@@ -13,7 +13,9 @@ void fill_event_preset_box(QComboBox* box, const PSET_SUM_TABLE* table, int slot
     box->clear();
     bool listed = false;
     for (int s = 0; s < PSET_TABLE_SIZE; ++s) {
-        if (!table || !table->occupied(static_cast<uint16_t>(s))) continue;
+        // Without the processor's table every slot is offered by its number: which hold a preset is not
+        // known, and none is taken in place of the one the user picks.
+        if (table && !table->occupied(static_cast<uint16_t>(s))) continue;
         if (keep_unlisted && !listed && slot < s) {
             box->addItem(event_preset_text(table, slot), slot);
             listed = true;

@@ -11,7 +11,8 @@ class QWidget;
 class PSET_SUM_TABLE;
 
 // Fills the box with every occupied slot of the table in slot order ("%03d - " of slot + 1 and the name,
-// the slot as item data) and selects the given slot. With keep_unlisted, a slot that is not occupied (or
+// the slot as item data) and selects the given slot. Without a table (none read from the processor) every
+// slot 0 to 79 is listed, as "%03d - ????". With keep_unlisted, a slot that is not occupied (or
 // lies above 79) gets an entry of its own ("%03d - ????") in slot order, so an edit that leaves the box
 // alone keeps the event's preset; without it, such a slot selects the first entry.
 void fill_event_preset_box(QComboBox* box, const PSET_SUM_TABLE* table, int slot, bool keep_unlisted);

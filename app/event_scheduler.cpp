@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,12 +22,14 @@
 #include "app/event_week_dlg.h"
 #include "core/base/tc_ini_file.h"
 #include "core/link/ap_iface.h"
+#include "core/link/read_state.h"
 #include "core/link/wire_codec.h"
 #include "ui/dialog_form.h"
 #include "ui/dialog_runner.h"
 #include "ui/fonts.h"
 #include "ui/message_box_runner.h"
 #include "ui/online_notice.h"
+#include "ui/unread_notice.h"
 
 namespace {
 
@@ -34,6 +37,9 @@ constexpr int EVENT_ROLE = Qt::UserRole;
 constexpr int SORT_ROLE = Qt::UserRole + 1;
 
 enum { COLUMN_WHEN, COLUMN_TIME, COLUMN_PRESET };
+
+const char* const SCHEDULER_ACTION = "Event Scheduler";
+const char* const READING_SCHEDULE_TEXT = "Reading the schedule from the KR770HD...";
 
 const char* const DAYS_TOOLTIP =
     "Sun______\n_Mon_____\n__Tue____\n___Wed___\n____Thu__\n_____Fri_\n______Sat\n";
@@ -143,15 +149,22 @@ tcEventScheduler::tcEventScheduler(QWidget* parent, const tsEventSchedulerContex
     register_event_types();
     if (m_context.main_ini) m_hour24 = m_context.main_ini->read_bool("OPTIONS", "TIME24HOUR", false);
     build_form();
-    slot_update_ap_time();
 
-    if (m_context.records) {
+    if (m_context.records)
         connect(m_context.records, &tcDeviceRecords::sig_ap_clock, this,
                 &tcEventScheduler::slot_update_ap_time);
-        connect(m_context.records, &tcDeviceRecords::sig_new_events, this,
-                &tcEventScheduler::slot_update_events);
+    // The schedule is taken when the processor's reply is complete, as the record of what was read says.
+    if (m_context.read_state) {
+        connect(m_context.read_state, &tcReadState::sig_read, this, &tcEventScheduler::slot_state_read);
+        connect(m_context.read_state, &tcReadState::sig_forgotten, this,
+                &tcEventScheduler::slot_state_forgotten);
     }
-    if (tcApIface* iface = current_iface()) iface->tx_events_req();
+    m_tick = new QTimer(this);
+    connect(m_tick, &QTimer::timeout, this, &tcEventScheduler::slot_tick);
+    m_tick->start(std::max(1, m_context.tick_ms));
+
+    slot_update_ap_time();
+    wait_for_schedule();
 }
 
 void tcEventScheduler::build_form() {
@@ -209,6 +222,9 @@ void tcEventScheduler::build_form() {
     lower_layout->addWidget(make_title("labelLong", "Long Term Rotation:", lower));
     lower_layout->addLayout(long_row);
 
+    m_schedule_state =
+        with_object_name(new QLabel(QString::fromLatin1(READING_SCHEDULE_TEXT), this), "labelScheduleState");
+    m_schedule_state->setTextFormat(Qt::PlainText);
     m_clock = with_object_name(new QLabel(this), "labelTime");
     m_clock->setTextFormat(Qt::PlainText);
     m_check24 = with_object_name(new QCheckBox(QStringLiteral("24 Hour Time"), this), "check24Hour");
@@ -216,6 +232,8 @@ void tcEventScheduler::build_form() {
     auto* time_set = make_button("btnTimeSet", "Set Time...", this);
     time_set->setToolTip(QStringLiteral("Set the hardware clock."));
     auto* okay = make_button("pushButton_5", "Okay", this);
+    m_okay = okay;
+    m_edit_buttons = {week_add, week_edit, week_delete, long_add, long_edit, long_delete};
     okay->setToolTip(QStringLiteral("Save changes and close theis window."));
     auto* cancel = make_button("pushCancel", "Cancel", this);
     auto* bottom = new QHBoxLayout();
@@ -227,6 +245,7 @@ void tcEventScheduler::build_form() {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
+    layout->addWidget(m_schedule_state);
     layout->addWidget(m_clock);
     layout->addLayout(bottom);
 
@@ -253,11 +272,15 @@ QDate tcEventScheduler::today() const {
 // ---------------------------------------------------------------------------------------------------------
 // Items
 
+const PSET_SUM_TABLE* tcEventScheduler::read_presets() const {
+    return m_context.read_state && m_context.read_state->is_read(READ_PRESET_TABLE) ? m_context.presets
+                                                                                    : nullptr;
+}
+
 void tcEventScheduler::set_item(QTreeWidgetItem* item, tsAPEvent event, int kind) {
     event.set_kind(kind);
     item->setData(0, EVENT_ROLE, QVariant::fromValue(event));
-    show_texts(item, event_texts(event, m_hour24, m_context.presets),
-               kind == AP_EVENT_WEEKLY ? m_week : m_long);
+    show_texts(item, event_texts(event, m_hour24, read_presets()), kind == AP_EVENT_WEEKLY ? m_week : m_long);
     set_sort_keys(item, event);
 }
 
@@ -274,11 +297,77 @@ void tcEventScheduler::add_week_event(const tsAPEvent& event) {
     m_week->addTopLevelItem(item);
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// The schedule read from the processor
+
+void tcEventScheduler::wait_for_schedule() {
+    ++m_generation;
+    m_shown = false;
+    m_edited = false;
+    m_week->clear();
+    m_long->clear();
+    m_hidden.clear();
+    // Only the reply to this request counts: an event table kept from before may be another link's, or
+    // older than an upload since.
+    if (m_context.read_state) m_context.read_state->forget(READ_EVENTS);
+    show_schedule_state();
+    ask_for_schedule();
+}
+
+void tcEventScheduler::ask_for_schedule() {
+    m_asked_at = m_context.now ? m_context.now() : QDateTime::currentDateTime();
+    tcApIface* iface = current_iface();
+    if (iface && (!m_context.online || m_context.online())) iface->tx_events_req();
+}
+
+void tcEventScheduler::show_schedule_state() {
+    m_schedule_state->setVisible(!m_shown);
+    m_week->setEnabled(m_shown);
+    m_long->setEnabled(m_shown);
+    for (QPushButton* button : m_edit_buttons) button->setEnabled(m_shown);
+    if (m_okay) m_okay->setEnabled(m_shown);
+}
+
+void tcEventScheduler::slot_state_read(int kind) {
+    if (kind == READ_CLOCK) slot_update_ap_time();
+    // The preset column names presets only once the table is read.
+    if (kind == READ_PRESET_TABLE && m_shown) refresh_texts();
+    if (kind != READ_EVENTS || m_shown || !m_context.read_state ||
+        !m_context.read_state->is_read(READ_EVENTS))
+        return;
+    slot_update_events();
+}
+
+void tcEventScheduler::slot_state_forgotten() {
+    slot_update_ap_time();
+    // What is shown came on a link that is gone. Unedited, it is read anew on the next one; edited (or an
+    // edit under way), it stays: every event in it came from this processor or from the user.
+    if (m_shown && !m_edited && m_dialogs_open == 0) wait_for_schedule();
+}
+
+void tcEventScheduler::slot_tick() {
+    slot_update_ap_time();
+    if (m_shown) return;
+    const QDateTime now = m_context.now ? m_context.now() : QDateTime::currentDateTime();
+    if (!m_asked_at.isValid() || m_asked_at.msecsTo(now) >= m_context.ask_again_ms) ask_for_schedule();
+}
+
+void tcEventScheduler::note_edit() { m_edited = true; }
+
+bool tcEventScheduler::refuse_unread() {
+    if (m_shown) return false;
+    tell_not_read(m_context.boxes, this, QString::fromLatin1(SCHEDULER_ACTION),
+                  tcReadState::kind_text(READ_EVENTS));
+    return true;
+}
+
 void tcEventScheduler::slot_update_events() {
     ++m_generation;
     m_week->clear();
     m_long->clear();
     m_hidden.clear();
+    m_shown = true;
+    show_schedule_state();
     if (!m_context.records) return;
     const int count = m_context.records->event_count();
     for (int i = 0; i < count; ++i) {
@@ -294,8 +383,16 @@ void tcEventScheduler::slot_update_events() {
 }
 
 void tcEventScheduler::slot_update_ap_time() {
-    const tsDeviceClock clock = m_context.records ? m_context.records->device_clock() : tsDeviceClock();
-    m_clock->setText(device_clock_line(clock, m_hour24));
+    if (!m_context.records || !m_context.read_state || !m_context.read_state->is_read(READ_CLOCK)) {
+        m_clock->setText(device_clock_unread_line());
+        return;
+    }
+    const tsDeviceClock clock = m_context.records->device_clock();
+    const QDateTime taken = m_context.records->clock_taken_at();
+    const QDateTime now = m_context.now ? m_context.now() : QDateTime::currentDateTime();
+    const qint64 age = taken.isValid() ? taken.msecsTo(now) : 0;
+    m_clock->setText(age >= DEVICE_CLOCK_OLD_MS ? device_clock_old_line(clock, m_hour24, age)
+                                                : device_clock_line(clock, m_hour24));
 }
 
 void tcEventScheduler::set_day_filter(int mask) {
@@ -328,40 +425,53 @@ QTreeWidgetItem* tcEventScheduler::first_selected(QTreeWidget* list) const {
 // Buttons
 
 void tcEventScheduler::on_btnWeekAdd_clicked() {
+    if (refuse_unread()) return;
     const QTreeWidgetItem* from = first_selected(m_week);
     const tsAPEvent start = from ? item_event(from) : tsAPEvent();
-    tcEventWeekDlg dialog(this, from ? &start : nullptr, m_hour24, m_context.presets, m_context.boxes);
-    if (dialog_runner_or_system(m_context.dialogs).exec(&dialog) != QDialog::Accepted) return;
+    tcEventWeekDlg dialog(this, from ? &start : nullptr, m_hour24, read_presets(), m_context.boxes);
+    ++m_dialogs_open;
+    const int result = dialog_runner_or_system(m_context.dialogs).exec(&dialog);
+    --m_dialogs_open;
+    if (result != QDialog::Accepted) return;
+    note_edit();
     add_week_event(dialog.event());
 }
 
 void tcEventScheduler::on_btnLongAdd_clicked() {
+    if (refuse_unread()) return;
     const QTreeWidgetItem* from = first_selected(m_long);
     const tsAPEvent start = from ? item_event(from) : tsAPEvent();
-    tcEventLongDlg dialog(this, from ? &start : nullptr, m_hour24, m_context.presets, today(),
-                          m_context.boxes);
-    if (dialog_runner_or_system(m_context.dialogs).exec(&dialog) != QDialog::Accepted) return;
+    tcEventLongDlg dialog(this, from ? &start : nullptr, m_hour24, read_presets(), today(), m_context.boxes);
+    ++m_dialogs_open;
+    const int result = dialog_runner_or_system(m_context.dialogs).exec(&dialog);
+    --m_dialogs_open;
+    if (result != QDialog::Accepted) return;
+    note_edit();
     auto* item = new tcEventItem();
     set_item(item, dialog.event(), AP_EVENT_LONG_TERM);
     m_long->addTopLevelItem(item);
 }
 
 void tcEventScheduler::edit_selected(QTreeWidget* list, bool weekly) {
+    if (refuse_unread()) return;
     const std::vector<QTreeWidgetItem*> items = items_of(list, true);
     const int generation = m_generation;
     for (QTreeWidgetItem* item : items) {
         const tsAPEvent start = item_event(item);
         std::unique_ptr<QDialog> dialog;
         if (weekly)
-            dialog.reset(new tcEventWeekDlg(this, &start, m_hour24, m_context.presets, m_context.boxes));
+            dialog.reset(new tcEventWeekDlg(this, &start, m_hour24, read_presets(), m_context.boxes));
         else
             dialog.reset(
-                new tcEventLongDlg(this, &start, m_hour24, m_context.presets, today(), m_context.boxes));
+                new tcEventLongDlg(this, &start, m_hour24, read_presets(), today(), m_context.boxes));
+        ++m_dialogs_open;
         const int result = dialog_runner_or_system(m_context.dialogs).exec(dialog.get());
+        --m_dialogs_open;
         // A schedule that arrived while the dialog ran has replaced every item: the rest of the selection
         // is gone with them.
         if (generation != m_generation) return;
         if (result != QDialog::Accepted) continue;
+        note_edit();
         // The item takes its new event in place, whatever its new days: the filter is applied again only
         // when the user picks one.
         if (weekly)
@@ -376,11 +486,19 @@ void tcEventScheduler::on_btnWeekEdit_clicked() { edit_selected(m_week, true); }
 void tcEventScheduler::on_btnLongEdit_clicked() { edit_selected(m_long, false); }
 
 void tcEventScheduler::on_btnWeekDelete_clicked() {
-    for (QTreeWidgetItem* item : items_of(m_week, true)) delete item;
+    if (refuse_unread()) return;
+    for (QTreeWidgetItem* item : items_of(m_week, true)) {
+        note_edit();
+        delete item;
+    }
 }
 
 void tcEventScheduler::on_btnLongDelete_clicked() {
-    for (QTreeWidgetItem* item : items_of(m_long, true)) delete item;
+    if (refuse_unread()) return;
+    for (QTreeWidgetItem* item : items_of(m_long, true)) {
+        note_edit();
+        delete item;
+    }
 }
 
 void tcEventScheduler::on_check24Hour_stateChanged(int state) {
@@ -396,6 +514,7 @@ void tcEventScheduler::on_btnTimeSet_clicked() {
     time.dialog.now = m_context.now;
     time.dialog.boxes = m_context.boxes;
     time.online = m_context.online;
+    time.read_state = m_context.read_state;
     const tsDeviceClock clock = m_context.records ? m_context.records->device_clock() : tsDeviceClock();
     run_time_set(
         clock, m_hour24, [this] { return current_iface(); }, time);
@@ -466,6 +585,8 @@ bool tcEventScheduler::send_events() {
 }
 
 void tcEventScheduler::accept() {
+    // Never over a schedule that was not read: what the lists hold then is nothing the processor has.
+    if (refuse_unread()) return;
     if (send_events()) QDialog::accept();
 }
 

@@ -19,6 +19,9 @@ class tcDeviceRecords;
 class tcDialogRunner;
 class tcIniFile;
 class tcMessageBoxRunner;
+class tcReadState;
+class QPushButton;
+class QTimer;
 
 // The most events the processor keeps.
 constexpr int EVENT_SCHEDULE_MAX = 1000;
@@ -26,24 +29,35 @@ constexpr int EVENT_SCHEDULE_MAX = 1000;
 // Every member may be empty: what it would serve is then treated as absent.
 struct tsEventSchedulerContext {
     tcDeviceRecords* records = nullptr;  // the event table and the device clock, with their signals
-    PSET_SUM_TABLE* presets = nullptr;   // the names in the preset column and boxes
-    tcIniFile* main_ini = nullptr;       // [OPTIONS] TIME24HOUR
+    // What has been read from the processor on this link: the schedule is shown, edited and uploaded, and
+    // the clock shown, only once read. Null: nothing is.
+    tcReadState* read_state = nullptr;
+    PSET_SUM_TABLE* presets = nullptr;  // the names in the preset column and boxes
+    tcIniFile* main_ini = nullptr;      // [OPTIONS] TIME24HOUR
     // The current protocol object, or null while there is none; asked afresh at every use.
     std::function<tcApIface*()> iface;
     // True while the main window is on line (its link state 3) with the on-line mode on.
     std::function<bool()> online;
     tcMessageBoxRunner* boxes = nullptr;  // null: the toolkit's own
     tcDialogRunner* dialogs = nullptr;    // runs the event and time dialogs; null: the toolkit's modal loop
-    // This PC's clock: today's date for a new long-term event, and the time dialog's clock. Empty: the
-    // system clock.
+    // This PC's clock: today's date for a new long-term event, the time dialog's clock and the age of the
+    // processor's clock. Empty: the system clock.
     std::function<QDateTime()> now;
+    // Every tick the clock line is renewed and, while the schedule has not come, it is asked for again
+    // once ask_again_ms have passed since the last request.
+    int tick_ms = 1000;
+    int ask_again_ms = 3000;
 };
 
+// The schedule shown is always one the processor sent on this link, or the user's edits of one: until the
+// processor's reply comes the lists are empty and locked, a note says the schedule is being read, Okay and
+// the edit buttons are disabled and the request goes out again now and then. Once shown, a list that comes
+// later does not replace it; a new link does, as long as nothing was edited (edits stay, and are what Okay
+// sends).
 class tcEventScheduler : public QDialog {
     Q_OBJECT
   public:
-    // Asks the processor for its schedule when there is a protocol object; the lists stay empty until the
-    // records announce the reply.
+    // Asks the processor for its schedule when there is a protocol object.
     tcEventScheduler(QWidget* parent, const tsEventSchedulerContext& context);
 
     // Every event of the dialog in the order they are sent: the shown weekly items as listed, the weekly
@@ -51,6 +65,9 @@ class tcEventScheduler : public QDialog {
     int event_count() const;
     tsAPEvent event_at(int index) const;
     int hidden_week_count() const { return static_cast<int>(m_hidden.size()); }
+    // The lists hold a schedule the processor sent (and the user's edits of it).
+    bool schedule_shown() const { return m_shown; }
+    bool edited() const { return m_edited; }
 
     bool hour24() const { return m_hour24; }
     // Bit 0 Sunday to bit 6 Saturday; 127 shows every day.
@@ -58,8 +75,11 @@ class tcEventScheduler : public QDialog {
     void set_day_filter(int mask);
 
   public slots:
+    // Shows the records' event table in the lists.
     void slot_update_events();
     void slot_update_ap_time();
+    // The clock line renewed, and the schedule asked for again while it has not come.
+    void slot_tick();
 
     void on_btnWeekAdd_clicked();
     void on_btnWeekEdit_clicked();
@@ -76,6 +96,17 @@ class tcEventScheduler : public QDialog {
 
   private:
     void build_form();
+    // The processor's state on this link: a schedule read (shown when none is), or everything forgotten (a
+    // new link: an unedited schedule is read anew).
+    void slot_state_read(int kind);
+    void slot_state_forgotten();
+    // Empty locked lists, the note shown, and the schedule asked for.
+    void wait_for_schedule();
+    void ask_for_schedule();
+    void show_schedule_state();
+    // An edit made: the schedule shown is the user's from now on.
+    void note_edit();
+    bool refuse_unread();
     void add_week_event(const tsAPEvent& event);
     // Gives the item the event, forced to the list's kind, with its texts.
     void set_item(QTreeWidgetItem* item, tsAPEvent event, int kind);
@@ -84,20 +115,31 @@ class tcEventScheduler : public QDialog {
     QTreeWidgetItem* first_selected(QTreeWidget* list) const;
     void edit_selected(QTreeWidget* list, bool weekly);
     QDate today() const;
+    // The preset table for names and choices, when it has been read on this link; else none, and slots
+    // show by number only.
+    const PSET_SUM_TABLE* read_presets() const;
     tcApIface* current_iface() const;
     bool send_events();
     bool send_pages(tcApIface* iface, int count);
     void refuse_offline();
 
     tsEventSchedulerContext m_context;
-    int m_generation = 0;  // counts the schedules shown; an edit in progress notices a new one
+    int m_generation = 0;    // counts the schedules shown; an edit in progress notices a new one
+    bool m_shown = false;    // the lists hold a schedule the processor sent
+    bool m_edited = false;   // the user changed them
+    int m_dialogs_open = 0;  // event dialogs running: an edit in progress
+    QDateTime m_asked_at;    // the last request
     bool m_hour24 = false;
     int m_day_filter = 127;
     std::vector<tsAPEvent> m_hidden;  // weekly events the day filter hides
     QTreeWidget* m_week;
     QTreeWidget* m_long;
     QLabel* m_clock;
+    QLabel* m_schedule_state;
     QCheckBox* m_check24;
+    QPushButton* m_okay = nullptr;
+    std::vector<QPushButton*> m_edit_buttons;
+    QTimer* m_tick;
 };
 
 // The "Event Scheduler..." action once the on-line check has passed and a device is selected: builds the

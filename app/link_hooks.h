@@ -30,9 +30,6 @@ class tcMainLinkHooks : public tcApSignals {
     // closed link ends the preset transfer waiting for the processor at once; every report is announced.
     void link_state_changed(int code);
 
-  signals:
-    void sig_link_state(int code);
-
   private:
     tcLiveSettings* m_live = nullptr;
     tcPresetGrabber* m_grabber = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "presets/device_send.h"
 #include "presets/live_preset.h"
 #include "presets/preset_save_dlg.h"
 #include "presets/pset_sum_table.h"
@@ -19,6 +20,10 @@ int preset_save_slot(const PSET_SUM_TABLE& table) {
 }
 
 int run_preset_save(const tsPresetContext& context, QWidget* parent) {
+    // The slot proposed is chosen from the whole table, and the live preset is what is saved.
+    if (!state_read_or_tell(context, parent, QString::fromLatin1(PRESET_SAVE_ACTION),
+                            {READ_PRESET_TABLE, READ_LIVE_VALUES, READ_LIVE_RECORD}))
+        return -1;
     const int slot = context.table ? preset_save_slot(*context.table) : -1;
     if (slot < 0) {
         message_box_runner_or_system(context.boxes)

@@ -12,6 +12,8 @@ class QWidget;
 int preset_save_slot(const PSET_SUM_TABLE& table);
 
 // Proposes that slot in the save dialog (as preset number slot + 1) and saves the live preset where the
-// accepted dialog says. With no slot to propose (or no preset table) an "Unable to save preset" box is
-// shown instead and -1 answered; otherwise the dialog's result.
+// accepted dialog says. Until the preset table and the live preset have been read on this link the notice
+// naming what is missing is shown instead, -1 answered and nothing saved. With no slot to propose (or no
+// preset table) an "Unable to save preset" box is shown instead and -1 answered; otherwise the dialog's
+// result.
 int run_preset_save(const tsPresetContext& context, QWidget* parent);

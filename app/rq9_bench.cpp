@@ -8,6 +8,7 @@
 #include "core/model/live_settings.h"
 #include "skin/mq_gui_widget.h"
 #include "ui/message_box_runner.h"
+#include "ui/unread_notice.h"
 
 tcRQ9Bench::tcRQ9Bench(tcMQGuiWidget* host, const QString& skin_folder, const tsControlPageContext& context,
                        const tcPageMakers& makers, const QString& shared_image_folder)
@@ -82,6 +83,11 @@ void tcRQ9Bench::show_group(int kind) {
 
 bool tcRQ9Bench::is_locked(int key) {
     if (key < TWEEK_KNOB_FIRST_KEY || key > TWEEK_KNOB_LAST_KEY) return false;
+    // A tweak moves parameters relative to their values and marks the preset with the map's version: both
+    // must be the processor's, and the restriction below is read from the live preset's record.
+    if (!read_or_tell(m_context.read_state, {READ_LIVE_RECORD, READ_LIVE_VALUES}, m_context.boxes, host(),
+                      QStringLiteral("Restricted Preset")))
+        return true;
     if (!m_context.live_settings || !m_context.sg_maps) return false;
     PSET_SUM record;
     record.init();

@@ -98,6 +98,10 @@ void RQ9Widget::slot_gui_globals_dirty() {
     GLOBALS_FLAGS* flags = o.gui_globals_dirty.get();
     if (shut_down() || !flags || !o.globals) return;
     tcDeviceEntry* device = o.device_list ? o.device_list->current() : nullptr;
+    // The access checksum and flags go into the device file together: each must be the processor's, just
+    // reported (flagged now, its read mark still on the way) or read before on this link.
+    const auto known = [&](uint16_t id) { return flags->test(id) || read_state().is_read(READ_GLOBALS, id); };
+    const bool access_known = known(GLOBAL_ACCESS_CHECKSUM_ID) && known(GLOBAL_ACCESS_FLAGS_ID);
     for (uint16_t id = globals_first_id(); id != PARAM_END_ID; id = globals_next_id(id)) {
         if (!flags->test(id)) continue;
         flags->clear(id);
@@ -108,6 +112,7 @@ void RQ9Widget::slot_gui_globals_dirty() {
             b->global_changed(id);
             continue;
         }
+        if (!access_known) continue;
         const uint32_t checksum = o.globals->get_raw(GLOBAL_ACCESS_CHECKSUM_ID);
         const uint32_t access = o.globals->get_raw(GLOBAL_ACCESS_FLAGS_ID);
         const bool lock = device->ulck();
@@ -129,13 +134,30 @@ void RQ9Widget::meter_record(const METER_DATAGRAM& record) {
     tcApWidget::meter_record(record);
     tcAnalysisWnd* window = m_analysis_wnd.data();
     if (!window) return;
-    if (tcAnalysis* pane = window->analysis()) pane->set_data(record.analysis);
+    // The analysis bytes are what the processor's analysis kind and chain make of the audio, and the
+    // gain-reduction block is picked by the chain: read as another kind or chain they would show what is
+    // not there, so they wait until both settings are read on this link.
+    const tcReadState& state = read_state();
+    const bool chain_read = state.is_read(READ_GLOBALS, GLOBAL_ANALYSIS_CHAIN);
+    const bool analysis_read = chain_read && state.is_read(READ_GLOBALS, GLOBAL_ANALYSIS_KIND);
+    // Blanked once when they stop being known, not at every record.
+    const bool blank = m_analysis_known && !analysis_read;
+    m_analysis_known = analysis_read;
+    tcAnalysis* pane = window->analysis();
+    if (pane && analysis_read)
+        pane->set_data(record.analysis);
+    else if (pane && blank)
+        pane->clear();
     if (tcMetersVU* vu = window->meters_vu()) {
         VU_METER_BLOCK block;
         build_vu_block(record, block);
         vu->set_levels(block);
     }
     if (tcMetersGR* gr = window->meters_gr()) {
+        if (!chain_read) {
+            if (blank) gr->show_no_signal();
+            return;
+        }
         GR_METER_BLOCK block;
         build_gr_block(record, gr->chain(), block);
         gr->set_levels(block);

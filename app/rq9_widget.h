@@ -56,4 +56,6 @@ class RQ9Widget : public tcApWidget {
     void read_settings_map();
 
     QPointer<tcAnalysisWnd> m_analysis_wnd;
+    // The last meter record was drawn by the analysis pane: the analysis kind and chain were known.
+    bool m_analysis_known = false;
 };

@@ -120,17 +120,20 @@ tcTimeDateSetDlg::tcTimeDateSetDlg(QWidget* parent, const tsTimeDateValues& valu
     m_server_edit->setInputMask(QStringLiteral("009.009.009.009; "));
     m_clock->setDateRange(FIRST_DATE, LAST_DATE);
     m_clock->setDisplayFormat(display_format(m_values.hour24));
-    m_clock->setDateTime(QDateTime(m_values.date, m_values.time));
+    // Without a reported clock the edit starts from this PC's time, which it follows anyway.
+    m_clock->setDateTime(m_values.date.isValid() ? QDateTime(m_values.date, m_values.time) : m_context.now());
     keep_typed_date_time(m_clock);
-    m_server_edit->setText(ipv4_text(m_values.server));
-    m_tz_edit->setText(tz_offset_text(m_values.tz_offset));
+    // What the processor did not report is not shown as if it had: empty fields, to be filled.
+    m_server_edit->setText(m_values.reported ? ipv4_text(m_values.server) : QString());
+    m_tz_edit->setText(m_values.reported ? tz_offset_text(m_values.tz_offset) : QString());
     // As the edits hold them: the server's mask pads the text with blanks.
     m_shown_offset = m_tz_edit->text();
     m_shown_server = m_server_edit->text();
     m_hour24_box->setChecked(m_values.hour24);
     m_pc_time_box->setChecked(true);
     m_clock->setEnabled(false);
-    (m_values.sntp ? m_sntp : m_manual)->setChecked(true);
+    m_mode_open = !m_values.reported;
+    if (!m_mode_open) (m_values.sntp ? m_sntp : m_manual)->setChecked(true);
     show_mode_controls();
 
     connect(m_manual, &QRadioButton::clicked, this, &tcTimeDateSetDlg::on_radioManual_clicked);
@@ -144,23 +147,28 @@ tcTimeDateSetDlg::tcTimeDateSetDlg(QWidget* parent, const tsTimeDateValues& valu
 }
 
 void tcTimeDateSetDlg::show_mode_controls() {
-    const bool sntp = m_values.sntp;
+    const bool sntp = !m_mode_open && m_values.sntp;
+    // Server and offset go with the time in both modes: when they are not the processor's own, the user
+    // sees them whatever the mode.
+    const bool server_shown = sntp || !m_values.reported;
     m_hour24_box->setVisible(!sntp);
     m_pc_time_box->setVisible(!sntp);
     m_clock->setVisible(!sntp);
-    m_tz_label->setVisible(sntp);
-    m_tz_edit->setVisible(sntp);
-    m_server_label->setVisible(sntp);
-    m_server_edit->setVisible(sntp);
+    m_tz_label->setVisible(server_shown);
+    m_tz_edit->setVisible(server_shown);
+    m_server_label->setVisible(server_shown);
+    m_server_edit->setVisible(server_shown);
 }
 
 void tcTimeDateSetDlg::on_radioSNTP_clicked() {
     m_values.sntp = true;
+    m_mode_open = false;
     show_mode_controls();
 }
 
 void tcTimeDateSetDlg::on_radioManual_clicked() {
     m_values.sntp = false;
+    m_mode_open = false;
     show_mode_controls();
 }
 
@@ -175,7 +183,7 @@ void tcTimeDateSetDlg::on_pctimeBox_stateChanged(int state) {
 }
 
 void tcTimeDateSetDlg::slot_timer() {
-    if (m_use_pc_time && !m_values.sntp) m_clock->setDateTime(m_context.now());
+    if (m_use_pc_time && (m_mode_open || !m_values.sntp)) m_clock->setDateTime(m_context.now());
 }
 
 void tcTimeDateSetDlg::refuse(const QString& text, QWidget* field) {
@@ -184,16 +192,55 @@ void tcTimeDateSetDlg::refuse(const QString& text, QWidget* field) {
     if (field->isVisible()) field->setFocus();
 }
 
+bool tcTimeDateSetDlg::mode_chosen() {
+    if (!m_mode_open) return true;
+    refuse(QStringLiteral("The KR770HD has not reported how its clock is set. Choose Manual or SNTP."),
+           m_manual);
+    return false;
+}
+
+void tcTimeDateSetDlg::stop_trusting_reported() {
+    m_values.reported = false;
+    // From here on a field's text is the value, as the user now sees it.
+    m_shown_offset.clear();
+    m_shown_server.clear();
+    show_mode_controls();
+}
+
 void tcTimeDateSetDlg::accept() {
     if (refuse_incomplete_date_time({m_clock}, this, m_context.boxes)) return;
+    if (!mode_chosen()) return;
+    if (m_context.online && !m_context.online()) {
+        tell_online_required(m_context.boxes, this, QStringLiteral("Set Time"));
+        return;
+    }
+    if (m_values.reported && m_context.reported_current && !m_context.reported_current()) {
+        stop_trusting_reported();
+        refuse(QStringLiteral("The link to the KR770HD was lost or made anew while this dialog was open. "
+                              "Check the SNTP server and time zone offset shown, then press OK."),
+               m_tz_edit);
+        return;
+    }
     int32_t offset = m_values.tz_offset;
-    // Both fields belong to SNTP mode and are hidden in manual mode.
-    if (!field_value(*m_tz_edit, m_shown_offset, m_values.sntp, &tz_offset_from_text, offset)) {
+    // Both fields belong to SNTP mode and are hidden in manual mode, unless they are not the processor's.
+    const bool server_shown = m_values.sntp || !m_values.reported;
+    if (!m_values.reported) {
+        const bool offset_missing = m_tz_edit->text().trimmed().isEmpty();
+        const bool server_missing =
+            QString(m_server_edit->text()).remove(QLatin1Char('.')).trimmed().isEmpty();
+        if (offset_missing || server_missing) {
+            refuse(QStringLiteral("The KR770HD has not reported its SNTP server and time zone offset. Enter "
+                                  "both: they are sent with the time."),
+                   offset_missing ? static_cast<QWidget*>(m_tz_edit) : m_server_edit);
+            return;
+        }
+    }
+    if (!field_value(*m_tz_edit, m_shown_offset, server_shown, &tz_offset_from_text, offset)) {
         refuse(QStringLiteral("The time zone offset must be a number of hours from -24 to 24."), m_tz_edit);
         return;
     }
     tsIpv4Octets server = m_values.server;
-    if (!field_value(*m_server_edit, m_shown_server, m_values.sntp, &ipv4_octets_from_text, server)) {
+    if (!field_value(*m_server_edit, m_shown_server, server_shown, &ipv4_octets_from_text, server)) {
         refuse(QStringLiteral("The SNTP server IP address must be four numbers from 0 to 255, "
                               "such as 192.168.1.10."),
                m_server_edit);

@@ -28,6 +28,10 @@ struct tsTimeDateValues {
     bool sntp = false;    // the processor follows the SNTP server
     tsIpv4Octets server{};
     int32_t tz_offset = 0;  // seconds
+    // The SNTP switch, server and offset are what the processor reported on this link. When they are not,
+    // the dialog selects no mode and shows the server and offset empty in both modes: the user chooses and
+    // enters them, and nothing else is sent for them.
+    bool reported = true;
 };
 
 struct tsTimeDateContext {
@@ -35,9 +39,16 @@ struct tsTimeDateContext {
     std::function<QDateTime()> now;
     // Who shows the refusals; null: the toolkit's own message boxes.
     tcMessageBoxRunner* boxes = nullptr;
-    // Sends the accepted values to the processor; false when they could not go (the link is gone), and
-    // the dialog then says so and stays open with what the user entered. Empty: nothing is sent.
+    // Whether the processor can take the clock now (on line); asked on OK before anything is sent: false
+    // shows the on-line notice and keeps the dialog open with what the user entered. Empty: it always can.
+    std::function<bool()> online;
+    // Sends the accepted values to the processor; false when they could not go (the link went meanwhile),
+    // and the dialog then says so and stays open as above. Empty: nothing is sent.
     std::function<bool(const tsTimeDateValues&)> send;
+    // Asked on OK when the values were reported: whether they still belong to the link of now. When the
+    // link was made anew since the dialog opened they do not, and are sent only once the user has seen them
+    // (the server and offset then shown in both modes). Empty: they always do.
+    std::function<bool()> reported_current;
 };
 
 class tcTimeDateSetDlg : public QDialog {
@@ -63,16 +74,25 @@ class tcTimeDateSetDlg : public QDialog {
     // fields the mode shows are checked: in SNTP mode an offset that is no number of hours within +-24 h, or
     // a server that is no IPv4 address, is refused in an "Error" box with the dialog left open, whether typed
     // or as given. In manual mode both are hidden and never refuse anything: a text typed there before the
-    // switch is sent when it converts, and the given value otherwise. Values that could not be sent keep
-    // the dialog open.
+    // switch is sent when it converts, and the given value otherwise. Values the processor did not report
+    // are never sent as if it had: with none reported a mode must be chosen and the server and offset
+    // entered (both shown in either mode), and reported values that no longer belong to the link of now are
+    // shown and must be confirmed by a second OK. Values that could not be sent keep the dialog open.
     void accept() override;
 
   private:
     void show_mode_controls();
     void refuse(const QString& text, QWidget* field);
+    // The mode is chosen, or the user is told to choose one.
+    bool mode_chosen();
+    // The server and offset the dialog holds are no longer the processor's word: from now on they are
+    // shown in both modes, and only what the fields show is sent.
+    void stop_trusting_reported();
 
     tsTimeDateValues m_values;
     tsTimeDateContext m_context;
+    // No mode selected yet: the processor did not report one and the user has not chosen.
+    bool m_mode_open = false;
     bool m_use_pc_time = true;
     QTimer* m_timer;
     QRadioButton* m_manual;

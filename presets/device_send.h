@@ -2,8 +2,10 @@
 // user is told that the processor could not be reached and nothing was sent.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 #include "presets/preset_context.h"
 
@@ -14,6 +16,25 @@ class tcApIface;
 // opened no longer holds. True while the program is on line; otherwise the on-line notice titled with the
 // action's name, and false. For an action that sends and waits on its own and reports what did not arrive.
 bool online_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name);
+
+// What an action needs of the processor's state has been read on this link: true; otherwise the notice
+// naming the first thing missing, titled with the action's name, and false. Asked before the action shows,
+// compares, stores or sends anything that rests on that state.
+bool state_read_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name,
+                        std::initializer_list<tcReadKind> kinds);
+// Each processor slot's summary has been read on this link (its lock, whether it is used, its name).
+bool slots_read_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name,
+                        const QList<int>& slot_numbers);
+// The device-wide setting Follow I/O, which decides what a take brings along, has been read.
+bool follow_read_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name);
+
+// Which reading of the processor's state an action starts from (tcReadState::epoch; 0 without a record).
+uint32_t reading_of(const tsPresetContext& context);
+// What the action took from the processor before a question or dialog still belongs to the link of now:
+// true; otherwise (the link was lost or made anew meanwhile) the user is told that nothing was done, and
+// false.
+bool same_reading_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name,
+                          uint32_t reading);
 
 // Hands the protocol object of the moment to send while the program is on line; send answers false as soon
 // as a message could not go, and sends nothing after it. Off line, without a protocol object or when send

@@ -24,9 +24,15 @@ int apply_to_live_preset(tcLiveSettings* live, const tcSettings* settings, uint3
 void save_device_preset(const tsPresetContext& context, uint8_t slot, const tcString& name) {
     tcLiveSettings* live = context.live_settings;
     SETTINGS* settings = live ? live->current_settings() : nullptr;
-    if (!online_or_tell(context, context.box_parent, QString::fromLatin1(PRESET_SAVE_ACTION))) return;
+    const QString action = QString::fromLatin1(PRESET_SAVE_ACTION);
+    if (!online_or_tell(context, context.box_parent, action)) return;
     // A slot the processor does not have would still reach the wire in the value and name messages.
     if (slot >= PSET_TABLE_SIZE || !settings || !context.table) return;
+    // What is saved is the live preset as the processor told it (its values, and its record with the map
+    // version), and the lock test needs the slot's summary: none of it may be a default or another link's.
+    if (!state_read_or_tell(context, context.box_parent, action, {READ_LIVE_VALUES, READ_LIVE_RECORD}) ||
+        !slots_read_or_tell(context, context.box_parent, action, {slot}))
+        return;
 
     PSET_SUM current;
     context.table->get(slot, current);

@@ -24,7 +24,9 @@ int apply_to_live_preset(tcLiveSettings* live, const tcSettings* settings, uint3
 
 // Saves the live preset into processor slot 0-79 under the name (cut at 40 characters). Off line (the
 // link may have gone while the save dialog was open) the on-line notice titled "Preset Save" is shown and
-// nothing is stored or sent; for a slot above 79 nothing happens. An occupied slot with a non-zero lock byte
+// nothing is stored or sent; for a slot above 79 nothing happens. While the live preset's values or record,
+// or the slot's summary, have not been read on this link, the notice naming what is missing is shown and
+// nothing is stored or sent. An occupied slot with a non-zero lock byte
 // is refused with a warning box. Otherwise the table shows the new preset at once (the summary change is
 // announced) and the context's pusher sends the values (PSET_MSG), the name (PSET_RENAME_MSG), the new record
 // (PSET_SUM_MSG) and the live slot's new record (SETTINGS_INFO_MSG) in that order, then waits, serving

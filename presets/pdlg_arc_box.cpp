@@ -32,6 +32,13 @@ QString latin1(const tcString& text) { return QString::fromLatin1(text.text(), t
 
 bool valid_slot(int slot) { return slot >= 0 && slot < PSET_TABLE_SIZE; }
 
+template <typename Rows>
+QList<int> slots_of(const Rows& rows) {
+    QList<int> slot_numbers;
+    for (const auto& row : rows) slot_numbers << row.slot;
+    return slot_numbers;
+}
+
 }  // namespace
 
 tcPDlgArcBox::tcPDlgArcBox(const tsPresetContext& context, QWidget* parent, bool online)
@@ -167,6 +174,12 @@ void tcPDlgArcBox::paste_presets(const PSET_GRAB_LIST& list) {
 void tcPDlgArcBox::paste_presets_at(const PSET_GRAB_LIST& list, int first) {
     if (!valid_slot(first) || list.count() == 0) return;
     const int count = std::min(list.count(), PSET_TABLE_SIZE - first);
+    // The lock test and the replace question stand on what each slot holds.
+    const QString action = QStringLiteral("Preset Paste");
+    QList<int> targets;
+    for (int i = 0; i < count; ++i) targets << first + i;
+    if (!slots_read_or_tell(m_context, this, action, targets)) return;
+    const uint32_t reading = reading_of(m_context);
     int replaced = 0;
     for (int i = 0; i < count; ++i) {
         const int slot = first + i;
@@ -189,6 +202,10 @@ void tcPDlgArcBox::paste_presets_at(const PSET_GRAB_LIST& list, int first) {
                           .arg(replaced),
                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) return;
+        // The locks and the presets the question was about are those of the link before it.
+        if (!online_or_tell(m_context, this, action) ||
+            !same_reading_or_tell(m_context, this, action, reading))
+            return;
     }
     // A preset's lock travels with it only where locks are the technician's to set.
     const bool keep_lock = factory_tech_mode(m_context.main_ini);
@@ -215,6 +232,10 @@ void tcPDlgArcBox::paste_presets_at(const PSET_GRAB_LIST& list, int first) {
 void tcPDlgArcBox::slot_save() {
     const QList<tsRow> rows = selected_rows();
     if (rows.size() != 1) return;
+    const QString action = QString::fromLatin1(PRESET_SAVE_ACTION);
+    if (!state_read_or_tell(m_context, this, action, {READ_LIVE_VALUES, READ_LIVE_RECORD}) ||
+        !slots_read_or_tell(m_context, this, action, {rows.front().slot}))
+        return;
     tcPresetSaveDlg dialog(m_context, PSET_SAVE_TO_DEVICE, rows.front().slot + 1, this);
     if (dialog_runner_or_system(m_context.dialogs).exec(&dialog) != QDialog::Accepted) return;
     save_device_preset(m_context, static_cast<uint8_t>(dialog.slot() - 1), dialog.name());
@@ -232,6 +253,9 @@ void tcPDlgArcBox::slot_paste() { paste_clipboard(); }
 void tcPDlgArcBox::slot_delete() {
     const QList<tsRow> rows = selected_rows();
     if (rows.isEmpty()) return;
+    const QString action = QStringLiteral("Preset Delete");
+    if (!slots_read_or_tell(m_context, this, action, slots_of(rows))) return;
+    const uint32_t reading = reading_of(m_context);
     for (const tsRow& row : rows) {
         if (occupied(row.slot) && lock_of(row.slot) != PSET_UNLOCKED) {
             refuse(QStringLiteral("Preset Delete"),
@@ -245,6 +269,8 @@ void tcPDlgArcBox::slot_delete() {
                   QStringLiteral("Are you sure you want to delete the selected presets?"),
                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes) return;
+    if (!online_or_tell(m_context, this, action) || !same_reading_or_tell(m_context, this, action, reading))
+        return;
     if (owner()) owner()->set_refill_suppressed(true);
     send_or_tell(m_context, this, QStringLiteral("Preset Delete"), [&](tcApIface& iface) {
         for (const tsRow& row : rows)
@@ -257,11 +283,19 @@ void tcPDlgArcBox::slot_delete() {
 
 void tcPDlgArcBox::slot_rename() {
     const QList<tsRow> rows = selected_rows();
+    // The name offered is the one the processor holds; a slot not read has none to offer.
+    const QString action = QStringLiteral("Preset Rename");
+    if (!slots_read_or_tell(m_context, this, action, slots_of(rows))) return;
+    const uint32_t reading = reading_of(m_context);
     for (const tsRow& row : rows) {
         CPresetRenameDlg dialog(m_context, RENAME_PRESET, this);
         dialog.set_name(row.name);
         if (dialog_runner_or_system(m_context.dialogs).exec(&dialog) != QDialog::Accepted) continue;
         if (dialog.name().isEmpty()) continue;
+        // The slot's preset is the one of the link the rename began on; no later name goes either.
+        if (!online_or_tell(m_context, this, action) ||
+            !same_reading_or_tell(m_context, this, action, reading))
+            break;
         // The message carries the whole 40-byte name field.
         char field[PSET_NAME_SIZE];
         pset_set_name_q(field, dialog.name());
@@ -280,7 +314,10 @@ bool tcPDlgArcBox::send_lock(uint8_t slot, uint8_t lock, const QString& title) {
 }
 
 void tcPDlgArcBox::slot_lock() {
-    for (const tsRow& row : selected_rows()) {
+    const QList<tsRow> rows = selected_rows();
+    // The factory lock that refuses a slot is read with the slot.
+    if (!slots_read_or_tell(m_context, this, QStringLiteral("Preset Lock"), slots_of(rows))) return;
+    for (const tsRow& row : rows) {
         if (lock_of(row.slot) == PSET_FACTORY_LOCKED) {
             refuse(QStringLiteral("Preset Lock Error"),
                    QStringLiteral("Preset %1 \"%2\" is factory locked.")
@@ -294,13 +331,17 @@ void tcPDlgArcBox::slot_lock() {
 
 void tcPDlgArcBox::slot_factory_lock() {
     if (!factory_tech_mode(m_context.main_ini)) return;
-    for (const tsRow& row : selected_rows())
+    const QList<tsRow> rows = selected_rows();
+    if (!slots_read_or_tell(m_context, this, QStringLiteral("Preset Factory Lock"), slots_of(rows))) return;
+    for (const tsRow& row : rows)
         if (!send_lock(row.slot, PSET_FACTORY_LOCKED, QStringLiteral("Preset Factory Lock"))) return;
 }
 
 void tcPDlgArcBox::slot_unlock() {
     const bool tech = factory_tech_mode(m_context.main_ini);
-    for (const tsRow& row : selected_rows()) {
+    const QList<tsRow> rows = selected_rows();
+    if (!slots_read_or_tell(m_context, this, QStringLiteral("Preset Un-Lock"), slots_of(rows))) return;
+    for (const tsRow& row : rows) {
         if (tech || lock_of(row.slot) != PSET_FACTORY_LOCKED) {
             if (!send_lock(row.slot, PSET_UNLOCKED, QStringLiteral("Preset Un-Lock"))) return;
         } else {
@@ -329,7 +370,8 @@ void tcPDlgArcBox::for_each_grabbed(const std::function<void(const tsRow& row)>&
 void tcPDlgArcBox::slot_print() {
     tsSettingsReportSources sources;
     sources.main_ini = m_context.main_ini;
-    sources.globals = m_context.globals;
+    // The device-wide settings are the processor's: printed only once read from it on this link.
+    sources.globals = m_context.is_read(READ_GLOBALS) ? m_context.globals : nullptr;
     sources.runner = m_context.printers;
     for_each_grabbed([&](const tsRow& row) {
         const QByteArray title = (row.name + QStringLiteral(".kr770x")).toLatin1();
@@ -346,7 +388,14 @@ void tcPDlgArcBox::slot_view() {
 }
 
 void tcPDlgArcBox::slot_diff() {
-    for_each_grabbed([this](const tsRow& row) {
+    // "Current" is the live preset as the processor told it.
+    const QString action = QStringLiteral("Preset Difference");
+    if (!state_read_or_tell(m_context, this, action, {READ_LIVE_VALUES})) return;
+    const uint32_t reading = reading_of(m_context);
+    bool told = false;
+    for_each_grabbed([&](const tsRow& row) {
+        // Each fetch waits for the processor: "Current" must still be the live preset of that link.
+        if (told || (told = !same_reading_or_tell(m_context, this, action, reading))) return;
         PSET_DIFF_SIDE b;
         b.settings = &m_context.grabber->settings();
         b.summary = m_context.table->record(row.slot);

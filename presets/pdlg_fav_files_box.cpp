@@ -12,6 +12,7 @@
 #include "core/files/preset_file.h"
 #include "core/files/settings_print.h"
 #include "core/model/globals.h"
+#include "presets/device_send.h"
 #include "presets/pdlg_fav_folders_box.h"
 #include "presets/preset_rename_dlg.h"
 #include "presets/preset_take.h"
@@ -283,7 +284,8 @@ void tcPDlgFavFilesBox::for_each_loaded(
 void tcPDlgFavFilesBox::slot_print() {
     tsSettingsReportSources sources;
     sources.main_ini = m_context.main_ini;
-    sources.globals = m_context.globals;
+    // The device-wide settings are the processor's: printed only once read from it on this link.
+    sources.globals = m_context.is_read(READ_GLOBALS) ? m_context.globals : nullptr;
     sources.runner = m_context.printers;
     for_each_loaded([&](const tsFile& file, PSET_SUM&, SETTINGS& settings) {
         QString title = file.path;
@@ -300,7 +302,14 @@ void tcPDlgFavFilesBox::slot_view() {
 }
 
 void tcPDlgFavFilesBox::slot_diff() {
-    for_each_loaded([this](const tsFile&, PSET_SUM& summary, SETTINGS& settings) {
+    // "Current" is the live preset as the processor told it.
+    const QString action = QStringLiteral("Preset Difference");
+    if (!state_read_or_tell(m_context, this, action, {READ_LIVE_VALUES})) return;
+    const uint32_t reading = reading_of(m_context);
+    bool told = false;
+    for_each_loaded([&](const tsFile&, PSET_SUM& summary, SETTINGS& settings) {
+        // Each comparison is a modal dialog: "Current" must still be the live preset of the link it began on.
+        if (told || (told = !same_reading_or_tell(m_context, this, action, reading))) return;
         PSET_DIFF_SIDE b;
         b.settings = &settings;
         b.summary = summary;

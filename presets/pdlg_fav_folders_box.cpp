@@ -8,6 +8,7 @@
 
 #include "core/model/globals.h"
 #include "core/model/live_settings.h"
+#include "presets/device_send.h"
 #include "presets/favorite_preset_write.h"
 #include "presets/preset_package.h"
 #include "presets/preset_rename_dlg.h"
@@ -199,10 +200,14 @@ void tcPDlgFavFoldersBox::slot_save() {
     const QString locator = item_locator(item);
     QDir folder;
     if (ptree_is_package_folder(item) || !checked_folder(item, title, folder)) return;
+    // The file holds the live preset as the processor told it, with its record.
+    if (!state_read_or_tell(m_context, this, title, {READ_LIVE_VALUES, READ_LIVE_RECORD})) return;
+    const uint32_t reading = reading_of(m_context);
     tcPresetSaveDlg dialog(m_context, PSET_SAVE_TO_FAVORITES, 1, this);
     tcLiveSettings* live = m_context.live_settings;
+    // The live preset must still be the one of the link the dialog opened on.
     if (dialog_runner_or_system(m_context.dialogs).exec(&dialog) == QDialog::Accepted && live &&
-        live->current_settings()) {
+        live->current_settings() && same_reading_or_tell(m_context, this, title, reading)) {
         PSET_SUM summary;
         summary.init();
         live->get_info(live->current_slot(), summary);

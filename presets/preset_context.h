@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/link/read_state.h"
+
 class PSET_SUM_TABLE;
 class QObject;
 class QWidget;
@@ -38,6 +40,9 @@ struct tsPresetContext {
     // factory view lists them.
     tcGlobals* globals = nullptr;
     PSET_SUM_TABLE* table = nullptr;
+    // What has been read from the processor on this link: the preset table slot by slot, the live preset
+    // and the device-wide settings are shown, compared, stored or sent only once read. Null: nothing is.
+    const tcReadState* read_state = nullptr;
     // Who shows message boxes; null: the toolkit's own.
     tcMessageBoxRunner* boxes = nullptr;
     // The parent of those boxes; may be null.
@@ -72,4 +77,9 @@ struct tsPresetContext {
 
     tcApIface* current_iface() const { return iface ? iface() : nullptr; }
     bool is_online() const { return online && online(); }
+    bool is_read(tcReadKind kind) const { return read_state && read_state->is_read(kind); }
+    // One device-wide setting, one live value or one preset slot.
+    bool is_read(tcReadKind kind, uint16_t item) const {
+        return read_state && read_state->is_read(kind, item);
+    }
 };

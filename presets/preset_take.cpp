@@ -15,6 +15,7 @@
 #include "ui/message_box_runner.h"
 
 const char* const TAKE_ERROR_FORMAT = "Error taking preset:\n%s";
+const char* const PRESET_TAKE_ACTION = "Preset Take";
 
 namespace {
 
@@ -54,6 +55,13 @@ int load_preset_file(const tsPresetContext& context, const QString& path, PSET_S
 }
 
 int take_preset_file(const tsPresetContext& context, const QString& path, QWidget* parent) {
+    // Only the values that differ from the live preset go out, and the file's record then names the live
+    // preset: both need the live values as the processor told them. Whether the live inputs and outputs
+    // change with it is the processor's Follow I/O setting.
+    const QString action = QString::fromLatin1(PRESET_TAKE_ACTION);
+    if (!state_read_or_tell(context, parent, action, {READ_LIVE_VALUES}) ||
+        !follow_read_or_tell(context, parent, action))
+        return -1;
     PSET_SUM summary;
     SETTINGS settings;
     settings.init();
@@ -63,9 +71,26 @@ int take_preset_file(const tsPresetContext& context, const QString& path, QWidge
     return 0;
 }
 
-void take_device_preset(const tsPresetContext& context, uint8_t slot, QWidget* parent) {
+void take_device_preset(const tsPresetContext& context, uint8_t slot, QWidget* parent,
+                        const QByteArray& shown_identity) {
     if (slot >= PSET_TABLE_SIZE) return;
-    send_or_tell(context, parent, QStringLiteral("Preset Take"), [&](tcApIface& iface) {
+    const QString action = QString::fromLatin1(PRESET_TAKE_ACTION);
+    if (!online_or_tell(context, parent, action) || !slots_read_or_tell(context, parent, action, {slot}))
+        return;
+    const PSET_SUM record = context.table ? context.table->record(slot) : PSET_SUM();
+    if (!shown_identity.isEmpty() && shown_identity != ptree_preset_identity(record)) {
+        message_box_runner_or_system(context.boxes)
+            .show(
+                parent, QMessageBox::Information, action,
+                QStringLiteral("The preset list shown is out of date: preset %1 of the KR770HD is no longer "
+                               "the one it showed. Nothing was taken; choose again from the list as it is "
+                               "now.")
+                    .arg(slot + 1),
+                QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
+    if (!follow_read_or_tell(context, parent, action)) return;
+    send_or_tell(context, parent, action, [&](tcApIface& iface) {
         return iface.tx_pset_take(current_live_slot(context), slot, take_mode(context)) >= 0;
     });
 }
@@ -76,7 +101,8 @@ void take_tree_item(const tsPresetContext& context, const QTreeWidgetItem* item,
     if (is_file_kind(kind)) {
         take_preset_file(context, ptree_item_path(item), parent);
     } else if ((kind & PTREE_DEVICE_PRESET) != 0) {
-        take_device_preset(context, static_cast<uint8_t>(kind & 0xFF), parent);
+        take_device_preset(context, static_cast<uint8_t>(kind & 0xFF), parent,
+                           item->data(0, PTREE_ROLE_IDENTITY).toByteArray());
     }
 }
 

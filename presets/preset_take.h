@@ -2,6 +2,7 @@
 // offer them; and the tree of everything that can be taken.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -37,7 +38,9 @@ int load_preset_file(const tsPresetContext& context, const QString& path, PSET_S
                      tcSettings& settings, QWidget* parent);
 
 // Loads the preset file and applies it to the live preset (copy flags take_mode: each changed value goes
-// to the processor through the change road); then its summary becomes the live record. A file that does
+// to the processor through the change road); then its summary becomes the live record. While the live
+// preset's values or the Follow I/O setting have not been read on this link nothing is loaded or applied:
+// the notice says so. A file that does
 // not load is reported with the take error box and nothing is applied; without live slots nothing happens,
 // silently. 0 taken, -1 not.
 int take_preset_file(const tsPresetContext& context, const QString& path, QWidget* parent);
@@ -45,8 +48,12 @@ int take_preset_file(const tsPresetContext& context, const QString& path, QWidge
 // Asks the processor to take its preset (slot 0-79) into the current live slot: PSET_TAKE_MSG with
 // take_mode. Nothing for a slot above 79. The views that offer processor presets were filled while on line
 // and may still show them after the link went: off line, without a protocol object or when the message
-// cannot be sent, the on-line notice titled "Preset Take" is shown over the parent instead.
-void take_device_preset(const tsPresetContext& context, uint8_t slot, QWidget* parent);
+// cannot be sent, the on-line notice titled "Preset Take" is shown over the parent instead. Nothing is sent
+// either while the slot or the Follow I/O setting has not been read on this link (the notice names it), or
+// when shown_identity (what a tree item showed, ptree_preset_identity) is given and the slot now holds
+// another preset: a list kept from before, or from another processor, never puts a different preset on air.
+void take_device_preset(const tsPresetContext& context, uint8_t slot, QWidget* parent,
+                        const QByteArray& shown_identity = QByteArray());
 
 // A chosen item of a preset tree (PTREE_ROLE_FLAGS): a favourite file, in a package or not, or a processor
 // preset is taken; folders, the processor root and no item take nothing.

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QTreeWidget>
 
+#include "presets/preset_announcements.h"
 #include "presets/preset_take.h"
 #include "ui/dialog_form.h"
 
@@ -32,7 +33,14 @@ tcPresetTakeDlg::tcPresetTakeDlg(const tsPresetContext& context, bool online, co
     m_tree->setColumnCount(1);
     m_tree->setHeaderLabels({QStringLiteral("Presets")});
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &tcPresetTakeDlg::slot_tree_double_clicked);
+    follow_announcement(m_context.announcer, SIGNAL(sig_summary_changed()), this, SLOT(slot_ptree_change()));
+    follow_announcement(m_context.announcer, SIGNAL(sig_ptree_change()), this, SLOT(slot_ptree_change()));
 
+    build_take_tree(m_context, m_tree, m_online);
+}
+
+void tcPresetTakeDlg::slot_ptree_change() {
+    m_online = m_context.is_online();
     build_take_tree(m_context, m_tree, m_online);
 }
 

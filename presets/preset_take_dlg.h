@@ -10,11 +10,14 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The tree is built once, when the window is made, and does not follow later changes.
+// The tree follows every change of the processor's preset table and of the favourites, as the Presets
+// page's tree does: a window left open across a lost link or a device switch never offers what another
+// link or another processor held.
 class tcPresetTakeDlg : public QDialog {
     Q_OBJECT
   public:
-    // online: the main window's link state is on line; the processor presets are shown only then.
+    // online: the main window's link state is on line; the processor presets are shown only then (at every
+    // rebuild, while the context says the program is on line).
     tcPresetTakeDlg(const tsPresetContext& context, bool online, const QString& device_name,
                     QWidget* parent = nullptr);
 
@@ -24,6 +27,8 @@ class tcPresetTakeDlg : public QDialog {
 
   public slots:
     void slot_tree_double_clicked(QTreeWidgetItem* item, int column);
+    // Builds the tree anew.
+    void slot_ptree_change();
 
   private:
     tsPresetContext m_context;

@@ -15,6 +15,14 @@
 #include "ui/tree_icons.h"
 
 const char* const PTREE_DEVICE_ROOT_TEXT = "KR770HD";
+const char* const PTREE_DEVICE_UNREAD_TEXT = "(not read yet)";
+
+QByteArray ptree_preset_identity(const PSET_SUM& record) {
+    QByteArray id(record.name, PSET_NAME_SIZE);
+    const uint32_t numbers[] = {record.used, record.crc_other, record.crc_follow_io, record.crc_secret};
+    id.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    return id;
+}
 
 namespace {
 
@@ -190,16 +198,29 @@ QTreeWidgetItem* build_device_preset_tree(const tsPresetContext& context,
     if (!context.table) return root;
     PSET_SUM records[PSET_TABLE_SIZE];
     context.table->snapshot(records);
+    bool all_read = true;
     for (int slot = 0; slot < PSET_TABLE_SIZE; ++slot) {
         const PSET_SUM& record = records[slot];
+        // A slot not read shows nothing of another link's or a default as the processor's.
+        if (!context.is_read(READ_PRESET_TABLE, static_cast<uint16_t>(slot))) {
+            all_read = false;
+            continue;
+        }
         if (record.used == 0) continue;
         if (record.lock == PSET_HIDDEN && !request.show_hidden) continue;
         QTreeWidgetItem* item = new_item(request.tree, root);
         const tcString name = record.name_text();
         item->setText(0, QString::fromLatin1(name.text(), name.length()));
         item->setData(0, PTREE_ROLE_FLAGS, PTREE_DEVICE_PRESET + slot);
+        item->setData(0, PTREE_ROLE_IDENTITY, ptree_preset_identity(record));
         item->setFlags(ITEM_FLAGS);
         set_icon(context, item, teTreeIcon::DOC);
+    }
+    if (!all_read) {
+        QTreeWidgetItem* item = new_item(request.tree, root);
+        item->setText(0, QString::fromLatin1(PTREE_DEVICE_UNREAD_TEXT));
+        item->setData(0, PTREE_ROLE_FLAGS, PTREE_DEVICE_ROOT);
+        item->setFlags(Qt::ItemIsEnabled);
     }
     return root;
 }

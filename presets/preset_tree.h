@@ -14,6 +14,9 @@ class QTreeWidgetItem;
 // Item data roles of column 0.
 constexpr int PTREE_ROLE_FLAGS = Qt::UserRole;     // int: the kind below
 constexpr int PTREE_ROLE_PATH = Qt::UserRole + 1;  // text: absolute path; not set on processor items
+// Processor presets only: which preset the item showed (ptree_preset_identity of its summary), so a take
+// can tell that the slot still holds it.
+constexpr int PTREE_ROLE_IDENTITY = Qt::UserRole + 2;
 
 // Kinds (role PTREE_ROLE_FLAGS). A processor preset is PTREE_DEVICE_PRESET + slot; the bits tell the
 // kinds apart: 0x2000 favourites, 0x0002 or 0x0008 a file, 0x0004 a package folder, 0x8000 processor.
@@ -70,6 +73,13 @@ bool ptree_folder_in_package(const tsPresetContext& context, const QDir& folder)
 void build_favorites_tree(const tsPresetContext& context, const FAV_TREE_REQUEST& request);
 void build_favorites_tree_at(const tsPresetContext& context, const QDir& folder, QTreeWidget* tree,
                              QTreeWidgetItem* parent, bool with_folders, bool with_files);
+// What tells one processor preset from another in a slot: its name, used byte and three checksums.
+QByteArray ptree_preset_identity(const PSET_SUM& record);
+
+// Text of the item under the processor root while the preset table has not been read on this link.
+extern const char* const PTREE_DEVICE_UNREAD_TEXT;  // "(not read yet)"
+
 // Adds the processor's occupied presets (not the hidden ones unless asked), under a root item "KR770HD"
-// (enabled, not selectable) when asked; returns that root, or none.
+// (enabled, not selectable) when asked; returns that root, or none. Only slots read on this link are
+// listed; while any is not, an item "(not read yet)" (enabled, takes nothing) follows them.
 QTreeWidgetItem* build_device_preset_tree(const tsPresetContext& context, const DEVICE_TREE_REQUEST& request);

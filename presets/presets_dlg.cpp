@@ -135,12 +135,21 @@ void CPresetsDlg::fill_processor_list() {
         const PSET_SUM& record = records[slot];
         auto* row = new QTreeWidgetItem();
         row->setText(0, QStringLiteral("%1").arg(slot + 1, 3, 10, QLatin1Char('0')));
+        row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        row->setData(0, PTREE_ROLE_FLAGS, slot);
+        // A slot the processor has not told of on this link shows that, not an empty slot.
+        if (!m_context.is_read(READ_PRESET_TABLE, static_cast<uint16_t>(slot))) {
+            row->setText(1, QString::fromLatin1(PTREE_DEVICE_UNREAD_TEXT));
+            if (m_context.icons) row->setIcon(0, m_context.icons->get(teTreeIcon::DOC));
+            for (int column = 0; column < 2; ++column)
+                row->setForeground(column, QColor::fromRgba(PDLG_ROW_UNREAD_RGB));
+            rows << row;
+            continue;
+        }
         if (record.used != 0) {
             const tcString name = record.name_text();
             row->setText(1, QString::fromLatin1(name.text(), name.length()));
         }
-        row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        row->setData(0, PTREE_ROLE_FLAGS, slot);
         // Read even for an empty slot.
         const tsLockLook look = lock_look(record.lock);
         if (m_context.icons) row->setIcon(0, m_context.icons->get(look.icon));

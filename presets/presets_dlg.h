@@ -25,6 +25,8 @@ constexpr unsigned PDLG_ROW_UNLOCKED_RGB = 0xFF000000;
 constexpr unsigned PDLG_ROW_LOCKED_RGB = 0xFF0000C0;
 constexpr unsigned PDLG_ROW_FACTORY_RGB = 0xFFC00000;
 constexpr unsigned PDLG_ROW_HIDDEN_RGB = 0xFF808000;
+// A slot not read from the processor on this link.
+constexpr unsigned PDLG_ROW_UNREAD_RGB = 0xFF808080;
 
 // Modal, for one run. The main window makes it with its preset context and online = its link state is on
 // line, connects sig_ptree_change(), runs it through its dialog runner and deletes it. Everything the

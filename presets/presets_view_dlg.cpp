@@ -134,7 +134,9 @@ CPresetsViewDlg::CPresetsViewDlg(const tsPresetContext& context, const tcSetting
     m_tree->setAlternatingRowColors(true);
     m_tree->setRootIsDecorated(false);
     m_tree->setColumnWidth(0, 110);
-    for (const QStringList& row : preset_view_rows(settings, summary, factory_view, context.globals))
+    // The device-wide settings are the processor's: listed only once read from it on this link.
+    const tcGlobals* globals = context.is_read(READ_GLOBALS) ? context.globals : nullptr;
+    for (const QStringList& row : preset_view_rows(settings, summary, factory_view, globals))
         new TreeWidgetItem(m_tree, row);
     if (factory_view) {
         // The ordinal keeps the built order until the user sorts by another column.

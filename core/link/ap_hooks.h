@@ -37,6 +37,13 @@ class tcApHooks {
     // The processor's report of its state after an accepted login is over: changes waiting to be sent can
     // go out now without that report undoing them.
     virtual void state_report_taken() {}
+    // Processor state of a kind (tcReadKind) was read and is in the model: for the device-wide settings
+    // and the live values the ids, for the preset summaries the slots; none for a kind read whole.
+    virtual void state_read(int kind, const uint16_t* items, int count) {
+        (void)kind;
+        (void)items;
+        (void)count;
+    }
     // A line for the developer's debug output; the program writes it to the toolkit's debug stream.
     virtual void debug_text(const char* text);
 };

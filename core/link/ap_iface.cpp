@@ -9,6 +9,7 @@
 
 #include "core/base/log_hooks.h"
 #include "core/link/meter_receiver.h"
+#include "core/link/read_state.h"
 #include "core/model/change_flags.h"
 #include "core/model/globals.h"
 #include "core/model/live_settings.h"
@@ -439,6 +440,7 @@ void tcApIface::rx_version(const uint8_t* frame, int length) {
     uint8_t record[VERSION_RECORD_SIZE];
     if (!m_context.hooks || !wire_read_version(frame, length, record)) return;
     m_context.hooks->store_version(record);
+    m_context.hooks->state_read(READ_VERSION, nullptr, 0);
 }
 
 void tcApIface::rx_globals(const uint8_t* frame, int length) {
@@ -453,7 +455,12 @@ void tcApIface::rx_globals(const uint8_t* frame, int length) {
         for (const VALUE_ITEM& item : msg.items)
             if (!pending || !pending->test(item.id)) value_item_apply(*m_context.globals, item, NOTIFY_GUI);
     }
+    // A value whose change still waits to be sent is known all the same: the user set it.
+    std::vector<uint16_t> ids;
+    for (const VALUE_ITEM& item : msg.items) ids.push_back(item.id);
     if (!msg.items.empty()) wipe(msg.items.data(), msg.items.size() * sizeof(VALUE_ITEM));
+    if (m_context.hooks && !ids.empty())
+        m_context.hooks->state_read(READ_GLOBALS, ids.data(), static_cast<int>(ids.size()));
 }
 
 void tcApIface::rx_settings(const uint8_t* frame, int length) {
@@ -463,11 +470,18 @@ void tcApIface::rx_settings(const uint8_t* frame, int length) {
     SETTINGS* settings = m_context.live_settings->settings(msg.slot);
     if (!settings) return;
     const SETTINGS_FLAGS* pending = m_context.send_flags ? m_context.send_flags->flags(msg.slot) : nullptr;
-    // Under the settings lock, as the change that sets a flag is made: no change slips between the test
-    // and the write.
-    tcMutexLocker hold(g_settings_lock);
-    for (const VALUE_ITEM& item : msg.items)
-        if (!pending || !pending->test(item.id)) value_item_apply(*settings, item, NOTIFY_GUI);
+    {
+        // Under the settings lock, as the change that sets a flag is made: no change slips between the
+        // test and the write.
+        tcMutexLocker hold(g_settings_lock);
+        for (const VALUE_ITEM& item : msg.items)
+            if (!pending || !pending->test(item.id)) value_item_apply(*settings, item, NOTIFY_GUI);
+    }
+    // Only the current live slot is the live preset the program shows and works on.
+    if (!m_context.hooks || msg.slot != m_context.live_settings->current_slot() || msg.items.empty()) return;
+    std::vector<uint16_t> ids;
+    for (const VALUE_ITEM& item : msg.items) ids.push_back(item.id);
+    m_context.hooks->state_read(READ_LIVE_VALUES, ids.data(), static_cast<int>(ids.size()));
 }
 
 void tcApIface::rx_settings_info(const uint8_t* frame, int length) {
@@ -476,6 +490,9 @@ void tcApIface::rx_settings_info(const uint8_t* frame, int length) {
     PSET_SUM record;
     if (!m_context.hooks || !wire_read_settings_info(frame, length, slot, record)) return;
     m_context.hooks->update_settings_info(slot, record);
+    if (m_context.live_settings && slot == m_context.live_settings->current_slot() &&
+        m_context.live_settings->settings(slot))
+        m_context.hooks->state_read(READ_LIVE_RECORD, nullptr, 0);
 }
 
 void tcApIface::rx_pset(const uint8_t* frame, int length) {
@@ -496,13 +513,19 @@ void tcApIface::rx_pset_sum(const uint8_t* frame, int length) {
     log_printf(m_context.log_context, LOG_LEVEL_INFO, "RX MSGID: %04X  pset sum\n", PSET_SUM_MSG);
     std::vector<tsWirePsetSumEntry> entries;
     if (!wire_read_pset_sums(frame, length, entries)) return;
+    std::vector<uint16_t> slot_numbers;
     for (const tsWirePsetSumEntry& entry : entries) {
         if (entry.preset >= WIRE_PRESET_COUNT) continue;
         if (m_context.preset_table) m_context.preset_table->store_received(entry.preset, entry.sum);
         if (m_context.pusher && m_context.pusher->waiting_preset() == entry.preset)
             m_context.pusher->set_done(entry.preset);
+        slot_numbers.push_back(entry.preset);
     }
-    if (m_context.hooks) m_context.hooks->summary_changed();
+    if (!m_context.hooks) return;
+    if (m_context.preset_table && !slot_numbers.empty())
+        m_context.hooks->state_read(READ_PRESET_TABLE, slot_numbers.data(),
+                                    static_cast<int>(slot_numbers.size()));
+    m_context.hooks->summary_changed();
 }
 
 void tcApIface::rx_pset_rename(const uint8_t* frame, int length) {
@@ -527,7 +550,13 @@ void tcApIface::rx_pset_delete(const uint8_t* frame, int length) {
     if (first >= WIRE_PRESET_COUNT || count == 0) return;
     if (count > WIRE_PRESET_COUNT - first) count = static_cast<uint16_t>(WIRE_PRESET_COUNT - first);
     m_context.preset_table->clear_range(first, count);
-    if (m_context.hooks) m_context.hooks->summary_changed();
+    if (!m_context.hooks) return;
+    // The processor says these slots are empty now: that is what they hold.
+    std::vector<uint16_t> slot_numbers;
+    for (uint16_t s = first; s < first + count; ++s) slot_numbers.push_back(s);
+    m_context.hooks->state_read(READ_PRESET_TABLE, slot_numbers.data(),
+                                static_cast<int>(slot_numbers.size()));
+    m_context.hooks->summary_changed();
 }
 
 void tcApIface::rx_pset_lock(const uint8_t* frame, int length) {
@@ -566,6 +595,7 @@ void tcApIface::rx_events(const uint8_t* frame, int length) {
     if (!m_context.hooks || !wire_read_events(frame, length, msg)) return;
     if (msg.page == 1 && msg.pages == 1 && msg.announced == 0) {
         m_context.hooks->clear_events();
+        m_context.hooks->state_read(READ_EVENTS, nullptr, 0);
         return;
     }
     for (int i = 0; i < msg.count; ++i) {
@@ -573,10 +603,13 @@ void tcApIface::rx_events(const uint8_t* frame, int length) {
         const bool signal_after = msg.page == msg.pages && i == msg.count - 1;
         m_context.hooks->add_event(msg.records + i * EVENT_RECORD_SIZE, clear_first, signal_after);
     }
+    // The schedule is read once its last page has come.
+    if (msg.page == msg.pages) m_context.hooks->state_read(READ_EVENTS, nullptr, 0);
 }
 
 void tcApIface::rx_macaddr(const uint8_t* frame, int length) {
     uint8_t mac[MACADDR_SIZE];
     if (!m_context.hooks || !wire_read_macaddr(frame, length, mac)) return;
     m_context.hooks->store_macaddr(mac);
+    m_context.hooks->state_read(READ_MAC, nullptr, 0);
 }

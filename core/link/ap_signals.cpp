@@ -36,3 +36,9 @@ void tcApSignals::forward_download_reply(uint16_t block, uint16_t blocks, uint16
 void tcApSignals::summary_changed() { emit sig_summary_changed(); }
 
 void tcApSignals::state_report_taken() { emit sig_state_report_taken(); }
+
+void tcApSignals::state_read(int kind, const uint16_t* items, int count) {
+    QByteArray bytes(count > 0 ? count * 2 : 0, '\0');
+    for (int i = 0; i < count; ++i) frame_put_u16(reinterpret_cast<uint8_t*>(bytes.data()) + i * 2, items[i]);
+    emit sig_state_read(kind, bytes);
+}

@@ -29,6 +29,7 @@ class tcApSignals : public QObject, public tcApHooks {
     void forward_download_reply(uint16_t block, uint16_t blocks, uint16_t kind, const char* text) override;
     void summary_changed() override;
     void state_report_taken() override;
+    void state_read(int kind, const uint16_t* items, int count) override;
 
   signals:
     void sig_connect_accepted();
@@ -41,4 +42,8 @@ class tcApSignals : public QObject, public tcApHooks {
     void sig_download_reply(int block, int blocks, int kind, QByteArray text);
     void sig_summary_changed();
     void sig_state_report_taken();
+    // tcReadKind and its items as little-endian 16-bit numbers.
+    void sig_state_read(int kind, QByteArray items);
+    // A link state report (tcp_client's codes); emitted by whoever takes the link's state callback.
+    void sig_link_state(int code);
 };

@@ -24,6 +24,7 @@
 #include "presets/pset_sum_table.h"
 #include "presets/qsave_ab.h"
 #include "skin/mq_gui_widget.h"
+#include "tests/support/read_states.h"
 #include "tests/support/sg_map_file.h"
 #include "tests/support/ui_fakes.h"
 
@@ -89,6 +90,7 @@ class tcPageModel {
         presets.live_settings = &live;
         presets.globals = &globals;
         presets.table = &table;
+        presets.read_state = &read_state;
         presets.boxes = &boxes;
         presets.dialogs = &dialogs;
         presets.announcer = &announcer;
@@ -100,6 +102,7 @@ class tcPageModel {
         tsControlPageContext c;
         c.live_settings = &live;
         c.globals = &globals;
+        c.read_state = &read_state;
         c.main_ini = &ini;
         c.sg_maps = maps.get();
         c.boxes = &boxes;
@@ -129,6 +132,8 @@ class tcPageModel {
     tcScriptedDialogs dialogs;
     tcQSaveAB qsave;
     PSET_SUM_TABLE table;
+    // The processor has told everything; a test forgets what it needs not read.
+    tcEverythingRead read_state;
     // Announces the preset table's changes as the main window does.
     tcApSignals announcer;
     tsPresetContext presets;

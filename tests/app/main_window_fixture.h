@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -64,6 +65,16 @@ class tcDebugRecorder {
     std::vector<QString> m_lines;
     QtMessageHandler m_previous = nullptr;
 };
+
+// A step of the dialog runner that picks the device of that name in the devices dialog and selects it.
+inline tcScriptedDialogs::tsStep choose_device(const char* name) {
+    return [name](QDialog* d) {
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("listWidget"));
+        list->setCurrentItem(list->findItems(QString::fromLatin1(name), Qt::MatchExactly).value(0));
+        d->accept();
+        return d->result();
+    };
+}
 
 class MainWindowTest : public ::testing::Test {
   protected:
@@ -175,12 +186,42 @@ class MainWindowTest : public ::testing::Test {
     RQ9Widget* main() const { return program ? program->main_window() : nullptr; }
     tcRQ9Bench* bench() const { return main() ? main()->rq9_bench() : nullptr; }
 
-    // Serves events until the program is on line and has mirrored the processor (its MAC address is the
-    // last thing the processor tells after a login).
+    // Serves events until the program is on line and has read everything the processor tells after a
+    // login.
     bool wait_online() {
         return pump_until([&] {
-            return main() && main()->is_online() && main()->records().macaddr() != std::array<uint8_t, 6>{};
+            if (!main() || !main()->is_online()) return false;
+            const tcReadState& state = main()->read_state();
+            for (tcReadKind kind :
+                 {READ_GLOBALS, READ_LIVE_VALUES, READ_LIVE_RECORD, READ_PRESET_TABLE, READ_MAC})
+                if (!state.is_read(kind)) return false;
+            return true;
         });
+    }
+    // Serves events until the program is on line and the processor's report after the login is over,
+    // whatever it told (a test may have it withhold something).
+    bool wait_logged_in() {
+        return pump_until([&] { return main() && main()->is_online() && main()->iface()->report_taken(); });
+    }
+    // Serves events until the program has read the kind on this link.
+    bool wait_read(tcReadKind kind) {
+        return pump_until([&] { return main() && main()->read_state().is_read(kind); });
+    }
+    // A second processor on its own loopback address, listening on the first one's port, so that a device
+    // whose address is (or changes to) that address finds it; null (with the failure recorded) when it
+    // cannot start.
+    std::unique_ptr<tcSimServer> start_second_sim(const char* address,
+                                                  const std::function<void(tsSimConfig&)>& adjust = nullptr) {
+        tsSimConfig config;
+        config.listen_address = address;
+        config.port = sim->port();
+        config.timings.meter_interval_ms = 20;
+        if (adjust) adjust(config);
+        auto second = std::make_unique<tcSimServer>(config);
+        std::string error;
+        if (second->start(error)) return second;
+        ADD_FAILURE() << error;
+        return nullptr;
     }
     // Serves events for a while, for what must not happen.
     void settle(int ms = 150) {

@@ -111,20 +111,20 @@ TEST(DeviceRecords, ClockIsAnnouncedOnlyWhenDateOrTimeChange) {
     tcDeviceRecords records;
     QSignalSpy announced(&records, &tcDeviceRecords::sig_ap_clock);
     tsDeviceClock c = device_clock(26, 3, 3, 2, 14, 0, 0);
-    records.store_clock(c);
+    records.store_clock(c, QDateTime());
     EXPECT_EQ(announced.count(), 1);
 
     c.weekday = 5;  // only the weekday: nothing announced, the kept weekday stays
     c.sntp = true;
     c.tz_offset = -18000;
-    records.store_clock(c);
+    records.store_clock(c, QDateTime());
     EXPECT_EQ(announced.count(), 1);
     EXPECT_EQ(records.device_clock().weekday, 2);
     EXPECT_TRUE(records.device_clock().sntp);
     EXPECT_EQ(records.device_clock().tz_offset, -18000);
 
     c.second = 1;
-    records.store_clock(c);
+    records.store_clock(c, QDateTime());
     EXPECT_EQ(announced.count(), 2);
     EXPECT_EQ(records.device_clock().weekday, 5);
 }

@@ -8,6 +8,7 @@
 #include "app/device_records.h"
 #include "app/device_version_dlg.h"
 #include "core/link/ap_signals.h"
+#include "core/link/read_state.h"
 #include "tests/sim/sim_link_fixture.h"
 #include "tests/support/ui_fakes.h"
 
@@ -42,37 +43,49 @@ QByteArray reply(int major, int minor, int build, const char* text1, const char*
     return r;
 }
 
-TEST(DeviceVersionDlg, ShowsWhatTheRecordsHoldWhenAReplyIsAnnounced) {
+// What the processor has not told on this link reads "not read yet": the MAC address it never sent, and
+// everything once the link changed; never the zeros of an empty record.
+TEST(DeviceVersionDlg, ShowsWhatTheProcessorToldAndNotReadYetForTheRest) {
     tcDeviceRecords records;
-    records.slot_version(reply(1, 0, 0, "old", ""));
-    tcDeviceVersionDlg dialog(nullptr, &records);
+    tcReadState state;
+    tcDeviceVersionDlg dialog(nullptr, &records, &state);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Processor Version"));
     EXPECT_EQ(dialog.row_label(tcDeviceVersionDlg::ROW_TEXT1)->text(),
               QStringLiteral("Querying version info..."));
 
-    // The reply to this dialog's request comes in after it opened; no bootloader bytes, no third text.
-    const uint8_t mac[6] = {0x00, 0x1B, 0xC5, 0x09, 0xA0, 0xFF};
-    records.store_macaddr(mac);
+    // The reply to this dialog's request comes in after it opened; no bootloader bytes, no third text. The
+    // MAC address has not come.
     records.slot_version(reply(4, 1, 22, "KR770HD <b>DSP</b>", "MCS 2"));
+    state.mark(READ_VERSION);
     QCoreApplication::processEvents();
-    expect_rows(dialog, {"Version: 4.1.22", "KR770HD <b>DSP</b>", "-", "MCS 2", "-",
-                         "MAC Address: 00:1B:C5:09:A0:FF"});
+    expect_rows(dialog,
+                {"Version: 4.1.22", "KR770HD <b>DSP</b>", "-", "MCS 2", "-", "MAC Address: not read yet"});
     EXPECT_EQ(dialog.row_label(tcDeviceVersionDlg::ROW_TEXT1)->textFormat(), Qt::PlainText);
 
-    // A link state change clears the records: the open dialog shows the empty record.
+    // It comes while the dialog is open.
+    const uint8_t mac[6] = {0x00, 0x1B, 0xC5, 0x09, 0xA0, 0xFF};
+    records.store_macaddr(mac);
+    state.mark(READ_MAC);
+    expect_rows(dialog, {"Version: 4.1.22", "KR770HD <b>DSP</b>", "-", "MCS 2", "-",
+                         "MAC Address: 00:1B:C5:09:A0:FF"});
+
+    // A link state change: nothing of the processor's is known any more.
     records.clear_link_records();
+    state.forget_all();
     QCoreApplication::processEvents();
-    expect_rows(dialog, {"Version: 0.0.0", "", "-", "-", "-", "MAC Address: 00:00:00:00:00:00"});
+    expect_rows(dialog, {"Version: not read yet", "", "-", "-", "-", "MAC Address: not read yet"});
 }
 
 class DeviceVersionSimTest : public sim_test::SimLinkTest {
   protected:
     void SetUp() override {
         records.listen_to(&adapter);
+        state.listen_to(&adapter);
         hooks.records_to = &adapter;
     }
     tcApSignals adapter;
     tcDeviceRecords records;
+    tcReadState state;
     tcScriptedDialogs dialogs;
 };
 
@@ -94,6 +107,7 @@ TEST_F(DeviceVersionSimTest, VersionActionAsksTheProcessorAndShowsItsReply) {
     });
     tsDeviceVersionContext context;
     context.records = &records;
+    context.read_state = &state;
     context.iface = [this] { return iface.get(); };
     context.dialogs = &dialogs;
     EXPECT_EQ(run_device_version(context), QDialog::Accepted);

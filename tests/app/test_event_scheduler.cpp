@@ -18,6 +18,7 @@
 #include "app/event_scheduler.h"
 #include "app/event_week_dlg.h"
 #include "core/base/tc_ini_file.h"
+#include "core/link/read_state.h"
 #include "tests/app/event_fixtures.h"
 #include "tests/presets/preset_fakes.h"
 #include "tests/support/qt_printers.h"
@@ -54,8 +55,10 @@ class EventSchedulerTest : public ::testing::Test {
         ASSERT_TRUE(folder.isValid());
         ini.reset(new tcIniFile(folder.filePath(QStringLiteral("kr770xmavo.ini")), tcIniFile::KIND_XML));
         fill_presets(table);
+        state.mark(READ_PRESET_TABLE);
         iface.reset(new tcFakeIface(tsApIfaceContext()));
         context.records = &records;
+        context.read_state = &state;
         context.presets = &table;
         context.main_ini = ini.get();
         context.iface = [this] { return iface.get(); };
@@ -70,11 +73,17 @@ class EventSchedulerTest : public ::testing::Test {
         finished.reset(new QSignalSpy(scheduler.get(), &QDialog::finished));
         return *scheduler;
     }
-    // The processor's reply to the request, as the records take it.
+    // The processor's reply to the request, as the records take it, then noted as read.
     void reply(const std::vector<tsAPEvent>& events) {
         if (events.empty()) records.clear_events();
         for (size_t i = 0; i < events.size(); ++i)
             records.add_event(events[i], i == 0, i + 1 == events.size());
+        state.mark(READ_EVENTS);
+    }
+    // The processor's clock, from a meter record taken at the fixture's "now".
+    void report_clock(const tsDeviceClock& clock) {
+        records.store_clock(clock, context.now());
+        state.mark(READ_CLOCK);
     }
     QTreeWidget* list(const char* name) { return tree(scheduler.get(), name); }
     QStringList row(const char* name, int r) {
@@ -93,6 +102,7 @@ class EventSchedulerTest : public ::testing::Test {
     std::unique_ptr<tcIniFile> ini;
     PSET_SUM_TABLE table;
     tcDeviceRecords records;
+    tcReadState state;
     std::unique_ptr<tcFakeIface> iface;
     bool online = true;
     tcRecordingBoxes boxes;
@@ -308,26 +318,31 @@ TEST_F(EventSchedulerTest, EditAndDeleteWorkOnEverySelectedItem) {
               (std::vector<tsAPEvent>{week(0x3E, 7, 0, 0, 30), long_term(1, 1, 0, 0, 0, 4)}));
 }
 
-TEST_F(EventSchedulerTest, AScheduleArrivingDuringAnEditEndsTheEdit) {
+TEST_F(EventSchedulerTest, AScheduleArrivingDuringAnEditLeavesTheListsAndTheEditAlone) {
     open();
     reply({week(0x3E, 6, 0, 0, 30), week(0x3E, 7, 0, 0, 30)});
     list("treeWeek")->topLevelItem(0)->setSelected(true);
     list("treeWeek")->topLevelItem(1)->setSelected(true);
-    // While the first dialog runs, the processor's schedule comes in and replaces every item.
+    // While the first dialog runs, another schedule comes in: it replaces nothing the user sees or edits.
     dialogs.steps.push_back([this](QDialog* d) {
         reply({long_term(1, 1, 0, 0, 0, 4)});
+        d->findChild<QTimeEdit*>(QStringLiteral("timeEdit"))->setTime(QTime(6, 30, 0));
         d->accept();
         return QDialog::Accepted;
     });
-    dialogs.steps.push_back([](QDialog*) { return QDialog::Accepted; });
+    dialogs.steps.push_back([](QDialog* d) {
+        d->accept();
+        return QDialog::Accepted;
+    });
     click("btnWeekEdit");
-    EXPECT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialog_events(), (std::vector<tsAPEvent>{long_term(1, 1, 0, 0, 0, 4)}));
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialog_events(), (std::vector<tsAPEvent>{week(0x3E, 6, 30, 0, 30), week(0x3E, 7, 0, 0, 30)}));
+    EXPECT_TRUE(scheduler->edited());
 }
 
 TEST_F(EventSchedulerTest, TwentyFourHourSwitchIsStoredAtOnceAndRenewsEveryText) {
     tsDeviceClock clock = device_clock(26, 3, 3, 2, 14, 5, 9);
-    records.store_clock(clock);
+    report_clock(clock);
     open();
     reply({week(0x3E, 14, 5, 9, 30), long_term(3, 3, 14, 5, 9, 40)});
     auto* line = scheduler->findChild<QLabel*>(QStringLiteral("labelTime"));
@@ -341,7 +356,7 @@ TEST_F(EventSchedulerTest, TwentyFourHourSwitchIsStoredAtOnceAndRenewsEveryText)
 
     // The clock follows the processor's.
     clock.second = 10;
-    records.store_clock(clock);
+    report_clock(clock);
     EXPECT_EQ(line->text(), QStringLiteral("KR770HD Time:  Tue, Mar 3, 2026  -  14:05:10"));
 
     click("pushCancel");
@@ -378,7 +393,7 @@ TEST_F(EventSchedulerTest, SetTimeOpensOffLineFromTheDeviceClockAndSendsOnceOnLi
     clock.sntp = true;
     clock.server = {192, 168, 1, 10};
     clock.tz_offset = -18000;
-    records.store_clock(clock);
+    report_clock(clock);
     online = false;
     open();
     // Opened off line; sent once the link is up when OK is pressed.
@@ -389,7 +404,8 @@ TEST_F(EventSchedulerTest, SetTimeOpensOffLineFromTheDeviceClockAndSendsOnceOnLi
     });
     click("btnTimeSet");
     EXPECT_EQ(dialogs.shown, (std::vector<QString>{QStringLiteral("Time Date Set")}));
-    EXPECT_EQ(iface->sent_ids(), (std::vector<uint16_t>{EVENTS_REQ_MSG, TIME_SET_MSG}));
+    // Off line the schedule is not asked for: the processor takes no request before a login.
+    EXPECT_EQ(iface->sent_ids(), (std::vector<uint16_t>{TIME_SET_MSG}));
     tsWireTime sent;
     const Bytes frame = iface->sent().back();
     ASSERT_TRUE(wire_read_time_set(frame.data(), int(frame.size()), sent));

@@ -15,6 +15,7 @@
 #include "app/event_scheduler.h"
 #include "app/time_date_set_dlg.h"
 #include "core/link/ap_signals.h"
+#include "core/link/read_state.h"
 #include "tests/app/event_fixtures.h"
 #include "tests/sim/sim_link_fixture.h"
 #include "tests/support/qt_printers.h"
@@ -38,9 +39,11 @@ class EventSchedulerSimTest : public sim_test::SimLinkTest {
   protected:
     void SetUp() override {
         records.listen_to(&adapter);
+        state.listen_to(&adapter);
         hooks.records_to = &adapter;
         fill_presets(table);
         context.records = &records;
+        context.read_state = &state;
         context.presets = &table;
         context.iface = [this] { return iface.get(); };
         context.online = [this] { return online; };
@@ -83,6 +86,7 @@ class EventSchedulerSimTest : public sim_test::SimLinkTest {
 
     tcApSignals adapter;
     tcDeviceRecords records;
+    tcReadState state;
     PSET_SUM_TABLE table;
     bool online = false;
     tcRecordingBoxes boxes;
@@ -188,6 +192,9 @@ TEST_F(EventSchedulerSimTest, ALinkLostUnderneathTheMainWindowIsNoSavedSchedule)
 TEST_F(EventSchedulerSimTest, SetTimeWithTheLinkGoneSaysSoAndSendsOnceItIsBack) {
     open_on(177);
     ASSERT_FALSE(HasFatalFailure());
+    // The clock the processor reports, so the dialog starts from its server and offset.
+    records.store_clock(device_clock(25, 6, 10, 2, 8, 0, 0), context.now());
+    state.mark(READ_CLOCK);
     bool refused_open = false;
     dialogs.steps.push_back([&](QDialog* d) {
         d->findChild<QRadioButton*>(QStringLiteral("radioManual"))->click();
@@ -248,7 +255,8 @@ TEST_F(EventSchedulerSimTest, SetTimeInManualModeSetsTheClockWhateverOffsetThePr
     ASSERT_TRUE(sim_test::wait_for([&] {
         return meters->take_latest(reinterpret_cast<uint8_t*>(&m)) == 0 && meter_tz_offset(m) == 100000;
     }));
-    records.store_clock(device_clock_of(m));
+    records.store_clock(device_clock_of(m), context.now());
+    state.mark(READ_CLOCK);
 
     dialogs.steps.push_back([](QDialog* d) {
         d->findChild<QRadioButton*>(QStringLiteral("radioManual"))->click();

@@ -12,6 +12,7 @@
 #include "presets/preset_save_dlg.h"
 #include "presets/pset_sum_table.h"
 #include "tests/support/fake_iface.h"
+#include "tests/support/read_states.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui_fakes.h"
 
@@ -61,8 +62,10 @@ TEST(PresetSaveSlot, SaveOffersTheFreeSlotOrSaysThereIsNone) {
     PSET_SUM_TABLE table;
     tcRecordingBoxes boxes;
     tcScriptedDialogs dialogs;
+    tcEverythingRead read_state;
     tsPresetContext context;
     context.table = &table;
+    context.read_state = &read_state;
     context.boxes = &boxes;
     context.dialogs = &dialogs;
 
@@ -104,7 +107,9 @@ TEST(TimeSetAction, TheClockGoesOutOnTheLinkOfTheMomentTheDialogCloses) {
         d->accept();
         return d->result();
     });
+    tcEverythingRead read_state;
     tsTimeSetContext context;
+    context.read_state = &read_state;
     context.dialogs = &dialogs;
     context.dialog.now = [] { return QDateTime(QDate(2026, 2, 1), QTime(13, 14, 15)); };  // a Sunday
     ASSERT_EQ(run_time_set(

@@ -42,16 +42,6 @@ constexpr uint32_t CRC_SECRET = 0x5CA2E8E5u;
 constexpr uint16_t ANALOG_GAIN_ID = 0x1001;  // Input > Analog gain: a parameter of the live preset
 constexpr uint16_t FAILOVER_ID = 0x3002;     // Input > failover: a device-wide setting
 
-// A step of the dialog runner that picks the device of that name in the devices dialog and selects it.
-tcScriptedDialogs::tsStep choose_device(const char* name) {
-    return [name](QDialog* d) {
-        auto* list = d->findChild<QListWidget*>(QStringLiteral("listWidget"));
-        list->setCurrentItem(list->findItems(QString::fromLatin1(name), Qt::MatchExactly).value(0));
-        d->accept();
-        return d->result();
-    };
-}
-
 // Steps of the dialog runner that pick the device of that name in the devices dialog, type an address
 // ("127.000.000.185") into its form, and close the devices dialog.
 void edit_device_address(tcScriptedDialogs& dialogs, const char* name, const char* address) {
@@ -90,19 +80,6 @@ class MainMenuWindowTest : public MainWindowTest {
         };
     }
     const tsMainMenuActions& actions() const { return main()->menu_actions(); }
-    // A second processor on its own loopback address, listening on the first one's port, so that a device
-    // whose address changes to it finds it; null (with the failure recorded) when it cannot start.
-    std::unique_ptr<tcSimServer> start_second_sim(const char* address) {
-        tsSimConfig config;
-        config.listen_address = address;
-        config.port = sim->port();
-        config.timings.meter_interval_ms = 20;
-        auto second = std::make_unique<tcSimServer>(config);
-        std::string error;
-        if (second->start(error)) return second;
-        ADD_FAILURE() << error;
-        return nullptr;
-    }
     // The devices Alpha (127.0.0.alpha, selected, its processor the fixture's simulator) and Bravo
     // (127.0.0.bravo), on line with Alpha, the Input page shown.
     void start_on_alpha(int alpha, int bravo) {
@@ -392,13 +369,16 @@ TEST_F(MainMenuWindowTest, SetTimeInManualModeSetsTheClockWhateverOffsetTheProce
 }
 
 // Set Time... from the main window, OK pressed once the processor went away ("Offline"): nothing can be sent,
-// so the dialog says so and stays open; when the link is back, the same OK sets the clock.
+// so the dialog says so and stays open. Back on line, the server and offset the dialog started from belong
+// to the link that went: it shows them and asks for OK once more, which sets the clock.
 TEST_F(MainMenuWindowTest, SetTimeWithTheProcessorGoneSaysSoAndSendsOnceItIsBack) {
     start_sim(249);
     seed_online_device(249);
     start_program();
     ASSERT_TRUE(wait_online());
+    ASSERT_TRUE(wait_read(READ_CLOCK));
     bool refused_open = false;
+    bool refused_renewed = false;
     dialogs.steps.push_back([&](QDialog* d) {
         d->findChild<QRadioButton*>(QStringLiteral("radioManual"))->click();
         static_cast<tcTimeDateSetDlg*>(d)->slot_timer();  // this PC's clock: 2026-02-01 13:14:15
@@ -411,19 +391,62 @@ TEST_F(MainMenuWindowTest, SetTimeWithTheProcessorGoneSaysSoAndSendsOnceItIsBack
         sim = std::move(back);
         EXPECT_TRUE(wait_online());
         d->accept();
+        refused_renewed = d->result() != QDialog::Accepted;
+        EXPECT_FALSE(d->findChild<QLineEdit*>(QStringLiteral("editTzOffset"))->isHidden()) << "shown now";
+        d->accept();
         return d->result();
     });
     main()->slot_time_set();
     EXPECT_TRUE(refused_open);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(refused_renewed);
+    // Off line: the on-line notice. Back on line, the server and offset the dialog holds came on the link
+    // that was lost: the user is shown them, and the OK after that sends them.
+    ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("You must be online to perform this action."));
+    EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Error"));
+    EXPECT_EQ(
+        boxes.boxes[1].text,
+        QStringLiteral("The link to the KR770HD was lost or made anew while this dialog was open. Check "
+                       "the SNTP server and time zone offset shown, then press OK."));
     tsSimClock c;
     ASSERT_TRUE(pump_until([&] {
         sim->read_device([&](const tcSimDevice& d) { c = d.clock_at(sim_now_ms()); });
         return c.year == 2026 && c.month == 2 && c.day == 1 && c.hour == 13;
     }));
     EXPECT_EQ(sim->stats().received_by_id[TIME_SET_MSG], 1);
+}
+
+// Set Time..., OK pressed while the link is connected again but the processor has not answered its login
+// ("Pending"): the processor takes nothing before a login, so the dialog says the program is not on line and
+// nothing is sent on that connection.
+TEST_F(MainMenuWindowTest, SetTimeOnALinkWhoseLoginIsUnansweredIsRefusedAndSendsNothing) {
+    start_sim(236);
+    seed_online_device(236);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    ASSERT_TRUE(wait_read(READ_CLOCK));
+    bool stayed_open = false;
+    dialogs.steps.push_back([&](QDialog* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("radioManual"))->click();
+        sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
+        sim->drop_link();
+        EXPECT_TRUE(pump_until([&] {
+            return main()->connection_text() == QStringLiteral("Pending") && main()->iface() &&
+                   main()->iface()->is_connected() && sim->connected();
+        }));
+        d->accept();
+        stayed_open = d->result() != QDialog::Accepted;
+        d->reject();
+        return d->result();
+    });
+    main()->slot_time_set();
+    EXPECT_TRUE(stayed_open);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("You must be online to perform this action."));
+    settle();
+    EXPECT_EQ(received(TIME_SET_MSG), 0);
 }
 
 // Login Password..., OK pressed once the processor went away: the new password is neither remembered nor

@@ -10,6 +10,7 @@
 #include "skin/gui_knob.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/panel_input.h"
+#include "ui/unread_notice.h"
 
 using namespace main_window_test;
 
@@ -83,15 +84,21 @@ TEST_F(MainWindowRoadTest, AChangeOnTheProcessorMovesTheKnobOnlyForTheLiveSlotSh
     EXPECT_EQ(received(SETTINGS_MSG), sent) << "a reported value is not sent back";
 }
 
-// A change made off line, and another made once the link is back: both reach the processor, and panel and
-// processor agree on the first (the processor's report at the login neither replaces it nor crosses it).
-TEST_F(MainWindowRoadTest, ChangesMadeOffLineAndThenOnLineBothReachTheProcessor) {
+// A tweak knob moves parameters relative to the live preset's values and marks it with the settings map's
+// version: off line neither is known any more, so the knob is refused with the notice and stays put; once the
+// link is back and the live preset read again, a turn reaches the processor and panel and processor agree.
+TEST_F(MainWindowRoadTest, ATweakIsRefusedWhileTheLivePresetIsNotReadAndReachesTheProcessorOnceItIs) {
     start_on_sound_page(212);
     const uint32_t before = sim->live_raw(0, TWEEKER_FIRST_ID);
     main()->set_online(false);
     ASSERT_FALSE(main()->is_online());
+    boxes.boxes.clear();
     wheel_on(*main(), knob_a()->object_rect(), 1);
-    EXPECT_EQ(knob_a_position(), int(before) + 1);
+    EXPECT_EQ(knob_a_position(), int(before));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Restricted Preset"));
+    EXPECT_EQ(boxes.boxes[0].text,
+              QString::fromLatin1(NOT_READ_FORMAT).arg("live preset's name and checksums"));
     settle();
     EXPECT_EQ(sim->live_raw(0, TWEEKER_FIRST_ID), before) << "nothing reaches the processor off line";
 
@@ -107,6 +114,7 @@ TEST_F(MainWindowRoadTest, ChangesMadeOffLineAndThenOnLineBothReachTheProcessor)
     EXPECT_GT(received(SETTINGS_MSG), sent);
     settle();
     EXPECT_EQ(uint32_t(knob_a_position()), sim->live_raw(0, TWEEKER_FIRST_ID)) << "panel and processor agree";
+    EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
 // Changes made off line, to the live preset's analog input gain and to the device-wide input failover, go

@@ -15,6 +15,7 @@
 #include "presets/pset_sum_table.h"
 #include "sim/sim_server.h"
 #include "tests/presets/preset_fakes.h"
+#include "tests/support/read_states.h"
 
 using namespace preset_test;
 
@@ -59,6 +60,7 @@ class PresetSimTest : public ::testing::Test {
         context.online = [this]() { return iface && iface->is_connected() && logged_in.load(); };
         context.live_settings = &live;
         context.table = &table;
+        context.read_state = &read_state;
         context.boxes = &boxes;
         context.summary_changed = [this]() { ++summary_signals; };
         grabber.reset(new tcPresetGrabber(context, short_timings(5000)));
@@ -153,6 +155,8 @@ class PresetSimTest : public ::testing::Test {
     tcCountingHooks hooks;
     tcRecordingBoxes boxes;
     tsPresetContext context;
+    // The processor has told everything; a test forgets what it needs not read.
+    tcEverythingRead read_state;
     std::unique_ptr<tcPresetGrabber> grabber;
     std::unique_ptr<tcPresetPusher> pusher;
     std::unique_ptr<tcSimServer> sim;

@@ -13,6 +13,7 @@
 #include "presets/pset_grab_list.h"
 #include "presets/pset_sum_table.h"
 #include "tests/presets/preset_fakes.h"
+#include "tests/support/read_states.h"
 
 using namespace preset_test;
 
@@ -376,6 +377,7 @@ class SaveDevicePresetTest : public ::testing::Test {
         context.online = [this]() { return online; };
         context.live_settings = &live;
         context.table = &table;
+        context.read_state = &read_state;
         context.boxes = &boxes;
         context.pusher = &pusher;
         context.summary_changed = [this]() { ++summary_changes; };
@@ -402,6 +404,8 @@ class SaveDevicePresetTest : public ::testing::Test {
     tcLiveSettings live;
     PSET_SUM_TABLE table;
     tsPresetContext context;
+    // The processor has told everything; a test forgets what it needs not read.
+    tcEverythingRead read_state;
     tcPresetPusher pusher;
     tcFakeIface iface;
     tcRecordingBoxes boxes;

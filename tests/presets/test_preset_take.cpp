@@ -21,8 +21,10 @@
 #include "tests/presets/preset_fakes.h"
 #include "tests/presets/tree_dump.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_states.h"
 #include "tests/support/test_files.h"
 #include "ui/tree_icons.h"
+#include "ui/unread_notice.h"
 
 using namespace preset_test;
 
@@ -76,6 +78,7 @@ class PresetTakeTest : public ::testing::Test {
         context.live_settings = &live;
         context.globals = &globals;
         context.table = &table;
+        context.read_state = &read_state;
         context.boxes = &boxes;
         context.favorites_dir = root;
         context.main_ini = ini.get();
@@ -98,6 +101,8 @@ class PresetTakeTest : public ::testing::Test {
     tcFakeIface iface;
     tcRecordingBoxes boxes;
     tsPresetContext context;
+    // The processor has told everything; a test forgets what it needs not read.
+    tcEverythingRead read_state;
     bool have_iface = true;
     bool online = true;
     SETTINGS file_values;
@@ -258,6 +263,50 @@ TEST_F(PresetTakeTest, AProcessorPresetTakenAfterTheLinkWentAwayIsRefusedWithThe
         *c.lost = true;
     }
     EXPECT_TRUE(iface.sent().empty());
+}
+
+// A window made earlier shows a preset its slot no longer holds (another processor's after a device switch,
+// or one replaced since), or rests on state not read on this link: a double click takes nothing and says
+// why. A processor preset needs its slot and Follow I/O read, a file the live values and Follow I/O.
+TEST_F(PresetTakeTest, NothingIsTakenFromAWindowThatIsOutOfDateOrFromStateNotRead) {
+    const QString out_of_date = QStringLiteral(
+        "The preset list shown is out of date: preset 4 of the KR770HD is no longer the one it showed. "
+        "Nothing "
+        "was taken; choose again from the list as it is now.");
+    const struct {
+        const char* what;
+        const char* item;
+        std::function<void()> change;
+        QString told;
+    } cases[] = {
+        {"another preset in the slot", "Morning", [this] { table.store_received(3, named_sum("Evening")); },
+         out_of_date},
+        {"the slot not read", "Morning", [this] { read_state.forget(READ_PRESET_TABLE); },
+         QString::fromLatin1(NOT_READ_FORMAT).arg(QStringLiteral("preset list"))},
+        {"Follow I/O not read", "Morning", [this] { read_state.forget(READ_GLOBALS); },
+         QString::fromLatin1(NOT_READ_FORMAT).arg(QStringLiteral("Follow I/O setting"))},
+        {"the live values not read, a file", "Drive", [this] { read_state.forget(READ_LIVE_VALUES); },
+         QString::fromLatin1(NOT_READ_FORMAT).arg(QStringLiteral("live preset's settings"))},
+        {"Follow I/O not read, a file", "Drive", [this] { read_state.forget(READ_GLOBALS); },
+         QString::fromLatin1(NOT_READ_FORMAT).arg(QStringLiteral("Follow I/O setting"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mark_everything_read(read_state);
+        table.store_received(3, named_sum("Morning"));
+        boxes.boxes.clear();
+        tcPresetTakeDlg window(context, true, QString(), nullptr);
+        QTreeWidgetItem* item = find_item(*window.tree(), QString::fromLatin1(c.item));
+        ASSERT_NE(item, nullptr);
+        c.change();
+        window.tree()->itemDoubleClicked(item, 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Take"));
+        EXPECT_EQ(boxes.boxes[0].text, c.told);
+        EXPECT_TRUE(iface.sent().empty());
+        EXPECT_TRUE(info_records.empty());
+        EXPECT_EQ(count_differences(live_values(), before), 0) << "nothing applied to the live preset";
+    }
 }
 
 TEST_F(PresetTakeTest, FoldersAndTheRootTakeNothingButEveryPresetFileDoes) {

@@ -15,6 +15,7 @@
 #include "presets/pset_sum_table.h"
 #include "tests/presets/tree_dump.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_states.h"
 #include "tests/support/test_files.h"
 #include "ui/tree_icons.h"
 
@@ -49,6 +50,7 @@ class PresetTreeTest : public ::testing::Test {
         context.main_ini = ini.get();
         context.icons = &icons;
         context.table = &table;
+        context.read_state = &read_state;
     }
     static QString order(const QString& folder) {
         return folder + QLatin1Char('/') + QString::fromLatin1(PSET_ORDER_FILE);
@@ -60,6 +62,8 @@ class PresetTreeTest : public ::testing::Test {
     tsTreeIcons icons;
     PSET_SUM_TABLE table;
     tsPresetContext context;
+    // The processor has told everything; a test forgets what it needs not read.
+    tcEverythingRead read_state;
     QTreeWidget tree;
 };
 

@@ -17,6 +17,7 @@
 #include "tests/presets/preset_fakes.h"
 #include "tests/support/pdf_print_runner.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_states.h"
 #include "tests/support/test_files.h"
 
 using namespace preset_test;
@@ -54,6 +55,7 @@ class PresetsCompareTest : public ::testing::Test {
         ini =
             std::make_unique<tcIniFile>(temp.filePath(QStringLiteral("kr770xmavo.ini")), tcIniFile::KIND_XML);
         context.main_ini = ini.get();
+        context.read_state = &read_state;
         context.printers = &pdf;
         a_values.init();
         b_values.init();
@@ -78,6 +80,8 @@ class PresetsCompareTest : public ::testing::Test {
     std::unique_ptr<tcIniFile> ini;
     tcPdfRunner pdf{temp.filePath(QStringLiteral("diff.pdf"))};
     tsPresetContext context;
+    // The processor has told everything; a test forgets what it needs not read.
+    tcEverythingRead read_state;
     SETTINGS a_values;
     SETTINGS b_values;
     PSET_DIFF_SIDE a;
@@ -317,6 +321,11 @@ TEST_F(PresetsCompareTest, FactoryViewDefinesEverySettingAndMasksPasswordChecksu
                 ASSERT_FALSE(cell.contains(QString::fromLatin1(secret))) << i << " " << c;
         }
     }
+
+    // Device-wide settings the processor has not told on this link are no row of it.
+    read_state.forget(READ_GLOBALS);
+    CPresetsViewDlg unread(context, a_values, a.summary, nullptr);
+    EXPECT_EQ(unread.tree()->topLevelItemCount(), 3 + visible_parameter_count(true));
 }
 
 TEST_F(PresetsCompareTest, FactoryViewSortsTheOrdinalAsANumber) {

@@ -27,6 +27,7 @@
 #include "tests/support/fifo_watch.h"
 #include "tests/support/pdf_print_runner.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_states.h"
 #include "tests/support/test_files.h"
 #include "ui/tree_icons.h"
 
@@ -91,6 +92,7 @@ class LibraryFavoritesTest : public ::testing::Test {
         context.live_settings = &live;
         context.globals = &globals;
         context.table = &table;
+        context.read_state = &read_state;
         context.boxes = &boxes;
         context.dialogs = &dialogs;
         context.printers = nullptr;
@@ -165,6 +167,8 @@ class LibraryFavoritesTest : public ::testing::Test {
     tcScriptedFileDialogs files;
     tcScriptedDrags drags;
     tsPresetContext context;
+    // The processor has told everything; a test forgets what it needs not read.
+    tcEverythingRead read_state;
     std::vector<PSET_SUM> live_records;
     int ptree_changes = 0;
 };

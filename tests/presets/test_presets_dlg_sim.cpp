@@ -33,6 +33,7 @@
 #include "tests/sim/sim_link_fixture.h"
 #include "tests/support/pdf_print_runner.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_states.h"
 #include "tests/support/test_files.h"
 #include "ui/tree_icons.h"
 
@@ -86,6 +87,7 @@ class LibrarySimTest : public sim_test::SimLinkTest {
             return iface && iface->is_connected() && disconnects.load() == login_drops;
         };
         context.table = &pset_table;
+        context.read_state = &read_state;
         context.boxes = &boxes;
         context.dialogs = &dialogs;
         context.drags = &drags;
@@ -201,6 +203,8 @@ class LibrarySimTest : public sim_test::SimLinkTest {
     tcScriptedDialogs dialogs;
     tcScriptedDrags drags;
     tsPresetContext context;
+    // The processor has told everything; a test forgets what it needs not read.
+    tcEverythingRead read_state;
     std::unique_ptr<tcPresetGrabber> program_grabber;
     std::unique_ptr<tcPresetPusher> program_pusher;
     int login_drops = 0;

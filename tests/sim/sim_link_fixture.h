@@ -19,6 +19,7 @@
 #include "core/base/crc32.h"
 #include "core/link/ap_iface.h"
 #include "core/link/meter_receiver.h"
+#include "core/link/read_state.h"
 #include "core/model/globals.h"
 #include "core/model/live_settings.h"
 #include "platform/sockets.h"
@@ -116,6 +117,13 @@ class tcProgramHooks : public tcApHooks {
         std::lock_guard<std::mutex> g(lock);
         ++reports_taken;
     }
+    void state_read(int kind, const uint16_t* items, int count) override {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (kind >= 0 && kind < READ_KIND_COUNT) reads[kind] += count > 0 ? count : 1;
+        }
+        if (records_to) records_to->state_read(kind, items, count);
+    }
 
     template <typename T>
     T read(const std::function<T()>& fn) {
@@ -129,7 +137,8 @@ class tcProgramHooks : public tcApHooks {
     int macs = 0;
     int event_signals = 0;
     int summary_changes = 0;
-    int reports_taken = 0;  // the processor's report after a login was over, changes could go out
+    int reports_taken = 0;            // the processor's report after a login was over, changes could go out
+    int reads[READ_KIND_COUNT] = {};  // items reported read, by kind (1 for a kind read whole)
     std::vector<uint8_t> version;
     std::vector<uint8_t> mac;
     std::vector<tsSimEvent> events;
@@ -138,7 +147,7 @@ class tcProgramHooks : public tcApHooks {
     std::vector<tsReply> replies;
     // Where download replies go on to, as the program's signal adapter takes them; set before connecting.
     tcApHooks* download_replies = nullptr;
-    // Where version, MAC address and event reports go on to, likewise.
+    // Where version, MAC address and event reports, and the reports of state read, go on to, likewise.
     tcApHooks* records_to = nullptr;
     // Where announcements of a changed preset table go on to, likewise.
     tcApHooks* summaries_to = nullptr;
@@ -321,7 +330,7 @@ class SimLinkTest : public ::testing::Test {
     std::unique_ptr<tcLiveSettingsDirty> send_flags;
     std::unique_ptr<GLOBALS> globals;
     GLOBALS_FLAGS
-        globals_send_flags;  // the device-wide settings waiting to be sent, as tx_globals takes them
+    globals_send_flags;  // the device-wide settings waiting to be sent, as tx_globals takes them
     std::unique_ptr<METERIFACE> meters;
     tcProgramHooks hooks;
     tcProgramTable table;

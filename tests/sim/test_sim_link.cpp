@@ -637,6 +637,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimFrameFaultTest,
                                                              tcSimFault::SHORT_FRAMES, tcSimFault::OVERCOUNT,
                                                              tcSimFault::SPLIT_FRAMES}}));
 
+// A processor that holds back one kind of what it tells after a login: the program hears of every other kind
+// as read, and of the held one only once the processor lets it go.
+struct tsWithholdCase {
+    int host;
+    tcSimFault fault;
+    tcReadKind kind;
+    int items;  // items the kind is read by once it comes
+};
+
+class SimWithholdTest : public SimLinkTest, public ::testing::WithParamInterface<tsWithholdCase> {};
+
+TEST_P(SimWithholdTest, TheHeldKindIsReportedReadOnlyOnceItComes) {
+    const tsWithholdCase c = GetParam();
+    start_sim(c.host);
+    ASSERT_FALSE(HasFatalFailure());
+    sim->set_fault(c.fault, true);
+    connect_program();
+    login(0xFFFFFFFFu);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wait_for([&] { return reports_taken() >= 1; }));
+    const auto reads = [&](int kind) { return hooks.read<int>([&] { return hooks.reads[kind]; }); };
+    const struct {
+        tcReadKind kind;
+        int items;
+    } told[] = {{READ_GLOBALS, globals_count()},
+                {READ_LIVE_VALUES, param_count()},
+                {READ_LIVE_RECORD, 1},
+                {READ_PRESET_TABLE, 80},
+                {READ_MAC, 1}};
+    for (const auto& t : told) EXPECT_EQ(reads(t.kind), t.kind == c.kind ? 0 : t.items) << t.kind;
+
+    sim->release_withheld();
+    EXPECT_TRUE(wait_for([&] { return reads(c.kind) == c.items; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimWithholdTest,
+    ::testing::Values(tsWithholdCase{106, tcSimFault::WITHHOLD_GLOBALS, READ_GLOBALS, globals_count()},
+                      tsWithholdCase{107, tcSimFault::WITHHOLD_SETTINGS, READ_LIVE_VALUES, param_count()},
+                      tsWithholdCase{108, tcSimFault::WITHHOLD_SETTINGS_INFO, READ_LIVE_RECORD, 1},
+                      tsWithholdCase{109, tcSimFault::WITHHOLD_SUMMARIES, READ_PRESET_TABLE, 80},
+                      tsWithholdCase{112, tcSimFault::WITHHOLD_MACADDR, READ_MAC, 1}));
+
 struct tsMeterFaultCase {
     int host;
     tcSimFault fault;

@@ -1,0 +1,134 @@
+#include "core/link/read_state.h"
+
+#include "core/link/ap_signals.h"
+#include "core/link/wire_codec.h"
+#include "core/model/param_dict.h"
+
+namespace {
+
+int item_count(tcReadKind kind) {
+    switch (kind) {
+        case READ_GLOBALS:
+            return globals_count();
+        case READ_LIVE_VALUES:
+            return param_count();
+        case READ_PRESET_TABLE:
+            return WIRE_PRESET_COUNT;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
+tcReadState::tcReadState(QObject* parent) : QObject(parent) {
+    for (int k = 0; k < READ_KIND_COUNT; ++k)
+        m_kinds[static_cast<size_t>(k)].read.assign(
+            static_cast<size_t>(item_count(static_cast<tcReadKind>(k))), 0);
+}
+
+void tcReadState::listen_to(tcApSignals* adapter) {
+    if (!adapter) return;
+    const auto q = Qt::QueuedConnection;
+    connect(adapter, &tcApSignals::sig_state_read, this, &tcReadState::slot_state_read, q);
+    connect(adapter, &tcApSignals::sig_connect_accepted, this, &tcReadState::slot_forget_all, q);
+    connect(adapter, &tcApSignals::sig_link_state, this, &tcReadState::slot_forget_all, q);
+}
+
+int tcReadState::item_index(tcReadKind kind, uint16_t item) {
+    switch (kind) {
+        case READ_GLOBALS:
+            return globals_index(item);
+        case READ_LIVE_VALUES:
+            return param_index(item);
+        case READ_PRESET_TABLE:
+            return item < WIRE_PRESET_COUNT ? item : -1;
+        default:
+            return item == 0 ? 0 : -1;
+    }
+}
+
+bool tcReadState::is_read(tcReadKind kind) const {
+    if (!valid(kind)) return false;
+    const tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
+    return k.count == static_cast<int>(k.read.size());
+}
+
+bool tcReadState::is_read(tcReadKind kind, uint16_t item) const {
+    if (!valid(kind)) return false;
+    const int i = item_index(kind, item);
+    return i >= 0 && m_kinds[static_cast<size_t>(kind)].read[static_cast<size_t>(i)] != 0;
+}
+
+void tcReadState::mark(tcReadKind kind) {
+    if (!valid(kind)) return;
+    tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
+    k.read.assign(k.read.size(), 1);
+    k.count = static_cast<int>(k.read.size());
+    emit sig_read(kind);
+}
+
+void tcReadState::mark_items(tcReadKind kind, const uint16_t* items, int count) {
+    if (!valid(kind) || !items) return;
+    tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
+    bool changed = false;
+    for (int n = 0; n < count; ++n) {
+        const int i = item_index(kind, items[n]);
+        if (i < 0 || k.read[static_cast<size_t>(i)] != 0) continue;
+        k.read[static_cast<size_t>(i)] = 1;
+        ++k.count;
+        changed = true;
+    }
+    if (changed) emit sig_read(kind);
+}
+
+void tcReadState::forget(tcReadKind kind) {
+    if (!valid(kind)) return;
+    tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
+    k.read.assign(k.read.size(), 0);
+    k.count = 0;
+}
+
+void tcReadState::forget_all() {
+    for (int k = 0; k < READ_KIND_COUNT; ++k) forget(static_cast<tcReadKind>(k));
+    ++m_epoch;
+    emit sig_forgotten();
+}
+
+void tcReadState::slot_state_read(int kind, const QByteArray& items) {
+    if (!valid(static_cast<tcReadKind>(kind))) return;
+    std::vector<uint16_t> list;
+    list.reserve(static_cast<size_t>(items.size() / 2));
+    for (int i = 0; i + 1 < items.size(); i += 2)
+        list.push_back(frame_get_u16(reinterpret_cast<const uint8_t*>(items.constData()) + i));
+    // A kind read item by item is never marked whole by a report that names no item.
+    if (item_count(static_cast<tcReadKind>(kind)) == 1)
+        mark(static_cast<tcReadKind>(kind));
+    else
+        mark_items(static_cast<tcReadKind>(kind), list.data(), static_cast<int>(list.size()));
+}
+
+void tcReadState::slot_forget_all() { forget_all(); }
+
+QString tcReadState::kind_text(tcReadKind kind) {
+    switch (kind) {
+        case READ_GLOBALS:
+            return QStringLiteral("device-wide settings");
+        case READ_LIVE_VALUES:
+            return QStringLiteral("live preset's settings");
+        case READ_LIVE_RECORD:
+            return QStringLiteral("live preset's name and checksums");
+        case READ_PRESET_TABLE:
+            return QStringLiteral("preset list");
+        case READ_EVENTS:
+            return QStringLiteral("schedule");
+        case READ_CLOCK:
+            return QStringLiteral("clock");
+        case READ_MAC:
+            return QStringLiteral("MAC address");
+        case READ_VERSION:
+            return QStringLiteral("version");
+        default:
+            return QString();
+    }
+}

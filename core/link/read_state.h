@@ -1,0 +1,85 @@
+// What the program has read from the processor of the current link since that link logged in: the one
+// place every road asks before it shows, sends, stores or compares something that is the processor's own.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class tcApSignals;
+
+// The kinds of processor state the program keeps. Some are read item by item: the device-wide settings by
+// id, the live preset's values by parameter id, the preset summaries by slot; a kind counts as read once
+// every item of it has come.
+enum tcReadKind : int {
+    READ_GLOBALS = 0,   // device-wide settings (GLOBALS_MSG), items: GLOBAL_DICT ids
+    READ_LIVE_VALUES,   // the live preset's values (SETTINGS_MSG for live slot 0), items: PARAM_DICT ids
+    READ_LIVE_RECORD,   // the live preset's summary record (SETTINGS_INFO_MSG for live slot 0)
+    READ_PRESET_TABLE,  // the 80 preset summaries (PSET_SUM_MSG, PSET_DELETE_MSG), items: slots
+    READ_EVENTS,        // the schedule (EVENTS_MSG), whole
+    READ_CLOCK,         // the clock and its SNTP settings, from the meter records
+    READ_MAC,           // the MAC address (MACADDR_MSG)
+    READ_VERSION,       // the version reply (VERSION_MSG)
+    READ_KIND_COUNT
+};
+
+// GUI thread only. The link thread's reports reach it through the protocol's signal adapter as queued calls,
+// in the order the link made them, so a mark for a link always comes after the report that opened that link
+// and before the one that ended it. Every link state report and every accepted login forget everything:
+// what an earlier link (or another processor) told is no longer used.
+class tcReadState : public QObject {
+    Q_OBJECT
+  public:
+    explicit tcReadState(QObject* parent = nullptr);
+
+    // Connects the adapter's link state reports and accepted logins (forget everything) and its reports of
+    // state read (mark), queued.
+    void listen_to(tcApSignals* adapter);
+
+    // Every item of the kind has been read on this link.
+    bool is_read(tcReadKind kind) const;
+    // This item (an id or a slot) has been read on this link; false for an item the kind does not have.
+    bool is_read(tcReadKind kind, uint16_t item) const;
+
+    // Marks the whole kind read.
+    void mark(tcReadKind kind);
+    // Marks items read; items the kind does not have are passed over.
+    void mark_items(tcReadKind kind, const uint16_t* items, int count);
+    // The kind is no longer read (a request for it went out anew).
+    void forget(tcReadKind kind);
+    // Nothing is read any more: the link went, came anew or logged in anew, or another device was chosen.
+    void forget_all();
+
+    // Counts forget_all: a road that keeps what it took from the processor can tell, by the number it took
+    // it under, whether that still belongs to the link of now.
+    uint32_t epoch() const { return m_epoch; }
+
+    // What the kind is called in a message: "preset list", "live preset's settings", ...
+    static QString kind_text(tcReadKind kind);
+
+  signals:
+    // Something of the kind was marked read.
+    void sig_read(int kind);
+    // Everything was forgotten.
+    void sig_forgotten();
+
+  public slots:
+    // The adapter's report: items as little-endian 16-bit ids or slots; a kind without items is marked
+    // whole.
+    void slot_state_read(int kind, const QByteArray& items);
+    void slot_forget_all();
+
+  private:
+    struct tsKindBits {
+        std::vector<uint8_t> read;  // one per item
+        int count = 0;              // items read
+    };
+    static int item_index(tcReadKind kind, uint16_t item);
+    static bool valid(tcReadKind kind) { return kind >= 0 && kind < READ_KIND_COUNT; }
+
+    std::array<tsKindBits, READ_KIND_COUNT> m_kinds;
+    uint32_t m_epoch = 0;
+};

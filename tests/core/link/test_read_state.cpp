@@ -1,0 +1,97 @@
+// The record of what has been read from the processor on the current link: marks arrive from the link
+// thread queued and in order, a kind read item by item counts as read only once every item has come, and
+// every link state report or accepted login forgets everything.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <thread>
+#include <vector>
+
+#include "core/link/ap_signals.h"
+#include "core/link/read_state.h"
+#include "core/link/tcp_client.h"
+#include "core/model/param_dict.h"
+
+namespace {
+
+std::vector<uint16_t> every_global() {
+    std::vector<uint16_t> ids;
+    for (uint16_t id = globals_first_id(); id != PARAM_END_ID; id = globals_next_id(id)) ids.push_back(id);
+    return ids;
+}
+
+TEST(ReadState, AKindReadItemByItemIsReadOnceEveryItemHasCome) {
+    tcReadState state;
+    const std::vector<uint16_t> ids = every_global();
+    ASSERT_GT(ids.size(), 2u);
+    // Every item but the last, and ids the dictionary does not have: not read yet.
+    const uint16_t strangers[] = {0x1FFF, 0x7777};
+    state.mark_items(READ_GLOBALS, ids.data(), static_cast<int>(ids.size()) - 1);
+    state.mark_items(READ_GLOBALS, strangers, 2);
+    EXPECT_FALSE(state.is_read(READ_GLOBALS));
+    EXPECT_TRUE(state.is_read(READ_GLOBALS, ids.front()));
+    EXPECT_FALSE(state.is_read(READ_GLOBALS, ids.back()));
+    EXPECT_FALSE(state.is_read(READ_GLOBALS, 0x7777));
+    // The same item twice counts once.
+    state.mark_items(READ_GLOBALS, ids.data(), 1);
+    EXPECT_FALSE(state.is_read(READ_GLOBALS));
+    state.mark_items(READ_GLOBALS, &ids.back(), 1);
+    EXPECT_TRUE(state.is_read(READ_GLOBALS));
+
+    // Slots: 0 to 79 only.
+    for (uint16_t slot = 0; slot < 80; ++slot) {
+        EXPECT_FALSE(state.is_read(READ_PRESET_TABLE));
+        state.mark_items(READ_PRESET_TABLE, &slot, 1);
+    }
+    EXPECT_TRUE(state.is_read(READ_PRESET_TABLE));
+    EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 80));
+
+    // A kind read whole; forgetting one kind leaves the others.
+    EXPECT_FALSE(state.is_read(READ_MAC));
+    state.mark(READ_MAC);
+    EXPECT_TRUE(state.is_read(READ_MAC));
+    state.forget(READ_GLOBALS);
+    EXPECT_FALSE(state.is_read(READ_GLOBALS));
+    EXPECT_FALSE(state.is_read(READ_GLOBALS, ids.front()));
+    EXPECT_TRUE(state.is_read(READ_MAC));
+}
+
+// The link thread reports; the record follows on the GUI thread in the order of the reports: what a link
+// told before its end is forgotten by that end, what the next link tells is kept.
+TEST(ReadState, TheLinksReportsAreTakenInTheirOrderAndEveryLinkReportForgets) {
+    tcApSignals adapter;
+    tcReadState state;
+    state.listen_to(&adapter);
+    QSignalSpy forgotten(&state, &tcReadState::sig_forgotten);
+    const uint32_t epoch = state.epoch();
+    const std::vector<uint16_t> ids = every_global();
+
+    std::thread link([&] {
+        tcApHooks& hooks = adapter;
+        hooks.state_read(READ_GLOBALS, ids.data(), static_cast<int>(ids.size()));
+        hooks.state_read(READ_MAC, nullptr, 0);
+        // A report that names no item never marks a kind read item by item.
+        hooks.state_read(READ_LIVE_VALUES, nullptr, 0);
+        emit adapter.sig_link_state(TCP_STATE_DISCONNECTED);
+        hooks.state_read(READ_EVENTS, nullptr, 0);
+    });
+    link.join();
+    EXPECT_FALSE(state.is_read(READ_GLOBALS));  // nothing before the GUI loop runs
+
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(state.is_read(READ_GLOBALS));
+    EXPECT_FALSE(state.is_read(READ_MAC));
+    EXPECT_FALSE(state.is_read(READ_LIVE_VALUES));
+    EXPECT_TRUE(state.is_read(READ_EVENTS));
+    EXPECT_EQ(forgotten.count(), 1);
+    EXPECT_EQ(state.epoch(), epoch + 1);
+
+    // An accepted login forgets too: the processor tells its state anew after it.
+    adapter.connect_accepted();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(state.is_read(READ_EVENTS));
+    EXPECT_EQ(state.epoch(), epoch + 2);
+}
+
+}  // namespace

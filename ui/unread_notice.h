@@ -1,0 +1,31 @@
+// The notice every action gives when it needs something of the processor's that the program has not read
+// from it on this link: it names what is missing, and nothing is shown, sent or stored in its place.
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+
+#include "core/link/read_state.h"
+
+class QWidget;
+class tcMessageBoxRunner;
+
+// "The KR770HD has not reported its %1 on this connection yet.\nTry again in a moment; if it still has not,
+// go off line and on line again."
+extern const char* const NOT_READ_FORMAT;
+
+// An information box titled with the action's name, naming what is missing; boxes null: the toolkit's own.
+void tell_not_read(tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name,
+                   const QString& what);
+
+// "The link to the KR770HD was lost or made anew meanwhile. Nothing was done: try again once the KR770HD
+// has reported its state."
+extern const char* const LINK_RENEWED_TEXT;
+
+// The notice of an action whose question or dialog outlived the link it took the processor's state from.
+void tell_link_renewed(tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name);
+
+// True when every kind has been read on this link; otherwise the notice for the first one missing, and
+// false. Without a state nothing counts as read.
+bool read_or_tell(const tcReadState* state, std::initializer_list<tcReadKind> kinds,
+                  tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name);
