@@ -61,8 +61,10 @@ tcEventLongDlg::tcEventLongDlg(QWidget* parent, const tsAPEvent* start, bool hou
     layout->addStretch(1);
     layout->addLayout(ok_cancel_row(this));
 
-    connect(m_time, &QTimeEdit::timeChanged, this, [this] { m_time_edited = true; });
-    connect(m_date, &QDateEdit::dateChanged, this, [this] { m_date_edited = true; });
+    // What the edits first showed: only a value that differs from it is the user's (an edit reports its
+    // value again, unchanged, when Return is pressed in it).
+    m_shown_time = m_time->time();
+    m_shown_date = m_date->date();
     resize(QSize(202, 158).expandedTo(minimumSizeHint()));
 }
 
@@ -70,11 +72,11 @@ void tcEventLongDlg::accept() {
     if (refuse_incomplete_date_time({m_date, m_time}, this, m_boxes)) return;
     // A field the user left alone keeps its bits: the edits may show it only as the nearest date or time.
     tsAPLongEvent fields = tsAPLongEvent::from(m_event);
-    if (m_date_edited) {
+    if (m_date->date() != m_shown_date) {
         fields.month = m_date->date().month();
         fields.day = m_date->date().day();
     }
-    if (m_time_edited) take_event_time(m_time, fields.hour, fields.minute, fields.second);
+    if (m_time->time() != m_shown_time) take_event_time(m_time, fields.hour, fields.minute, fields.second);
     fields.apply_to(m_event);
     m_event.preset = event_preset_from_box(m_preset);
     QDialog::accept();

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QTime>
 
 #include "app/ap_event.h"
 
@@ -31,8 +32,9 @@ class tcEventLongDlg : public QDialog {
   private:
     tsAPEvent m_event;
     tcMessageBoxRunner* m_boxes;
-    bool m_date_edited = false;
-    bool m_time_edited = false;
+    // The date and time the edits first showed.
+    QDate m_shown_date;
+    QTime m_shown_time;
     QTimeEdit* m_time;
     QDateEdit* m_date;
     QComboBox* m_preset;

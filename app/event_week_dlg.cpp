@@ -58,7 +58,9 @@ tcEventWeekDlg::tcEventWeekDlg(QWidget* parent, const tsAPEvent* start, bool hou
     layout->addWidget(line);
     layout->addLayout(fields_column, 1);
 
-    connect(m_time, &QTimeEdit::timeChanged, this, [this] { m_time_edited = true; });
+    // What the edit first showed: only a time that differs from it is the user's (the edit reports its
+    // value again, unchanged, when Return is pressed in it).
+    m_shown_time = m_time->time();
     resize(QSize(232, 160).expandedTo(minimumSizeHint()));
 }
 
@@ -78,7 +80,7 @@ void tcEventWeekDlg::accept() {
     }
     if (refuse_incomplete_date_time({m_time}, this, m_boxes)) return;
     // A time the user left alone keeps its bits: the edit may show it only as the nearest time of day.
-    if (m_time_edited) take_event_time(m_time, fields.hour, fields.minute, fields.second);
+    if (m_time->time() != m_shown_time) take_event_time(m_time, fields.hour, fields.minute, fields.second);
     fields.apply_to(m_event);
     m_event.preset = event_preset_from_box(m_preset);
     QDialog::accept();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QTime>
 #include <array>
 
 #include "app/ap_event.h"
@@ -33,7 +34,7 @@ class tcEventWeekDlg : public QDialog {
   private:
     tsAPEvent m_event;
     tcMessageBoxRunner* m_boxes;
-    bool m_time_edited = false;
+    QTime m_shown_time;                  // the time the edit first showed
     std::array<QCheckBox*, 7> m_days{};  // Sunday first
     QTimeEdit* m_time;
     QComboBox* m_preset;

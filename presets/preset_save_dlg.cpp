@@ -80,6 +80,12 @@ tcPresetSaveDlg::tcPresetSaveDlg(const tsPresetContext& context, int mode, int p
 void tcPresetSaveDlg::slot_IndexChanged(int value) {
     if (m_mode != PSET_SAVE_TO_DEVICE) return;
     m_slot = value < FIRST_SLOT ? FIRST_SLOT : (value > LAST_SLOT ? LAST_SLOT : value);
+    // The box reports its value again when Return is pressed in it, changed or not: only a slot newly
+    // chosen brings its proposal, so a name typed for this slot stays.
+    if (m_slot == m_proposed_slot) return;
+    m_proposed_slot = m_slot;
+    // A slot not read on this link has no name to propose: the field keeps what it has.
+    if (!m_context.is_read(READ_PRESET_TABLE, static_cast<uint16_t>(m_slot - 1))) return;
     PSET_SUM record;
     record.init();
     const bool occupied = m_context.table &&

@@ -30,8 +30,9 @@ class tcPresetSaveDlg : public QDialog {
     // OK: a name the preset name rule accepts is taken and the dialog accepted; any other keeps it open
     // with the reason shown.
     void OkClicked();
-    // Processor mode: the slot, kept within 1 to 80, and its proposal in the name field: the name of the
-    // preset in that slot, or "PSET %03d" for an empty slot.
+    // Processor mode: the slot, kept within 1 to 80, and, when it is another slot than the one last
+    // proposed for, its proposal in the name field: the name of the preset in that slot, or "PSET %03d" for
+    // an empty slot; nothing for a slot not read from the processor on this link.
     void slot_IndexChanged(int value);
 
   private:
@@ -41,5 +42,7 @@ class tcPresetSaveDlg : public QDialog {
     QLineEdit* m_edit;
     int m_mode;
     int m_slot;
+    // The slot whose proposal the name field got last; none at first.
+    int m_proposed_slot = 0;
     tcString m_name;
 };

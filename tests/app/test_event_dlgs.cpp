@@ -260,3 +260,41 @@ TEST_F(EventDlgTest, OkRefusesAHalfTypedTimeOrDateAndAWeekWithoutADay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Return pressed in each field of an event dialog, nothing changed: the dialog is accepted and the event is
+// as it was, also where the form can only show the nearest time or date (an hour 25, a month 13). The edits
+// report their value again on Return, unchanged; that is no edit.
+TEST_F(EventDlgTest, ReturnInAnyFieldAcceptsTheEventAsItWas) {
+    const tsAPEvent weekly = week_time(week(0x02, 0, 0, 0, 30), 25, 61, 0);
+    const tsAPEvent long_term_event = long_time(long_term(13, 5, 6, 0, 0, 31), 5, 63, 0);
+    const struct {
+        const char* what;
+        bool weekly;
+        const char* field;
+    } cases[] = {
+        {"weekly, time", true, "timeEdit"},     {"weekly, preset", true, "comboPreset"},
+        {"weekly, a day", true, "checkMon"},    {"long-term, time", false, "timeEdit"},
+        {"long-term, date", false, "dateEdit"}, {"long-term, preset", false, "comboPreset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tsAPEvent start = c.weekly ? weekly : long_term_event;
+        std::unique_ptr<QDialog> dialog;
+        if (c.weekly)
+            dialog.reset(new tcEventWeekDlg(nullptr, &start, false, &table));
+        else
+            dialog.reset(new tcEventLongDlg(nullptr, &start, false, &table, TODAY));
+        ASSERT_TRUE(show_active(*dialog));
+        child<QWidget>(dialog.get(), c.field)->setFocus(Qt::TabFocusReason);
+        press_return();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        const tsAPEvent got = c.weekly ? static_cast<tcEventWeekDlg*>(dialog.get())->event()
+                                       : static_cast<tcEventLongDlg*>(dialog.get())->event();
+        EXPECT_EQ(got.word, start.word);
+        EXPECT_EQ(got.preset, start.preset);
+    }
+}
+
+}  // namespace

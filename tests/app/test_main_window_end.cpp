@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -199,6 +200,21 @@ class tcLoopLimit {
     bool m_ran_out = false;
 };
 
+// Notes, when the window is asked to close, whether a file was written since the time `since` holds then.
+class tcWrittenBeforeClose : public QObject {
+  public:
+    tcWrittenBeforeClose(const QString& path, const QDateTime& since) : m_path(path), m_since(since) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) changed = changed || QFileInfo(m_path).lastModified() != m_since;
+        return false;
+    }
+    bool changed = false;
+
+  private:
+    QString m_path;
+    const QDateTime& m_since;
+};
+
 class MainWindowEndTest : public MainWindowTest {
   protected:
     void SetUp() override {
@@ -320,6 +336,47 @@ TEST_F(MainWindowEndTest, TheShutDownLeavesTheContextMenuToTheClickStillRunningB
     EXPECT_FALSE(program->top_window()->isVisible());
     const tcIniFile ini(data_path("kr770xmavo.ini"), tcIniFile::KIND_XML);
     EXPECT_EQ(ini.read_qstring("END", "mark", QString()), QStringLiteral("written"));
+}
+
+// The Devices dialog ended by the signal after the current device's address was edited in it: the edit is in
+// the device file, but nothing of what closing the dialog does on the user's word follows on the way out: no
+// new link to the new address, and the configuration is written only when the window closes.
+TEST_F(MainWindowEndTest, ASignalInDevicesAfterTheCurrentAddressWasEditedMakesNoNewLink) {
+    start_online();
+    tcDebugRecorder debug;
+    const QString ini_path = data_path("kr770xmavo.ini");
+    size_t connection_lines = 0;
+    QDateTime written_before;
+    modal.steps.push_back([&](QDialog* d) {
+        pick_and_click("Simulator", "pushBtn_EDIT")(d);
+        connection_lines = debug.lines_starting(QStringLiteral("Connection: ")).size();
+        written_before = QFileInfo(ini_path).lastModified();
+        ::raise(SIGTERM);
+    });
+    modal.steps.push_back([](QDialog* form) {
+        auto* edit = form->findChild<QLineEdit*>(QStringLiteral("ipaddrEdit"));
+        edit->selectAll();
+        edit->del();
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, QStringLiteral("127.000.000.099"));
+        form->accept();
+    });
+    // Whether the configuration was written between the signal and the window's close.
+    tcWrittenBeforeClose written(ini_path, written_before);
+    program->top_window()->installEventFilter(&written);
+    EXPECT_EQ(run_loop({"Devices..."}), 0);
+    EXPECT_EQ(modal.shown, (QStringList{QStringLiteral("Devices"), QStringLiteral("Edit Device")}));
+    EXPECT_EQ(debug.lines_starting(QStringLiteral("Connection: ")).size(), connection_lines)
+        << "the link was made anew on the way out";
+    EXPECT_EQ(sim->stats().connections, 1);
+    EXPECT_FALSE(written.changed) << "the configuration was written before the close";
+    EXPECT_EQ(close_level.levels, std::vector<int>{1});
+    const tcIniFile ini(ini_path, tcIniFile::KIND_XML);
+    EXPECT_EQ(ini.read_qstring("END", "mark", QString()), QStringLiteral("written"));
+    EXPECT_EQ(ini.read_int("OPTIONS", "ONLINE", -1), 1);
+    tcDeviceList devices(data_path("maps"));
+    ASSERT_GE(devices.select("Simulator"), 0);
+    EXPECT_STREQ(devices.current()->address().text(), "127.0.0.99");
 }
 
 // A window that refuses to be cancelled (the transfer window while a preset save waits for a processor that

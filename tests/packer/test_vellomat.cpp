@@ -287,11 +287,19 @@ TEST_F(VellomatTest, HostileSkinFilesStayInsideTheTarget) {
         {"name size 0", header() + raw_entry("", 4, "evil") + after, {{"after.png", "after"}}, WARNING, 0},
         {".", header() + entry(".", "evil") + after, {{"after.png", "after"}}, WARNING, 0},
         {"..", header() + entry("..", "evil") + after, {{"after.png", "after"}}, WARNING, 0},
-        {"symbolic links in the target",
-         header() + entry("link.png", "evil") + entry("dangling.png", "evil") + after,
+        // A symbolic link in the entry's place is never followed, and the run fails naming the entry.
+        {"a symbolic link in the target",
+         header() + entry("link.png", "evil") + after,
+         {},
+         WARNING + "ERROR: Failed attempting to create file \"link.png\" in directory \"" +
+             abs("box/target").toUtf8() + "\": a symbolic link stands in its place\n" + USAGE,
+         255},
+        {"a dangling symbolic link in the target",
+         header() + after + entry("dangling.png", "evil") + entry("late.png", "late"),
          {{"after.png", "after"}},
-         WARNING,
-         0},
+         WARNING + "ERROR: Failed attempting to create file \"dangling.png\" in directory \"" +
+             abs("box/target").toUtf8() + "\": a symbolic link stands in its place\n" + USAGE,
+         255},
         {"data size 0xFFFFFFFF",
          header() + after + raw_entry(QByteArray("big.png", 8), 0xFFFFFFFFu, "tiny"),
          {{"after.png", "after"}, {"big.png", "tiny"}},

@@ -2,6 +2,7 @@
 // and the new-folder dialog, each driven through its widgets; and the SG flag view.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include "presets/pset_sum_table.h"
 #include "presets/sg_flag_view.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_states.h"
+#include "tests/support/typed_keys.h"
 #include "tests/support/ui_fakes.h"
 #include "ui/tree_icons.h"
 
@@ -38,12 +41,15 @@ class PresetNameDialogTest : public ::testing::Test {
         pset_set_name(morning.name, "Morning Drive");
         table.store_received(11, morning);  // shown as preset 12
         context.table = &table;
+        context.read_state = &read_state;
         context.boxes = &boxes;
     }
 
     PSET_SUM_TABLE table;
     tcRecordingBoxes boxes;
     tsPresetContext context;
+    // The processor has told everything; a test forgets what it needs not read.
+    tcEverythingRead read_state;
 };
 
 }  // namespace
@@ -75,6 +81,65 @@ TEST_F(PresetNameDialogTest, SaveDialogProposesTheSlotsNameOrPsetNumber) {
         dlg.slot_IndexChanged(given);
         EXPECT_EQ(dlg.slot(), slot) << given;
     }
+}
+
+// Typed by keys: a name typed into the name field, then Return pressed in either field (in the preset number
+// after Shift+Tab, its text left as it is or emptied first). The name accepted is the one typed, for an
+// occupied slot and an empty one alike: Return makes the number box report its value again, which chooses no
+// new slot.
+TEST_F(PresetNameDialogTest, SaveDialogAcceptsTheTypedNameWhicheverFieldReturnIsPressedIn) {
+    const struct {
+        const char* what;
+        int slot;
+        bool in_number;
+        bool number_emptied;
+    } cases[] = {
+        {"occupied, Return in the name", 12, false, false},
+        {"occupied, Return in the number", 12, true, false},
+        {"occupied, number emptied", 12, true, true},
+        {"empty, Return in the name", 27, false, false},
+        {"empty, Return in the number", 27, true, false},
+        {"empty, number emptied", 27, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tcPresetSaveDlg dlg(context, PSET_SAVE_TO_DEVICE, c.slot, nullptr);
+        ASSERT_TRUE(show_active(dlg));
+        QLineEdit* edit = child<QLineEdit>(dlg, "lineEdit");
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("Typed Name"));
+        if (c.in_number) {
+            QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+            QSpinBox* spin = child<QSpinBox>(dlg, "spinBox");
+            ASSERT_EQ(QApplication::focusWidget(), spin);
+            if (c.number_emptied) {
+                QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(spin, Qt::Key_Backspace);
+            }
+        }
+        press_return();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(edit->text(), QStringLiteral("Typed Name"));
+        EXPECT_EQ(dlg.name(), tcString("Typed Name"));
+        EXPECT_EQ(dlg.slot(), c.slot);
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
+}
+
+// A slot not read from the processor on this link has no name to propose: the field keeps what it holds.
+TEST_F(PresetNameDialogTest, SaveDialogProposesNothingForASlotNotRead) {
+    read_state.forget(READ_PRESET_TABLE);
+    const uint16_t read_slot = 11;
+    read_state.mark_items(READ_PRESET_TABLE, &read_slot, 1);
+    tcPresetSaveDlg dlg(context, PSET_SAVE_TO_DEVICE, 12, nullptr);
+    QSpinBox* spin = child<QSpinBox>(dlg, "spinBox");
+    QLineEdit* edit = child<QLineEdit>(dlg, "lineEdit");
+    EXPECT_EQ(edit->text(), QStringLiteral("Morning Drive"));
+    edit->setText(QStringLiteral("mine"));
+    spin->setValue(7);
+    EXPECT_EQ(edit->text(), QStringLiteral("mine"));
+    EXPECT_EQ(dlg.slot(), 7);
 }
 
 TEST_F(PresetNameDialogTest, SaveDialogKeepsAnIllegalNameOpenWithItsReason) {
@@ -245,6 +310,8 @@ TEST(SgFlagView, ColourOfEachKindOfMapVersion) {
     // The view lists the entries in order, each flag text in its colour, and runs through the dialog seam.
     tsTreeIcons icons = make_tree_icons();
     tsPresetContext context;
+    // The processor has told everything; a test forgets what it needs not read.
+    tcEverythingRead read_state;
     context.icons = &icons;
     tcScriptedDialogs dialogs;
     context.dialogs = &dialogs;

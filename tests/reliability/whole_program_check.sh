@@ -5,7 +5,12 @@
 #   2. the headphone knob turned with the wheel reaches the processor as a device-wide settings message;
 #   3. a flow button switches the page area to another page;
 #   4. "Save..." on the Presets page, a name typed into the save dialog and Enter store the live settings
-#      in a processor preset (the preset and its name reach the processor).
+#      in a processor preset (the preset and its name reach the processor);
+#   5. with the processor holding back its schedule, "Event scheduler..." on the System page opens with
+#      the schedule being read, and Return uploads nothing over the processor's schedule;
+#   6. SIGTERM ends the program in order (exit 0);
+#   7. against a processor that asks for a password, SIGTERM at the start-up password prompt ends the
+#      program with exit 0, its configuration written and the on-line mode left on.
 # Screenshots of every step are left in the output folder.
 #   whole_program_check.sh <bin folder> <default skin folder> <region_differs> <output folder>
 set -uo pipefail
@@ -14,6 +19,7 @@ skin="$(cd "$2" && pwd)"
 region_differs="$(realpath "$3")"
 out="$(realpath -m "$4")"
 address=127.0.0.241
+prompt_address=127.0.0.253
 
 for tool in xdotool xvfb-run; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/packages.sh lists it)"; exit 1; }
@@ -30,13 +36,14 @@ export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config"
 
 sim_log="$out/kr770sim.log"
 program_log="$out/kr770xmavo.log"
-"$bin/kr770sim" --listen "$address" --log-frames > "$sim_log" 2>&1 &
+"$bin/kr770sim" --listen "$address" --log-frames --fault withhold-events > "$sim_log" 2>&1 &
 sim=$!
 program=""
+prompt_sim=""
 finish() {
     [ -n "$program" ] && kill -TERM "$program" 2>/dev/null && wait "$program" 2>/dev/null
-    kill "$sim" 2>/dev/null
-    wait "$sim" 2>/dev/null
+    kill "$sim" $prompt_sim 2>/dev/null
+    wait "$sim" $prompt_sim 2>/dev/null
 }
 trap finish EXIT
 
@@ -132,15 +139,61 @@ wait_for 50 frame_arrives 2003 "$mark" || fail "saving sent no preset name to th
 sleep 0.6
 shot 07-saved
 
-# The program closes in order when asked.
-kill -TERM "$program"
-for _ in $(seq 200); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program" 2>/dev/null && fail "the program did not end within 20 s of SIGTERM"
-wait "$program"
-code=$?
-program=""
-[ "$code" -eq 0 ] || fail "the program ended with exit code $code"
-echo "PASS: on line, knob, page switch and preset save checked; screenshots in $out"
+# 5. The schedule is held back: the scheduler says it is reading it, and Return uploads nothing.
+click_at 646 19
+sleep 0.6
+mark="$(log_lines)"
+click_at 507 140
+scheduler=""
+find_scheduler() {
+    scheduler="$(xdotool search --onlyvisible --name '^Event Scheduler$' 2>/dev/null | head -n 1)"
+    [ -n "$scheduler" ]
+}
+wait_for 50 find_scheduler || fail "\"Event scheduler...\" opened no dialog"
+wait_for 50 frame_arrives 1201 "$mark" || fail "the scheduler did not ask for the schedule"
+xdotool windowactivate --sync "$scheduler" 2>/dev/null || xdotool windowfocus --sync "$scheduler"
+xdotool key Return
+sleep 1
+shot 08-schedule-not-read
+[ "$(frames_since 1202 "$mark")" -eq 0 ] || fail "the scheduler uploaded a schedule it had not read"
+find_scheduler || fail "Return closed the scheduler while its schedule was not read"
+xdotool key Escape
+wait_for 50 bash -c "! xdotool search --onlyvisible --name '^Event Scheduler\$'" ||
+    fail "Escape did not close the scheduler"
+
+# 6. The program closes in order when asked.
+end_program() {
+    kill -TERM "$program"
+    for _ in $(seq 200); do
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program" 2>/dev/null && fail "the program did not end within 20 s of SIGTERM ($1)"
+    wait "$program"
+    code=$?
+    program=""
+    [ "$code" -eq 0 ] || fail "the program ended with exit code $code ($1)"
+}
+end_program "after the checks on line"
+
+# 7. A processor that asks for a password: the program starts, is asked for it, and SIGTERM arrives while
+#    the prompt is open. On a real display the prompt opens while the splash still waits, so this also
+#    holds the termination handling to being in place before the splash.
+prompt_log="$out/kr770sim-prompt.log"
+"$bin/kr770sim" --listen "$prompt_address" --password secret > "$prompt_log" 2>&1 &
+prompt_sim=$!
+wait_for 100 grep -q "listening" "$prompt_log" || fail "the second simulator did not start"
+data="$HOME/Documents/Pellmaston/prompt"
+"$bin/kr770seed" "$data" Simulator "$prompt_address" || fail "seeding the second data folder"
+"$bin/kr770xmavo" -data prompt >> "$program_log" 2>&1 &
+program=$!
+find_prompt() { xdotool search --onlyvisible --name '^Login Password$' >/dev/null 2>&1; }
+wait_for 300 find_prompt || fail "the program did not ask for the password"
+shot 09-password-prompt
+end_program "at the password prompt"
+ini="$data/kr770xmavo.ini"
+[ -f "$ini" ] || fail "no configuration was written at the end"
+grep -q 'ONLINE="1"' "$ini" || fail "the end at the password prompt left the on-line mode off: $(cat "$ini")"
+grep -q 'CONTROL=' "$ini" || fail "the configuration was not written in full at the end: $(cat "$ini")"
+echo "PASS: on line, knob, page switch, preset save, unread schedule, ends on line and at the password"
+echo "prompt checked; screenshots in $out"

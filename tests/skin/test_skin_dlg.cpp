@@ -195,6 +195,7 @@ TEST_F(SkinDlgTest, UnpacksTheChosenSkinFile) {
         QString text;                                              // of the last box
         const char* folder;
         tsFolderTree files;  // in the folder afterwards; "<missing>" when it is not there
+        std::function<void()> before = nullptr;
     };
     const QString bad_header = QStringLiteral("Failed attempting to parse header of skin \"bad.skin\"");
     const std::vector<tsCase> cases = {
@@ -208,11 +209,28 @@ TEST_F(SkinDlgTest, UnpacksTheChosenSkinFile) {
         {"x.skin", QMessageBox::No, {}, QString(), "x.skin", {{"", "<missing>"}}},
         {"bad", QMessageBox::Yes, {{QMessageBox::Critical, "ERROR"}}, bad_header, "bad", {}},
         {nullptr, QMessageBox::Yes, {}, QString(), "x.skin", {{"", "<missing>"}}},
+        // A symbolic link where the skin's description would go is not followed, and the skin is not
+        // reported unpacked without it.
+        {"a",
+         QMessageBox::Yes,
+         {{QMessageBox::Critical, "ERROR"}},
+         QStringLiteral("Failed attempting to create file \"skin.xml\" in directory \"%1\": a symbolic link "
+                        "stands in its place")
+             .arg(QDir(skin_path("a")).absolutePath()),
+         "a",
+         {{"skin.xml", "-> " + QDir(skin_path("outside.xml")).absolutePath().toUtf8()},
+          {"a.png", "picture"},
+          {"mine.txt", "the user's own"}},
+         [this] {
+             QFile::remove(skin_path("a/skin.xml"));
+             ASSERT_TRUE(QFile::link("../outside.xml", skin_path("a/skin.xml")));
+         }},
     };
     for (const tsCase& c : cases) {
         SCOPED_TRACE(c.shown ? c.shown : "nothing selected");
         m_boxes.boxes.clear();
         m_boxes.answers = {c.answer};
+        if (c.before) c.before();
         tcSkinDlg dlg(nullptr, 15, skins(), QIcon(), QIcon(), m_context);
         if (c.shown) {
             ASSERT_TRUE(select(dlg, QString::fromLatin1(c.shown)));

@@ -33,6 +33,11 @@ QString skin_entry_failure_text(teSkinEntry result, const QString& name, const Q
         case teSkinEntry::create_failed:
             return QStringLiteral("Failed attempting to create file \"%1\" in directory \"%2\"")
                 .arg(entry_name, target_dir);
+        case teSkinEntry::link_in_place:
+            return QStringLiteral(
+                       "Failed attempting to create file \"%1\" in directory \"%2\": a symbolic link "
+                       "stands in its place")
+                .arg(entry_name, target_dir);
         case teSkinEntry::write_failed:
             return QStringLiteral("Failed attempting to write file \"%1\" in directory \"%2\"")
                 .arg(entry_name, target_dir);
@@ -153,7 +158,8 @@ teSkinEntry tcSkinReader::read_entry(const QString& target_dir) {
         case teOpenResult::opened:
             break;
         case teOpenResult::symlink:
-            return pass_over(m_size) ? teSkinEntry::skipped : teSkinEntry::truncated;
+            // Never followed, and never passed over in silence: the skin would lack the file.
+            return teSkinEntry::link_in_place;
         case teOpenResult::failed:
             return teSkinEntry::create_failed;
     }

@@ -42,18 +42,20 @@ enum class teSkinHeader {
 };
 
 enum class teSkinEntry {
-    written,  // the entry's file was written whole
-    skipped,  // the name is not a plain file name, or is a symbolic link in the folder: data passed over
-    end,      // fewer than 8 bytes were left: there are no more entries (the normal end)
+    written,        // the entry's file was written whole
+    skipped,        // the name is not a plain file name (a path, "." or ".."): data passed over
+    end,            // fewer than 8 bytes were left: there are no more entries (the normal end)
     create_failed,  // the file could not be created; its data were not read
+    link_in_place,  // a symbolic link stands where the file would go: not followed, nothing written, the
+                    // entry's data not read
     write_failed,   // the file was created but could not be written whole
     truncated,      // the skin file ends inside this entry; what was there is on disk (unless passed over)
     too_many,       // the skin file holds more than SKIN_FILE_MAX_ENTRIES entries; this one is not read
 };
 
-// Why an unpack stops at the entry read last: a text for create_failed, write_failed, truncated and too_many
-// (the entry's name quoted to SKIN_ENTRY_NAME_QUOTE_MOST bytes, the folder unpacked into, the skin file as
-// the reader names it); empty for the others.
+// Why an unpack stops at the entry read last: a text for create_failed, link_in_place, write_failed,
+// truncated and too_many (the entry's name quoted to SKIN_ENTRY_NAME_QUOTE_MOST bytes, the folder unpacked
+// into, the skin file as the reader names it); empty for the others.
 QString skin_entry_failure_text(teSkinEntry result, const QString& entry_name, const QString& target_dir,
                                 const QString& skin_file);
 
