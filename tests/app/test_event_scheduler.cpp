@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -65,7 +66,7 @@ class EventSchedulerTest : public ::testing::Test {
         context.online = [this] { return online; };
         context.boxes = &boxes;
         context.dialogs = &dialogs;
-        context.now = [] { return QDateTime(QDate(2025, 6, 10), QTime(9, 0)); };
+        context.now = [this] { return now; };
     }
 
     tcEventScheduler& open() {
@@ -103,6 +104,7 @@ class EventSchedulerTest : public ::testing::Test {
     PSET_SUM_TABLE table;
     tcDeviceRecords records;
     tcReadState state;
+    QDateTime now = QDateTime(QDate(2025, 6, 10), QTime(9, 0));
     std::unique_ptr<tcFakeIface> iface;
     bool online = true;
     tcRecordingBoxes boxes;
@@ -418,6 +420,51 @@ TEST_F(EventSchedulerTest, SetTimeOpensOffLineFromTheDeviceClockAndSendsOnceOnLi
     EXPECT_EQ(sent.sntp_address[3], 10);
     EXPECT_EQ(sent.tz_offset, -18000);
     EXPECT_FALSE(closed());
+}
+
+// While the schedule has not come the request goes out again every few seconds, and only while on line;
+// once the schedule is shown, nothing more is asked.
+TEST_F(EventSchedulerTest, AScheduleThatDoesNotComeIsAskedForAgain) {
+    open();
+    ASSERT_EQ(iface->sent_ids(), std::vector<uint16_t>{EVENTS_REQ_MSG});
+    now = now.addMSecs(context.ask_again_ms - 1);
+    scheduler->slot_tick();
+    EXPECT_EQ(iface->sent_ids().size(), 1u);
+    now = now.addMSecs(1);
+    scheduler->slot_tick();
+    EXPECT_EQ(iface->sent_ids().size(), 2u);
+    online = false;
+    now = now.addMSecs(context.ask_again_ms);
+    scheduler->slot_tick();
+    EXPECT_EQ(iface->sent_ids().size(), 2u) << "off line nothing is asked";
+    online = true;
+    reply({week(0x3E, 6, 0, 0, 30)});
+    now = now.addMSecs(10 * context.ask_again_ms);
+    scheduler->slot_tick();
+    EXPECT_EQ(iface->sent_ids().size(), 2u);
+}
+
+// Without the preset list read on this link the preset column names no preset, and the event dialogs offer
+// every slot by its number with the event's own preset chosen: nothing is put in its place.
+TEST_F(EventSchedulerTest, WithoutThePresetListEverySlotIsOfferedByItsNumber) {
+    state.forget(READ_PRESET_TABLE);
+    open();
+    reply({week(0x3E, 6, 0, 0, 30)});
+    EXPECT_EQ(row("treeWeek", 0)[2], QStringLiteral("031 - ????"));
+    int offered = 0;
+    QString chosen;
+    dialogs.steps.push_back([&](QDialog* d) {
+        auto* box = d->findChild<QComboBox*>(QStringLiteral("comboPreset"));
+        offered = box->count();
+        chosen = box->currentText();
+        d->accept();
+        return d->result();
+    });
+    list("treeWeek")->topLevelItem(0)->setSelected(true);
+    click("btnWeekEdit");
+    EXPECT_EQ(offered, 80);
+    EXPECT_EQ(chosen, QStringLiteral("031 - ????"));
+    EXPECT_EQ(dialog_events(), std::vector<tsAPEvent>{week(0x3E, 6, 0, 0, 30)});
 }
 
 }  // namespace

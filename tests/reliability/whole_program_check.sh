@@ -73,6 +73,9 @@ frame_arrives() { [ "$(frames_since "$1" "$2")" -gt 0 ]; }
 
 shot() { "$bin/kr770shot" "$out/$1.png" || fail "cannot take the screenshot $1"; }
 
+# The first visible window whose title matches the pattern, or nothing.
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+
 wait_for 100 grep -q "listening" "$sim_log" || fail "the simulator did not start"
 
 cd "$out/run"
@@ -80,7 +83,7 @@ cd "$out/run"
 program=$!
 
 window=""
-find_window() { window="$(xdotool search --onlyvisible --name '^KR770HD Mavo$' | head -n 1)"; [ -n "$window" ]; }
+find_window() { window="$(window_named '^KR770HD Mavo$')"; [ -n "$window" ]; }
 wait_for 300 find_window || fail "the main window did not appear"
 echo "main window $window"
 
@@ -124,7 +127,7 @@ mark="$(log_lines)"
 click_at 699 76
 dialog=""
 find_dialog() {
-    dialog="$(xdotool search --onlyvisible --name '^Save' 2>/dev/null | head -n 1)"
+    dialog="$(window_named '^Save')"
     [ -n "$dialog" ]
 }
 wait_for 50 find_dialog || fail "\"Save...\" opened no dialog"
@@ -146,7 +149,7 @@ mark="$(log_lines)"
 click_at 507 140
 scheduler=""
 find_scheduler() {
-    scheduler="$(xdotool search --onlyvisible --name '^Event Scheduler$' 2>/dev/null | head -n 1)"
+    scheduler="$(window_named '^Event Scheduler$')"
     [ -n "$scheduler" ]
 }
 wait_for 50 find_scheduler || fail "\"Event scheduler...\" opened no dialog"
@@ -158,8 +161,8 @@ shot 08-schedule-not-read
 [ "$(frames_since 1202 "$mark")" -eq 0 ] || fail "the scheduler uploaded a schedule it had not read"
 find_scheduler || fail "Return closed the scheduler while its schedule was not read"
 xdotool key Escape
-wait_for 50 bash -c "! xdotool search --onlyvisible --name '^Event Scheduler\$'" ||
-    fail "Escape did not close the scheduler"
+scheduler_gone() { [ -z "$(window_named '^Event Scheduler$')" ]; }
+wait_for 50 scheduler_gone || fail "Escape did not close the scheduler"
 
 # 6. The program closes in order when asked.
 end_program() {
@@ -187,7 +190,7 @@ data="$HOME/Documents/Pellmaston/prompt"
 "$bin/kr770seed" "$data" Simulator "$prompt_address" || fail "seeding the second data folder"
 "$bin/kr770xmavo" -data prompt >> "$program_log" 2>&1 &
 program=$!
-find_prompt() { xdotool search --onlyvisible --name '^Login Password$' >/dev/null 2>&1; }
+find_prompt() { [ -n "$(window_named '^Login Password$')" ]; }
 wait_for 300 find_prompt || fail "the program did not ask for the password"
 shot 09-password-prompt
 end_program "at the password prompt"
