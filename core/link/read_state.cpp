@@ -63,6 +63,8 @@ bool tcReadState::is_read(tcReadKind kind, uint16_t item) const {
 void tcReadState::mark(tcReadKind kind) {
     if (!valid(kind)) return;
     tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
+    // Marked again and again (the clock, at every meter record): only a change is announced.
+    if (k.count == static_cast<int>(k.read.size())) return;
     k.read.assign(k.read.size(), 1);
     k.count = static_cast<int>(k.read.size());
     emit sig_read(kind);

@@ -44,7 +44,7 @@ class tcReadState : public QObject {
     // This item (an id or a slot) has been read on this link; false for an item the kind does not have.
     bool is_read(tcReadKind kind, uint16_t item) const;
 
-    // Marks the whole kind read.
+    // Marks the whole kind read; announced only when it was not read whole before.
     void mark(tcReadKind kind);
     // Marks items read; items the kind does not have are passed over.
     void mark_items(tcReadKind kind, const uint16_t* items, int count);
