@@ -284,17 +284,26 @@ TEST_F(MainWindowTest, AnAcceptanceArrivingAfterItsLoginWasDroppedShowsNothing) 
         pump_until([&] { return main()->link_state() == LINK_LOGGING_IN && received(CONNECT_MSG) >= 1; }));
     const size_t before = debug.lines_starting(QStringLiteral("Connection: ")).size();
 
-    // What the login's bound does, then the verdict as the link thread queued it; the next login is answered.
+    // What the login's bound does, then the verdict as the link thread queued it. It is taken while the next
+    // connection's login still has no answer (a verdict for that one could otherwise overtake it, and then the
+    // link would be on line indeed); then that login too is given up and the one after it is answered.
     ASSERT_TRUE(main()->iface()->drop_unanswered_login());
     main()->link_hooks().connect_accepted();
+    ASSERT_TRUE(
+        pump_until([&] { return main()->link_state() == LINK_LOGGING_IN && received(CONNECT_MSG) >= 2; }));
+    settle();
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Pending"));
     sim->clear_faults();
+    ASSERT_TRUE(main()->iface()->drop_unanswered_login());
     ASSERT_TRUE(wait_online());
     settle();
 
     const std::vector<QString> lines = debug.lines_starting(QStringLiteral("Connection: "));
     EXPECT_EQ(std::vector<QString>(lines.begin() + static_cast<long>(before), lines.end()),
               (std::vector<QString>{QStringLiteral("Offline"), QStringLiteral("Trying.."),
-                                    QStringLiteral("Pending"), QStringLiteral("Online")}));
+                                    QStringLiteral("Pending"), QStringLiteral("Offline"),
+                                    QStringLiteral("Trying.."), QStringLiteral("Pending"),
+                                    QStringLiteral("Online")}));
     EXPECT_EQ(sim->stats().logins_accepted, 1);
 }
 
