@@ -174,6 +174,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     QWidget* host_widget() override { return this; }
     void announce_analysis(int kind, int change_kind) override;
     void announce_analysis_chain(int chain, int change_kind) override;
+    bool reads_processor() const override { return m_online_mode && m_iface != nullptr; }
+    void tell_surface_unread() override;
 
   signals:
     void sig_map_settings_dirty(int slot);
@@ -306,6 +308,13 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     // and of the device-wide settings, belongs to the one left (null: none was selected) and is dropped;
     // the skin log says how many.
     void drop_waiting_changes(const tcDeviceEntry* leaving, const tcString& chosen);
+    // Another device was chosen: the surface goes back to the start-up look (every live value and
+    // device-wide setting at its default) instead of showing the previous processor's values as the new
+    // one's.
+    void show_start_up_values();
+    // Something of the processor's state was read: the link display says "Online" again once what the
+    // surface shows is read.
+    void slot_surface_read();
 
     // Timers and meters: the link came on line (the meter record kept from before is dropped) or left it
     // (the meters show no signal).
@@ -350,6 +359,10 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     bool m_login_cancelled = false;
 
     QString m_connection_text;
+    // The link display says the surface waits for the processor's values; what it said before.
+    bool m_surface_waits = false;
+    QString m_text_before_wait;
+    int m_state_before_wait = 0;
     QString m_device_text;
     QString m_preset_text;
     int m_connection_state = 0;

@@ -121,7 +121,10 @@ void tcApWidget::slot_device_dlg() {
     // Changes still waiting were made for the device current until now; another device must never get
     // them. A second entry of the same device file is the same device, and keeps them.
     const tcDeviceEntry* leaving = devices->current();
-    if (!leaving || std::strcmp(leaving->name(), name.text()) != 0) drop_waiting_changes(leaving, name);
+    if (!leaving || std::strcmp(leaving->name(), name.text()) != 0) {
+        drop_waiting_changes(leaving, name);
+        show_start_up_values();
+    }
     devices->select(name.text());
     if (relink) set_online(true);
     if (tcIniFile* ini = main_ini()) ini->write_string("DEVICE", "name", name.text());

@@ -7,7 +7,9 @@
 #include "core/files/device_list.h"
 #include "core/link/ap_iface.h"
 #include "core/model/change_flags.h"
+#include "core/model/globals.h"
 #include "core/model/live_settings.h"
+#include "core/model/param_dict.h"
 #include "core/model/settings.h"
 
 void tcApWidget::settings_changed(uint16_t id, uint16_t slot, int kind) {
@@ -58,6 +60,34 @@ void tcApWidget::drop_waiting_changes(const tcDeviceEntry* leaving, const tcStri
     else
         m_skin_log.printf("%d %s made with no device selected %s not sent: device \"%s\" was selected\n",
                           dropped, changes, were, chosen.text());
+}
+
+void tcApWidget::show_start_up_values() {
+    // Announced as values come from the processor are (kind 3): the surface redraws, nothing is sent.
+    const auto reset = [](tcTypedValues& values, uint16_t id, int kind) {
+        if (values.find_float(id))
+            values.set_float(id, values.get_float_default(id), kind);
+        else if (values.find_int(id))
+            values.set_int(id, values.get_int_default(id), kind);
+        else if (values.find_bool(id))
+            values.set_bool(id, values.get_bool_default(id), kind);
+    };
+    if (tcLiveSettings* live = m_objects.live_settings.get()) {
+        for (uint16_t slot = 0; slot < live->slot_count(); ++slot) {
+            SETTINGS* settings = live->settings(slot);
+            if (!settings) continue;
+            for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id))
+                reset(*settings, id, NOTIFY_GUI);
+        }
+    }
+    if (GLOBALS* globals = m_objects.globals.get()) {
+        for (uint16_t id = globals_first_id(); id != PARAM_END_ID; id = globals_next_id(id)) {
+            // The password checksums and the access flags belong to the device file, not the surface:
+            // announced, they would be written into the new device's file as if its processor had told them.
+            const bool device_file = globals_is_password_checksum(id) || id == GLOBAL_ACCESS_FLAGS;
+            reset(*globals, id, device_file ? NOTIFY_NONE : NOTIFY_GUI);
+        }
+    }
 }
 
 void tcApWidget::send_waiting_changes() {

@@ -39,10 +39,28 @@ void tcApWidget::set_link_state(int state) {
 }
 
 void tcApWidget::show_connection_status(const QString& text, int state) {
+    // Whatever the link says now replaces the note that the surface waits.
+    m_surface_waits = false;
     m_connection_text = text;
     m_connection_state = state;
     show_on_main_page(MAINWND_KEY_STAT_ONLINE, text, state);
     qInfo().noquote() << "Connection:" << text;
+}
+
+void tcApWidget::tell_surface_unread() {
+    if (m_surface_waits || m_shut_down) return;
+    const QString before = m_connection_text;
+    const int before_state = m_connection_state;
+    show_connection_status(QStringLiteral("Reading.."), DISPLAY_WARNING);
+    m_text_before_wait = before;
+    m_state_before_wait = before_state;
+    m_surface_waits = true;
+}
+
+void tcApWidget::slot_surface_read() {
+    if (!m_surface_waits || m_shut_down) return;
+    if (!m_read_state.is_read(READ_GLOBALS) || !m_read_state.is_read(READ_LIVE_VALUES)) return;
+    show_connection_status(m_text_before_wait, m_state_before_wait);
 }
 
 void tcApWidget::delete_iface() {
@@ -85,6 +103,7 @@ void tcApWidget::set_online(bool on) {
     c.tcp_meters = &m_tcp_meters;
     c.link_options = m_context.timings.link;
     c.login_report = m_context.timings.login_report;
+    c.read_state = &m_read_state;
     const TCP_CALLBACKS callbacks{&m_link_hooks, nullptr, &tcMainLinkHooks::link_state_callback};
     const QByteArray address(device->address().text(), device->address().length());
     // Meter datagrams are taken from the processor's own address only.

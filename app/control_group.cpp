@@ -458,6 +458,25 @@ void tcControlGroup::display_text(int key, const char* text) {
 
 int tcControlGroup::knob_of_display(int) { return -1; }
 
+// ---------------------------------------------------------------------------------------------------------
+// What a key changes
+
+void tsKeySettings::add(uint16_t id) {
+    if (id == 0) return;
+    if (globals_index(id) >= 0)
+        globals.push_back(id);
+    else
+        params.push_back(id);
+}
+
+void tcControlGroup::key_settings(int key, tsKeySettings& out) const {
+    for (const tsToggleRow* row = m_toggles; row->key != -1; ++row)
+        if (row->key == key) out.add(row->setting_id != 0 ? row->setting_id : row->global_id);
+    for (const tsValueRow* row = m_values; row->key != -1; ++row)
+        if (row->key == key) out.add(row->setting_id);
+    if (const tsKnobRow* row = knob_row(key)) out.add(row->setting_id);
+}
+
 void tcControlGroup::button_clicked(int) {}
 
 void tcControlGroup::radio_selected(int, int) {}

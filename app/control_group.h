@@ -53,6 +53,14 @@ struct tsKnobRow {
     const char* unit;  // or null
 };
 
+// The live parameters and device-wide settings that a bound object shows and changes.
+struct tsKeySettings {
+    std::vector<uint16_t> params;
+    std::vector<uint16_t> globals;
+    // A device-wide setting when the globals' dictionary has the id, else a live parameter.
+    void add(uint16_t id);
+};
+
 // The leading decimal number of a typed text ("12.5 dB" reads 12.5); 0 when it has none.
 double page_text_number(const char* text);
 // The same number as a float, held inside the float range before it is converted: a typed
@@ -120,6 +128,10 @@ class tcControlGroup : public QObject, public tcBenchPage {
     virtual int knob_of_display(int display_key);
     // The Main page marks the button of every shown page; other pages have no indicators.
     virtual void refresh_indicators() {}
+    // What the object under key shows and changes of the processor's settings: by default what the page's
+    // toggle, value and knob rows tie to the key; a page that handles ids in its own operations adds those.
+    // Nothing for an object that changes no setting (a page button, a lamp, a status display).
+    virtual void key_settings(int key, tsKeySettings& out) const;
 
     // Binds the object of that full name (or the radio item of that plain name) under key, with the page
     // as its owner and the callbacks of its kind; nothing when the skin has no such object.

@@ -146,3 +146,9 @@ void tcControlGroupFMPlex::radio_selected(int key, int item_key) {
                         NOTIFY_DEVICE);
     refresh_mpx();
 }
+
+void tcControlGroupFMPlex::key_settings(int key, tsKeySettings& out) const {
+    tcControlGroup::key_settings(key, out);
+    if (key == FMP_KEY_MPXPROC || key == FMP_KEY_MPXPROC_LOOK || key == FMP_KEY_MPXPROC_HCLIP)
+        out.add(FM_MPX_PROCESS);
+}

@@ -38,6 +38,7 @@ class tcControlGroupFMPlex : public tcControlGroup {
     explicit tcControlGroupFMPlex(tcRQ9Bench* bench);
 
     void refresh_all() override;
+    void key_settings(int key, tsKeySettings& out) const override;
     void fill_choices(const tsValueRow& row) override;
     void setting_changed(uint16_t id, int slot) override;
     void set_visible(bool visible) override;

@@ -147,3 +147,12 @@ void tcControlGroupInput::status_frame(const METER_DATAGRAM& record) {
     show_input_lamp(*this, INPUT_KEY_DIG_FAIL, "Digital",
                     meter_status_byte(record, METER_DIGITAL_STATUS_OFFSET));
 }
+
+void tcControlGroupInput::key_settings(int key, tsKeySettings& out) const {
+    tcControlGroup::key_settings(key, out);
+    if (const tsKnobRow* row = find_knob_row(GAIN_KNOBS, key)) out.add(row->setting_id);
+    if (key == INPUT_KEY_FAILOVER) out.add(INPUT_FAILOVER);
+    for (const tsSourceGroup& group : SOURCE_GROUPS)
+        if (key == group.group_key || key == group.items[0] || key == group.items[1])
+            out.add(group.global_id);
+}

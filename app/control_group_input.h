@@ -43,6 +43,7 @@ class tcControlGroupInput : public tcControlGroup {
     void radio_selected(int key, int item_key) override;
     void display_text(int key, const char* text) override;
     int knob_of_display(int display_key) override;
+    void key_settings(int key, tsKeySettings& out) const override;
 
   private:
     // Both radio groups from their device-wide settings; a value without an item shows none.

@@ -115,3 +115,8 @@ void tcControlGroupMain::show_status(int display_key, const tcString& text, int 
     set_text(display_key, text);
     set_display_state(display_key, colour_state);
 }
+
+void tcControlGroupMain::key_settings(int key, tsKeySettings& out) const {
+    tcControlGroup::key_settings(key, out);
+    if (key == MAIN_KEY_HDPN_KNOB) out.add(HDPN_LEVEL);
+}

@@ -38,6 +38,7 @@ class tcControlGroupMain : public tcControlGroup {
     // A click on ONLINE only asks the main window to switch; it sets the box back itself.
     void toggle_clicked(int key, bool state) override;
     void button_clicked(int key) override;
+    void key_settings(int key, tsKeySettings& out) const override;
     void display_clicked(int key) override;
     // The selector button of every visible page shows state 1, the others 0.
     void refresh_indicators() override;

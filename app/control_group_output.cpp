@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/control_page_context.h"
 #include "core/model/globals.h"
@@ -226,4 +227,18 @@ void tcControlGroupOutput::set_visible(bool visible) {
 
 void tcControlGroupOutput::enable_controls() {
     for (int key : HD_OBJECTS) set_object_visible(key, visible());
+}
+
+void tcControlGroupOutput::key_settings(int key, tsKeySettings& out) const {
+    tcControlGroup::key_settings(key, out);
+    if (const tsKnobRow* row = find_knob_row(LEVEL_KNOBS, key)) out.add(row->setting_id);
+    for (const tsFlagBox& box : FLAG_BOXES)
+        if (box.key == key) out.add(box.id);
+    // Either slider, or the typed delay, makes the delay from both parts.
+    if (key == OUTPUT_KEY_DELAY_COARSE || key == OUTPUT_KEY_DELAY_FINE || key == OUTPUT_KEY_DELAY_DSPY)
+        out.add(OUTPUT_DELAY);
+    if (key == OUTPUT_KEY_ANALOG ||
+        std::find(std::begin(ANALOG_ITEMS), std::end(ANALOG_ITEMS), key) != std::end(ANALOG_ITEMS))
+        out.add(FM_ANALOG);
+    if (key == OUTPUT_KEY_DIGITAL_OUTPUT) out.add(DIGITAL_OUTPUT);
 }

@@ -66,6 +66,7 @@ class tcControlGroupOutput : public tcControlGroup {
     void value_stepped(int key, int steps) override;
     void display_text(int key, const char* text) override;
     int knob_of_display(int display_key) override;
+    void key_settings(int key, tsKeySettings& out) const override;
 
     tcGuiSlider* coarse_slider() const { return m_coarse; }
     tcGuiSlider* fine_slider() const { return m_fine; }

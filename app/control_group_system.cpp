@@ -119,3 +119,9 @@ void tcControlGroupSystem::status_frame(const METER_DATAGRAM& record) {
     show_input_lamp(*this, SYSTEM_KEY_STATUS_DIG, "Digital",
                     meter_status_byte(record, METER_DIGITAL_STATUS_OFFSET));
 }
+
+void tcControlGroupSystem::key_settings(int key, tsKeySettings& out) const {
+    tcControlGroup::key_settings(key, out);
+    if (key == SYSTEM_KEY_FOLLOW) out.add(GLOBAL_FOLLOW_IO);
+    if (key == SYSTEM_KEY_HDPN_SRC) out.add(HDPN_SOURCE);
+}

@@ -41,6 +41,7 @@ class tcControlGroupSystem : public tcControlGroup {
     void toggle_clicked(int key, bool state) override;
     void value_stepped(int key, int steps) override;
     void button_clicked(int key) override;
+    void key_settings(int key, tsKeySettings& out) const override;
 
   private:
     bool tcp_meters() const;

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "app/control_group.h"
+#include "app/control_page_host.h"
 #include "core/base/tc_ini_file.h"
 #include "core/files/sg_maps.h"
 #include "core/model/live_settings.h"
@@ -81,12 +82,32 @@ void tcRQ9Bench::show_group(int kind) {
     }
 }
 
+bool tcRQ9Bench::shows_unread_setting(int key) const {
+    const tcReadState* state = m_context.read_state;
+    if (!m_context.host || !m_context.host->reads_processor()) return false;
+    tsKeySettings settings;
+    for (const tcControlGroup* page : m_page)
+        if (page && page->visible()) page->key_settings(key, settings);
+    // Without a record of what was read, nothing is.
+    for (uint16_t id : settings.params)
+        if (!state || !state->is_read(READ_LIVE_VALUES, id)) return true;
+    for (uint16_t id : settings.globals)
+        if (!state || !state->is_read(READ_GLOBALS, id)) return true;
+    return false;
+}
+
 bool tcRQ9Bench::is_locked(int key) {
+    // A notch or a click steps from what the control shows: a default, or another processor's value, until
+    // this processor's own has come.
+    if (shows_unread_setting(key)) {
+        m_context.host->tell_surface_unread();
+        return true;
+    }
     if (key < TWEEK_KNOB_FIRST_KEY || key > TWEEK_KNOB_LAST_KEY) return false;
     // A tweak moves parameters relative to their values and marks the preset with the map's version: both
     // must be the processor's, and the restriction below is read from the live preset's record.
     if (!read_or_tell(m_context.read_state, {READ_LIVE_RECORD, READ_LIVE_VALUES}, m_context.boxes, host(),
-                      QStringLiteral("Restricted Preset")))
+                      QStringLiteral("Preset Tweak")))
         return true;
     if (!m_context.live_settings || !m_context.sg_maps) return false;
     PSET_SUM record;

@@ -53,8 +53,10 @@ class tcRQ9Bench : public tcAPBench {
     // picture (then without pages).
     int load_skin() override;
     void attach(tcMQGuiWidget* host) override;
-    // The tweak knobs are locked while the live preset was tweaked through another settings map; each
-    // refusal is shown in a "Restricted Preset" box.
+    // While the program reads the processor (on line or going on line), a control whose live parameter
+    // or device-wide setting is not read on this link takes no input, and the window is told. The tweak
+    // knobs are also locked while the live preset's record is not read, and while the live preset was
+    // tweaked through another settings map (each refusal in a "Restricted Preset" box).
     bool is_locked(int key) override;
 
     // Shows the page of that kind (any other kind: the System page) beside the Main page, hides the rest
@@ -67,6 +69,8 @@ class tcRQ9Bench : public tcAPBench {
 
   private:
     void drop_pages();
+    // A visible page ties the key to a setting that is not read on this link.
+    bool shows_unread_setting(int key) const;
 
     tsControlPageContext m_context;
     tcPageMakers m_makers;

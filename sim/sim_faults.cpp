@@ -36,6 +36,10 @@ const tsFaultRow FAULT_ROWS[SIM_FAULT_COUNT] = {
     {"withhold-macaddr", true, false, "hold back the MAC address (=MS: MS ms late)"},
     {"withhold-version", true, false, "hold back the version reply (=MS: MS ms late)"},
     {"withhold-meters", false, false, "send no meter record"},
+    {"slow-take", true, true, "answer a take MS ms late (slow-take=MS)"},
+    {"slow-lock", true, true, "echo a lock or unlock MS ms late (slow-lock=MS)"},
+    {"slow-save", true, true, "echo a pushed preset's summary MS ms late (slow-save=MS)"},
+    {"slow-login-report", true, true, "tell the state after a login MS ms late (slow-login-report=MS)"},
 };
 
 // A small fixed generator, so every burst of noise can be told apart and repeated.

@@ -31,6 +31,12 @@ enum class tcSimFault : int {
     WITHHOLD_MACADDR,        // "withhold-macaddr[=MS]": the MAC address (MACADDR_MSG)
     WITHHOLD_VERSION,        // "withhold-version[=MS]": the version reply (VERSION_MSG)
     WITHHOLD_METERS,         // "withhold-meters": no meter record is sent, on UDP or on the link
+    // The processor's answer to one kind of request, sent MS ms late (or when the owner releases what was
+    // held): what it tells anew of its state is then on its way while the program goes on.
+    SLOW_TAKE,          // "slow-take=MS": the live values and record that answer a take
+    SLOW_LOCK,          // "slow-lock=MS": the lock echo of a lock, factory lock or unlock
+    SLOW_SAVE,          // "slow-save=MS": the summary echo of a preset pushed into a slot (a save, a paste)
+    SLOW_LOGIN_REPORT,  // "slow-login-report=MS": the state told after an accepted login (not the verdict)
     COUNT
 };
 

@@ -1,5 +1,6 @@
 #include "sim/sim_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -68,14 +69,34 @@ void tcSimSession::send_now(const uint8_t* frame, int length) {
 
 bool tcSimSession::withhold(const uint8_t* frame, int length) {
     const tcSimFault fault = sim_withholding_fault(wire_frame_id(frame, length));
-    if (fault == tcSimFault::COUNT || !m_faults.on(fault)) return false;
-    const int late_ms = m_faults.param(fault);
+    const bool kind_held = fault != tcSimFault::COUNT && m_faults.on(fault);
+    if (!kind_held && m_slow_ms <= 0) return false;
+    // A kind held for good stays held whatever slowed answer it belongs to; otherwise the later time wins.
+    int late_ms = kind_held ? m_faults.param(fault) : m_slow_ms;
+    if (kind_held && late_ms > 0 && m_slow_ms > late_ms) late_ms = m_slow_ms;
     m_withheld.push_back(
         tsHeldFrame{std::vector<uint8_t>(frame, frame + length), late_ms > 0 ? m_now_ms + late_ms : -1});
     log(std::string("withheld ") + hex4(wire_frame_id(frame, length)) +
         (late_ms > 0 ? " for " + std::to_string(late_ms) + " ms" : ""));
     return true;
 }
+
+// For the life of the object, the frames the session puts are held back for the slowing fault's time, when
+// that fault is on.
+class tcSlowAnswer {
+  public:
+    tcSlowAnswer(tcSimSession& session, tcSimFault fault)
+        : m_session(session), m_previous(session.m_slow_ms) {
+        if (session.m_faults.on(fault)) session.m_slow_ms = std::max(1, session.m_faults.param(fault));
+    }
+    ~tcSlowAnswer() { m_session.m_slow_ms = m_previous; }
+    tcSlowAnswer(const tcSlowAnswer&) = delete;
+    tcSlowAnswer& operator=(const tcSlowAnswer&) = delete;
+
+  private:
+    tcSimSession& m_session;
+    int m_previous;
+};
 
 void tcSimSession::release_withheld() {
     while (!m_withheld.empty()) {
@@ -193,7 +214,10 @@ void tcSimSession::handle_connect(const uint8_t* frame, int length, int64_t now_
     m_login_ms = now_ms;
     log("login accepted");
     m_pacing = m_timings.report_pace_ms > 0;
-    send_mirror();
+    {
+        const tcSlowAnswer slow(*this, tcSimFault::SLOW_LOGIN_REPORT);
+        send_mirror();
+    }
     m_pacing = false;
     m_next_paced_ms = now_ms + m_timings.report_pace_ms;
 }
@@ -477,6 +501,7 @@ void tcSimSession::handle_push_records(const uint8_t* frame, int length) {
         return;
     }
     // The slot's record as now stored ends the program's wait; a refused push shows the record unchanged.
+    const tcSlowAnswer slow(*this, tcSimFault::SLOW_SAVE);
     report_preset_records(echo);
 }
 
@@ -521,6 +546,7 @@ void tcSimSession::handle_lock(const uint8_t* frame, int length) {
     }
     if (!m_device.lock_preset(preset, lock)) log("lock value " + std::to_string(lock) + " refused");
     // Either way the program learns the slot's lock as it now is.
+    const tcSlowAnswer slow(*this, tcSimFault::SLOW_LOCK);
     report_lock(preset);
 }
 
@@ -535,6 +561,7 @@ void tcSimSession::handle_take(const uint8_t* frame, int length) {
             " with mode " + std::to_string(mode) + " refused");
         return;
     }
+    const tcSlowAnswer slow(*this, tcSimFault::SLOW_TAKE);
     send_live_settings(slot, all_param_ids());
     report_live_info(slot);
 }

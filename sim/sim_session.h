@@ -140,8 +140,12 @@ class tcSimSession {
     // The latest time a frame or a tick brought: when a frame made between them (a report of a change on the
     // processor's side) is due.
     int64_t m_now_ms = 0;
-    // Holds the frame back when its kind is withheld; true when it did.
+    // Holds the frame back when its kind is withheld, or while a slowed answer is made; true when it did.
     bool withhold(const uint8_t* frame, int length);
+    // While a handler makes the answer a slowing fault names: the frames it puts are held back so long.
+    // Set only through tcSlowAnswer.
+    int m_slow_ms = 0;
+    friend class tcSlowAnswer;
     void send_now(const uint8_t* frame, int length);
 
     // Frames held back by the report's pace, in order, and when the next one goes.

@@ -142,12 +142,17 @@ long tcApIface::send_msg(uint8_t* buffer, int length) {
     return send_frame(buffer, length);
 }
 
+void tcApIface::await_answer(int kind, const uint16_t* items, int count) {
+    if (m_context.read_state) m_context.read_state->await_answer(static_cast<tcReadKind>(kind), items, count);
+}
+
 long tcApIface::tx_ping() {
     uint8_t frame[PING_LENGTH];
     return send_built(frame, wire_build_empty(frame, PING_MSG));
 }
 
 long tcApIface::tx_version_req() {
+    await_answer(READ_VERSION);
     uint8_t frame[VERSION_REQ_LENGTH];
     return send_built(frame, wire_build_empty(frame, VERSION_REQ_MSG));
 }
@@ -175,11 +180,14 @@ long tcApIface::tx_meters_request() {
 }
 
 long tcApIface::tx_time_set(const tsWireTime& time) {
+    // The clock and its SNTP settings are told anew by the meter records that follow the setting.
+    await_answer(READ_CLOCK);
     uint8_t frame[TIME_SET_LENGTH];
     return send_built(frame, wire_build_time_set(frame, time));
 }
 
 long tcApIface::tx_events_req() {
+    await_answer(READ_EVENTS);
     uint8_t frame[EVENTS_REQ_LENGTH];
     return send_built(frame, wire_build_empty(frame, EVENTS_REQ_MSG));
 }
@@ -303,26 +311,46 @@ long tcApIface::tx_pset(uint8_t preset, const tcSettings& settings) {
 
 long tcApIface::tx_pset_sum(uint8_t preset, const PSET_SUM& record) {
     if (preset >= WIRE_PRESET_COUNT) return -1;
+    // The processor answers with the slot's record as it stored it, or as it kept it (a locked slot).
+    const uint16_t slot = preset;
+    await_answer(READ_PRESET_TABLE, &slot, 1);
     uint8_t frame[PSET_SUM_LENGTH];
     return send_built(frame, wire_build_pset_sum(frame, preset, record));
 }
 
 long tcApIface::tx_pset_rename(uint8_t preset, const char* name) {
+    const uint16_t slot = preset;
+    await_answer(READ_PRESET_TABLE, &slot, 1);
     uint8_t frame[PSET_RENAME_LENGTH];
     return send_built(frame, wire_build_pset_rename(frame, preset, name));
 }
 
 long tcApIface::tx_pset_delete(uint16_t first, uint16_t count) {
+    std::vector<uint16_t> emptied;
+    for (uint32_t s = first; s < WIRE_PRESET_COUNT && s < uint32_t(first) + count; ++s)
+        emptied.push_back(static_cast<uint16_t>(s));
+    await_answer(READ_PRESET_TABLE, emptied.data(), static_cast<int>(emptied.size()));
     uint8_t frame[PSET_DELETE_LENGTH];
     return send_built(frame, wire_build_pset_delete(frame, first, count));
 }
 
 long tcApIface::tx_pset_lock(uint8_t preset, uint8_t lock) {
+    const uint16_t slot = preset;
+    await_answer(READ_PRESET_TABLE, &slot, 1);
     uint8_t frame[PSET_LOCK_LENGTH];
     return send_built(frame, wire_build_pset_lock(frame, preset, lock));
 }
 
 long tcApIface::tx_pset_take(uint16_t slot, uint16_t preset, uint16_t mode) {
+    // A take into the live preset the program shows replaces its values (mode 2 all but the Follow I/O
+    // ones, which stay as they are) and its record; the processor answers with both.
+    if (m_context.live_settings && slot == m_context.live_settings->current_slot()) {
+        std::vector<uint16_t> replaced;
+        for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id))
+            if (mode != 2 || param_follow_io(id) == 0) replaced.push_back(id);
+        await_answer(READ_LIVE_VALUES, replaced.data(), static_cast<int>(replaced.size()));
+        await_answer(READ_LIVE_RECORD);
+    }
     uint8_t frame[PSET_TAKE_LENGTH];
     return send_built(frame, wire_build_pset_take(frame, mode, preset, slot));
 }
@@ -538,8 +566,11 @@ void tcApIface::rx_pset_rename(const uint8_t* frame, int length) {
     std::memcpy(name, field, WIRE_NAME_SIZE);
     name[WIRE_NAME_SIZE] = '\0';
     m_context.preset_table->set_name(preset, name);
+    if (!m_context.hooks) return;
+    const uint16_t slot = preset;
+    m_context.hooks->state_answered(READ_PRESET_TABLE, &slot, 1);
     // Every view of the table follows a rename, a delete or a lock as it follows a new summary.
-    if (m_context.hooks) m_context.hooks->summary_changed();
+    m_context.hooks->summary_changed();
 }
 
 void tcApIface::rx_pset_delete(const uint8_t* frame, int length) {
@@ -565,7 +596,10 @@ void tcApIface::rx_pset_lock(const uint8_t* frame, int length) {
     if (!m_context.preset_table || !wire_read_pset_lock(frame, length, preset, lock)) return;
     if (preset >= WIRE_PRESET_COUNT) return;
     m_context.preset_table->set_lock(preset, lock);
-    if (m_context.hooks) m_context.hooks->summary_changed();
+    if (!m_context.hooks) return;
+    const uint16_t slot = preset;
+    m_context.hooks->state_answered(READ_PRESET_TABLE, &slot, 1);
+    m_context.hooks->summary_changed();
 }
 
 void tcApIface::rx_sgmap_version(const uint8_t* frame, int length) {

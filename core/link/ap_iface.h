@@ -15,6 +15,7 @@ class tcLiveSettingsDirty;
 class tcGlobals;
 class GLOBALS_FLAGS;
 class METERIFACE;
+class tcReadState;
 
 constexpr uint16_t AP_TCP_PORT = 55900;
 
@@ -45,6 +46,10 @@ struct tsApIfaceContext {
     tsTcpOptions link_options;                      // waits of the link; tests pass short ones
     tsLoginReportTimings login_report;              // the end of the processor's report after a login
     int log_context = 0;                            // handed to log_printf with every trace
+    // What the program has read on this link (GUI thread, as the builders): a request whose answer tells
+    // anew what the program holds takes that state back from read as it goes, so nothing is made from the
+    // copy it replaces while the answer is on its way.
+    tcReadState* read_state = nullptr;
 };
 
 // One object per connection. Construction starts the link thread, which connects to the address and keeps
@@ -157,6 +162,9 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
 
   private:
     long send_built(const uint8_t* frame, int length);
+    // The state the request about to go makes anew is not read until its answer comes (a null list: the
+    // whole kind). GUI thread.
+    void await_answer(int kind, const uint16_t* items = nullptr, int count = 0);
     void debug_text(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // A frame that tells the processor's state arrived: while its report after the login runs, the quiet
     // time starts again. Link thread.

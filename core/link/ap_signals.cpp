@@ -37,8 +37,21 @@ void tcApSignals::summary_changed() { emit sig_summary_changed(); }
 
 void tcApSignals::state_report_taken() { emit sig_state_report_taken(); }
 
+namespace {
+
+QByteArray item_bytes(const uint16_t* items, int count) {
+    QByteArray bytes(count > 0 && items ? count * 2 : 0, '\0');
+    for (int i = 0; i * 2 < bytes.size(); ++i)
+        frame_put_u16(reinterpret_cast<uint8_t*>(bytes.data()) + i * 2, items[i]);
+    return bytes;
+}
+
+}  // namespace
+
 void tcApSignals::state_read(int kind, const uint16_t* items, int count) {
-    QByteArray bytes(count > 0 ? count * 2 : 0, '\0');
-    for (int i = 0; i < count; ++i) frame_put_u16(reinterpret_cast<uint8_t*>(bytes.data()) + i * 2, items[i]);
-    emit sig_state_read(kind, bytes);
+    emit sig_state_read(kind, item_bytes(items, count));
+}
+
+void tcApSignals::state_answered(int kind, const uint16_t* items, int count) {
+    emit sig_state_answered(kind, item_bytes(items, count));
 }

@@ -1,5 +1,8 @@
 #include "core/link/read_state.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "core/link/ap_signals.h"
 #include "core/link/wire_codec.h"
 #include "core/model/param_dict.h"
@@ -22,15 +25,18 @@ int item_count(tcReadKind kind) {
 }  // namespace
 
 tcReadState::tcReadState(QObject* parent) : QObject(parent) {
-    for (int k = 0; k < READ_KIND_COUNT; ++k)
-        m_kinds[static_cast<size_t>(k)].read.assign(
-            static_cast<size_t>(item_count(static_cast<tcReadKind>(k))), 0);
+    for (int k = 0; k < READ_KIND_COUNT; ++k) {
+        const auto n = static_cast<size_t>(item_count(static_cast<tcReadKind>(k)));
+        m_kinds[static_cast<size_t>(k)].read.assign(n, 0);
+        m_kinds[static_cast<size_t>(k)].awaiting.assign(n, 0);
+    }
 }
 
 void tcReadState::listen_to(tcApSignals* adapter) {
     if (!adapter) return;
     const auto q = Qt::QueuedConnection;
     connect(adapter, &tcApSignals::sig_state_read, this, &tcReadState::slot_state_read, q);
+    connect(adapter, &tcApSignals::sig_state_answered, this, &tcReadState::slot_state_answered, q);
     connect(adapter, &tcApSignals::sig_connect_accepted, this, &tcReadState::slot_forget_all, q);
     connect(adapter, &tcApSignals::sig_link_state, this, &tcReadState::slot_forget_all, q);
 }
@@ -66,6 +72,7 @@ void tcReadState::mark(tcReadKind kind) {
     // Marked again and again (the clock, at every meter record): only a change is announced.
     if (k.count == static_cast<int>(k.read.size())) return;
     k.read.assign(k.read.size(), 1);
+    k.awaiting.assign(k.awaiting.size(), 0);
     k.count = static_cast<int>(k.read.size());
     emit sig_read(kind);
 }
@@ -76,7 +83,9 @@ void tcReadState::mark_items(tcReadKind kind, const uint16_t* items, int count) 
     bool changed = false;
     for (int n = 0; n < count; ++n) {
         const int i = item_index(kind, items[n]);
-        if (i < 0 || k.read[static_cast<size_t>(i)] != 0) continue;
+        if (i < 0) continue;
+        k.awaiting[static_cast<size_t>(i)] = 0;
+        if (k.read[static_cast<size_t>(i)] != 0) continue;
         k.read[static_cast<size_t>(i)] = 1;
         ++k.count;
         changed = true;
@@ -84,25 +93,78 @@ void tcReadState::mark_items(tcReadKind kind, const uint16_t* items, int count) 
     if (changed) emit sig_read(kind);
 }
 
+void tcReadState::take_queued_marks() {
+    // Only this object's queued calls: the adapter's marks, logins and link reports, in their order.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void tcReadState::await_answer(tcReadKind kind, const uint16_t* items, int count) {
+    if (!valid(kind)) return;
+    take_queued_marks();
+    tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
+    const auto take_back = [&k](size_t i) {
+        if (k.read[i] == 0) return;
+        k.read[i] = 0;
+        k.awaiting[i] = 1;
+        --k.count;
+    };
+    if (item_count(kind) == 1 || !items) {
+        for (size_t i = 0; i < k.read.size(); ++i) take_back(i);
+        return;
+    }
+    for (int n = 0; n < count; ++n) {
+        const int i = item_index(kind, items[n]);
+        if (i >= 0) take_back(static_cast<size_t>(i));
+    }
+}
+
+void tcReadState::mark_answered(tcReadKind kind, const uint16_t* items, int count) {
+    if (!valid(kind) || !items) return;
+    tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
+    std::vector<uint16_t> answered;
+    for (int n = 0; n < count; ++n) {
+        const int i = item_index(kind, items[n]);
+        if (i >= 0 && k.awaiting[static_cast<size_t>(i)] != 0) answered.push_back(items[n]);
+    }
+    mark_items(kind, answered.data(), static_cast<int>(answered.size()));
+}
+
 void tcReadState::forget(tcReadKind kind) {
     if (!valid(kind)) return;
+    take_queued_marks();
     tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
     k.read.assign(k.read.size(), 0);
+    k.awaiting.assign(k.awaiting.size(), 0);
     k.count = 0;
 }
 
 void tcReadState::forget_all() {
-    for (int k = 0; k < READ_KIND_COUNT; ++k) forget(static_cast<tcReadKind>(k));
+    for (auto& k : m_kinds) {
+        k.read.assign(k.read.size(), 0);
+        k.awaiting.assign(k.awaiting.size(), 0);
+        k.count = 0;
+    }
     ++m_epoch;
     emit sig_forgotten();
 }
 
-void tcReadState::slot_state_read(int kind, const QByteArray& items) {
-    if (!valid(static_cast<tcReadKind>(kind))) return;
+std::vector<uint16_t> tcReadState::item_list(const QByteArray& items) {
     std::vector<uint16_t> list;
     list.reserve(static_cast<size_t>(items.size() / 2));
     for (int i = 0; i + 1 < items.size(); i += 2)
         list.push_back(frame_get_u16(reinterpret_cast<const uint8_t*>(items.constData()) + i));
+    return list;
+}
+
+void tcReadState::slot_state_answered(int kind, const QByteArray& items) {
+    if (!valid(static_cast<tcReadKind>(kind))) return;
+    const std::vector<uint16_t> list = item_list(items);
+    mark_answered(static_cast<tcReadKind>(kind), list.data(), static_cast<int>(list.size()));
+}
+
+void tcReadState::slot_state_read(int kind, const QByteArray& items) {
+    if (!valid(static_cast<tcReadKind>(kind))) return;
+    const std::vector<uint16_t> list = item_list(items);
     // A kind read item by item is never marked whole by a report that names no item.
     if (item_count(static_cast<tcReadKind>(kind)) == 1)
         mark(static_cast<tcReadKind>(kind));

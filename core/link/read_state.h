@@ -48,6 +48,15 @@ class tcReadState : public QObject {
     void mark(tcReadKind kind);
     // Marks items read; items the kind does not have are passed over.
     void mark_items(tcReadKind kind, const uint16_t* items, int count);
+    // A request that makes these items anew is going out (a take, a lock, a saved summary, a delete, a
+    // rename, a request for the schedule or the version): they are not read from now until the answer
+    // comes, and if it never comes, until the link is made anew. Marks already on their way from frames
+    // taken before the request are taken first, so none of them can count as the answer. A kind without
+    // items is given as a null list.
+    void await_answer(tcReadKind kind, const uint16_t* items, int count);
+    // An answer that tells only part of an item's record (a lock or rename echo): the items await_answer
+    // took back are read again; one never read stays as it was.
+    void mark_answered(tcReadKind kind, const uint16_t* items, int count);
     // The kind is no longer read (a request for it went out anew).
     void forget(tcReadKind kind);
     // Nothing is read any more: the link went, came anew or logged in anew, or another device was chosen.
@@ -70,13 +79,19 @@ class tcReadState : public QObject {
     // The adapter's report: items as little-endian 16-bit ids or slots; a kind without items is marked
     // whole.
     void slot_state_read(int kind, const QByteArray& items);
+    // The adapter's report of an answer that tells part of an item's record (mark_answered).
+    void slot_state_answered(int kind, const QByteArray& items);
     void slot_forget_all();
 
   private:
     struct tsKindBits {
-        std::vector<uint8_t> read;  // one per item
-        int count = 0;              // items read
+        std::vector<uint8_t> read;      // one per item
+        std::vector<uint8_t> awaiting;  // one per item: read until a request took it back
+        int count = 0;                  // items read
     };
+    // Delivers the marks that the adapter queued for this object before now.
+    void take_queued_marks();
+    static std::vector<uint16_t> item_list(const QByteArray& items);
     static int item_index(tcReadKind kind, uint16_t item);
     static bool valid(tcReadKind kind) { return kind >= 0 && kind < READ_KIND_COUNT; }
 

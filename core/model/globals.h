@@ -56,6 +56,8 @@ class GLOBALS : public tcGlobals {
 
 // The device-wide setting that decides whether taking a preset also takes its Follow I/O parameters.
 constexpr uint16_t GLOBAL_FOLLOW_IO = 0x2000;  // S_FOLLOW
+// The access flags the panel lock reads, beside the access checksum.
+constexpr uint16_t GLOBAL_ACCESS_FLAGS = 0x200A;
 
 // The password checksums (0x2008, 0x2009, 0x4000): no view or report ever shows their values or
 // defaults; they show GLOBALS_MASKED_TEXT in their place.

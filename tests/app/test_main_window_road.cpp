@@ -96,7 +96,8 @@ TEST_F(MainWindowRoadTest, ATweakIsRefusedWhileTheLivePresetIsNotReadAndReachesT
     wheel_on(*main(), knob_a()->object_rect(), 1);
     EXPECT_EQ(knob_a_position(), int(before));
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Restricted Preset"));
+    // Titled as every notice of state not read is, by the action; "Restricted Preset" is the other refusal.
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Tweak"));
     EXPECT_EQ(boxes.boxes[0].text,
               QString::fromLatin1(NOT_READ_FORMAT).arg("live preset's name and checksums"));
     settle();

@@ -339,7 +339,7 @@ TEST_F(MainWindowUnreadTest, AnUnreadLiveRecordRefusesTheTweakAndTheSave) {
     ASSERT_NE(sound, nullptr);
     wheel_on(*main(), sound->object(TWEEK_KEY_KNOB_A, GUI_KIND_KNOB)->object_rect(), 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Restricted Preset"));
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Tweak"));
     EXPECT_EQ(boxes.boxes[0].text, not_read("live preset's name and checksums"));
 
     actions().save->trigger();

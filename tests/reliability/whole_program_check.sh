@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole program on an X display (xvfb-run gives it one), driven with real input events by xdotool,
 # against the simulated processor on a loopback address of its own:
-#   1. it starts, goes on line and asks for meters;
+#   1. it starts, goes on line and asks for meters; while the processor's report after the login is still on
+#      its way (the simulator sends it 6 s late), the headphone knob turned with the wheel sends nothing and
+#      the link display says the values are being read, until the report has come;
 #   2. the headphone knob turned with the wheel reaches the processor as a device-wide settings message;
 #   3. a flow button switches the page area to another page;
 #   4. "Save..." on the Presets page, a name typed into the save dialog and Enter store the live settings
@@ -36,7 +38,8 @@ export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config"
 
 sim_log="$out/kr770sim.log"
 program_log="$out/kr770xmavo.log"
-"$bin/kr770sim" --listen "$address" --log-frames --fault withhold-events > "$sim_log" 2>&1 &
+"$bin/kr770sim" --listen "$address" --log-frames --fault withhold-events --fault slow-login-report=6000 \
+    > "$sim_log" 2>&1 &
 sim=$!
 program=""
 prompt_sim=""
@@ -90,14 +93,31 @@ echo "main window $window"
 # 1. On line: the login and the meter request reach the processor.
 wait_for 300 frame_arrives 0014 0 || fail "no login reached the simulator"
 wait_for 300 grep -q "^Connection: Online" "$program_log" || fail "the program did not report going on line"
-wait_for 300 frame_arrives 110. 0 || fail "no meter request reached the simulator"
-sleep 1
-shot 01-on-line
 
 # Skin coordinates are the window's own at the default scale; the window is moved where we can see it all.
 xdotool windowmove --sync "$window" 0 0
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+last_connection() { grep "^Connection:" "$program_log" | tail -n 1; }
+
+# The report after the login is on its way: a turn of the headphone knob steps from no value of this
+# processor's, so it sends nothing, and the link display says so once.
+mark="$(log_lines)"
+xdotool mousemove --window "$window" 41 171
+for _ in 1 2; do
+    xdotool click 4
+    sleep 0.15
+done
+sleep 0.5
+[ "$(frames_since 3001 "$mark")" -eq 0 ] || fail "the headphone knob sent a value before the processor told its own"
+[ "$(last_connection)" = "Connection: Reading.." ] || fail "the link display did not say the values are read: $(last_connection)"
+shot 01-reading
+wait_for 150 sh -c "grep '^Connection:' '$program_log' | tail -n 1 | grep -qx 'Connection: Online'" ||
+    fail "the link display did not go back to on line once the report came"
+[ "$(frames_since 3001 "$mark")" -eq 0 ] || fail "the refused turn was sent once the report came"
+wait_for 300 frame_arrives 110. 0 || fail "no meter request reached the simulator"
+sleep 1
+shot 01-on-line
 
 # 2. The headphone knob, turned with five wheel steps, sends the device-wide settings.
 mark="$(log_lines)"

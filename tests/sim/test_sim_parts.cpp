@@ -842,6 +842,40 @@ TEST_F(SimSessionTest, WithheldKindsGoLateOrWhenReleasedAndTheRestGoesAsAlways) 
     EXPECT_EQ(out.datagrams.size(), 1u);
 }
 
+// A slowing fault holds back the answer to its kind of request for its time, and only that answer: the
+// login's verdict goes at once and the report after it late; a take's values and record, a lock's echo and
+// a pushed summary's echo go late while everything else goes as always.
+TEST_F(SimSessionTest, SlowedAnswersGoLateAndTheRestAsAlways) {
+    faults.set(tcSimFault::SLOW_LOGIN_REPORT, true, 400);
+    uint8_t f[FRAME_MAX_LENGTH];
+    session.on_frame(f, wire_build_connect(f, 0xFFFFFFFFu), 1000);
+    EXPECT_EQ(out.ids(), std::vector<uint16_t>{CONNECT_MSG});
+    EXPECT_EQ(session.next_due_ms(), 1400);
+    out.frames.clear();
+    session.on_tick(1400);
+    ASSERT_FALSE(out.frames.empty());
+    EXPECT_EQ(out.ids().front(), GLOBALS_MSG);
+    EXPECT_EQ(out.ids().back(), MACADDR_MSG);
+
+    faults.set(tcSimFault::SLOW_TAKE, true, 300);
+    faults.set(tcSimFault::SLOW_LOCK, true, 500);
+    out.frames.clear();
+    session.on_frame(f, wire_build_pset_take(f, 0, 3, 0), 2000);
+    session.on_frame(f, wire_build_pset_lock(f, 50, 1), 2000);
+    char name[WIRE_NAME_SIZE] = "Named Now";
+    session.on_frame(f, wire_build_pset_rename(f, 7, name), 2000);
+    EXPECT_EQ(out.ids(), std::vector<uint16_t>{PSET_RENAME_MSG});
+    out.frames.clear();
+    session.on_tick(2300);
+    std::vector<uint16_t> ids = out.ids();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.back(), SETTINGS_INFO_MSG);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), PSET_LOCK_MSG), 0);
+    out.frames.clear();
+    session.on_tick(2500);
+    EXPECT_EQ(out.ids(), std::vector<uint16_t>{PSET_LOCK_MSG});
+}
+
 TEST_F(SimSessionTest, MetersOnTheLinkWaitForTheAcknowledgement) {
     login();
     uint8_t f[FRAME_MAX_LENGTH];

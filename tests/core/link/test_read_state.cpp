@@ -94,4 +94,50 @@ TEST(ReadState, TheLinksReportsAreTakenInTheirOrderAndEveryLinkReportForgets) {
     EXPECT_EQ(state.epoch(), epoch + 2);
 }
 
+// A request whose answer tells the state anew takes it back from read as it goes: marks that frames taken
+// before the request queued are applied first and cannot pass for the answer; the answer marks it read
+// again. A partial answer (a lock or rename echo) restores only what a request took back, never a slot that
+// was not read before; an answer that never comes leaves the item unread until the link is made anew.
+TEST(ReadState, ARequestOnItsWayLeavesWhatItReplacesUnreadUntilItsAnswer) {
+    tcApSignals adapter;
+    tcReadState state;
+    state.listen_to(&adapter);
+    tcApHooks& hooks = adapter;
+    std::vector<uint16_t> read_slots;
+    for (uint16_t s = 0; s < 79; ++s) read_slots.push_back(s);  // every slot but 79
+    hooks.state_read(READ_PRESET_TABLE, read_slots.data(), static_cast<int>(read_slots.size()));
+    hooks.state_read(READ_LIVE_RECORD, nullptr, 0);
+    // Still queued when the requests go: taken first, then taken back.
+    const uint16_t fifty = 50, seventy_nine = 79, sixty = 60;
+    state.await_answer(READ_PRESET_TABLE, &fifty, 1);
+    state.await_answer(READ_PRESET_TABLE, &sixty, 1);
+    state.await_answer(READ_LIVE_RECORD, nullptr, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 50));
+    EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 49));
+    EXPECT_FALSE(state.is_read(READ_LIVE_RECORD));
+
+    // A lock echo for 50 and for 79 (never read): 50 is read again, 79 is not.
+    hooks.state_answered(READ_PRESET_TABLE, &fifty, 1);
+    hooks.state_answered(READ_PRESET_TABLE, &seventy_nine, 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 50));
+    EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 79));
+    // A second echo after the answer restores nothing more.
+    state.mark_answered(READ_PRESET_TABLE, &sixty, 1);
+    EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 60));
+    state.mark_answered(READ_PRESET_TABLE, &sixty, 1);
+    EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 60));
+
+    // A full answer marks whole; the record's answer never comes: unread until the link goes.
+    hooks.state_read(READ_PRESET_TABLE, &seventy_nine, 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state.is_read(READ_PRESET_TABLE));
+    EXPECT_FALSE(state.is_read(READ_LIVE_RECORD));
+    state.await_answer(READ_PRESET_TABLE, &fifty, 1);
+    state.forget_all();
+    state.mark_answered(READ_PRESET_TABLE, &fifty, 1);
+    EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 50)) << "an echo on a new link restores nothing";
+}
+
 }  // namespace

@@ -1,0 +1,283 @@
+// What the whole program does while the processor's answer to a request is on its way: the simulator sends
+// the answer to a take, a lock or a login late, and every road that would act on the state that answer
+// replaces (a save, a quick-save, a file take, a tweak, a notch of a knob) waits or refuses, through its real
+// dialog or control. Once the answer has come, the same road acts on what the processor told.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/control_group_main.h"
+#include "app/control_group_output.h"
+#include "app/control_group_presets.h"
+#include "app/control_group_system.h"
+#include "app/control_group_tweek.h"
+#include "core/files/preset_file.h"
+#include "core/model/globals.h"
+#include "core/model/settings.h"
+#include "presets/pdlg_arc_box.h"
+#include "presets/preset_take_dlg.h"
+#include "presets/presets_dlg.h"
+#include "presets/qsave_ab.h"
+#include "skin/gui_knob.h"
+#include "skin/gui_slider.h"
+#include "tests/app/main_window_fixture.h"
+#include "tests/app/panel_input.h"
+#include "tests/support/typed_keys.h"
+#include "ui/unread_notice.h"
+
+using namespace main_window_test;
+
+namespace {
+
+QString not_read(const char* what) { return QString::fromLatin1(NOT_READ_FORMAT).arg(QLatin1String(what)); }
+
+constexpr uint16_t HEADPHONE_LEVEL = 0x2003;
+constexpr uint16_t OUTPUT_DELAY = 0x2001;
+// Long enough that only a release lets the answer go.
+constexpr int HELD_MS = 600000;
+
+QTreeWidgetItem* find_text(const QTreeWidget& tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+class MainWindowInFlightTest : public MainWindowTest {
+  protected:
+    const tsMainMenuActions& actions() const { return main()->menu_actions(); }
+
+    // Double-clicks the item of that text in the Take window (opened when it is not).
+    void take_in_window(const QString& text) {
+        auto* take = main()->findChild<tcPresetTakeDlg*>();
+        if (!take) {
+            actions().take->trigger();
+            take = main()->findChild<tcPresetTakeDlg*>();
+        }
+        ASSERT_NE(take, nullptr);
+        ASSERT_TRUE(pump_until([&] { return find_text(*take->tree(), text) != nullptr; }));
+        QTreeWidgetItem* item = find_text(*take->tree(), text);
+        take->tree()->scrollToItem(item);
+        const QPoint at = take->tree()->visualItemRect(item).center();
+        QTest::mouseClick(take->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(take->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    tcGuiObject* panel_object(int page, int key, int kind) {
+        tcControlGroup* group = bench()->page(page);
+        return group ? group->object(key, kind) : nullptr;
+    }
+    // A notch of the wheel on the panel object.
+    void notch(int page, int key, int kind, int steps = 1) {
+        tcGuiObject* object = panel_object(page, key, kind);
+        ASSERT_NE(object, nullptr) << key;
+        wheel_on(*main(), object->object_rect(), steps);
+    }
+};
+
+// A take of slot 5 whose answer (the live values and record) is on its way: Save..., quick-save B, the
+// take of a preset file and the Sound page's tweak knob each refuse with the notice naming what the take
+// replaces, and nothing reaches the processor or the quick-save files. The late answer comes; then Save
+// saves the preset taken.
+TEST_F(MainWindowInFlightTest, ATakeOnItsWayLeavesNothingToActOnUntilItsAnswerCame) {
+    start_sim(101);
+    ASSERT_TRUE(sim->rename_preset(5, "Taken Late"));
+    seed_online_device(101);
+    seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", 3); });
+    // A preset file among the favourites, for the file take.
+    {
+        SETTINGS values;
+        values.init();
+        PSET_SUM record;
+        record.init();
+        qstrncpy(record.name, "Drive File", sizeof record.name);
+        values.store_checksums(record);
+        ASSERT_TRUE(QDir().mkpath(data_path("presets/favorites")));
+        ASSERT_EQ(pset_file_write(record, values, data_path("presets/favorites/Drive File.kr770x")), 0);
+    }
+    start_program();
+    ASSERT_TRUE(wait_online());
+    sim->set_fault(tcSimFault::SLOW_TAKE, true, HELD_MS);
+
+    ASSERT_NO_FATAL_FAILURE(take_in_window(QStringLiteral("Taken Late")));
+    ASSERT_TRUE(pump_until([&] { return received(PSET_TAKE_MSG) == 1; }));
+    EXPECT_FALSE(main()->read_state().is_read(READ_LIVE_VALUES));
+    EXPECT_FALSE(main()->read_state().is_read(READ_LIVE_RECORD));
+
+    // Save...: no dialog.
+    const size_t dialogs_before = dialogs.shown.size();
+    actions().save->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Save"));
+    EXPECT_EQ(boxes.boxes[0].text, not_read("live preset's settings"));
+    EXPECT_EQ(dialogs.shown.size(), dialogs_before);
+
+    // Quick-save B: A's file is not written from the values the take replaces.
+    click_on(*main(), panel_object(PAGE_PRESETS, PRESETS_KEY_QSAVE_B, GUI_KIND_BUTTON)->object_rect());
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Quick Save"));
+    EXPECT_EQ(boxes.boxes[1].text, not_read("live preset's settings"));
+    for (int slot : {0, 1}) EXPECT_FALSE(QFile::exists(main()->objects().qsave_ab->path(slot))) << slot;
+
+    // The file take: no differences from the values the take replaces.
+    ASSERT_NO_FATAL_FAILURE(take_in_window(QStringLiteral("Drive File")));
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[2].text, not_read("live preset's settings"));
+
+    // A tweak on the Sound page: neither the map's mark nor values computed from the previous preset.
+    bench()->show_group(PAGE_KIND_SOUND);
+    notch(PAGE_SOUND, TWEEK_KEY_KNOB_A, GUI_KIND_KNOB);
+    ASSERT_EQ(boxes.boxes.size(), 4u);
+    EXPECT_EQ(boxes.boxes[3].title, QStringLiteral("Preset Tweak"));
+    settle();
+    for (uint16_t id : {PSET_MSG, PSET_SUM_MSG, SETTINGS_MSG, SETTINGS_INFO_MSG, SGMAP_VERSION_MSG})
+        EXPECT_EQ(received(id), 0) << std::hex << id;
+    EXPECT_EQ(received(PSET_TAKE_MSG), 1);
+
+    // The answer comes: the live preset is the one taken, and Save saves it.
+    sim->release_withheld();
+    ASSERT_TRUE(wait_online());
+    dialogs.steps.push_back([&](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Saved After"));
+        d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        return d->result();
+    });
+    actions().save->trigger();
+    ASSERT_TRUE(pump_until([&] { return received(PSET_MSG) == 4; }));
+    EXPECT_EQ(boxes.boxes.size(), 4u);
+}
+
+// Lock Preset on slot 50 with its echo on its way, then Save into slot 50 from the library: the save is
+// refused, since the slot's lock is not known; the processor's preset and lock stay. After the echo the
+// slot is read again, locked.
+TEST_F(MainWindowInFlightTest, ALockOnItsWayRefusesASaveIntoItsSlot) {
+    start_sim(102);
+    seed_online_device(102);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    sim->set_fault(tcSimFault::SLOW_LOCK, true, HELD_MS);
+    const PSET_SUM before = sim->preset_record(50);
+
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        tcPDlgArcBox* arc = static_cast<CPresetsDlg*>(d)->processor_pane();
+        QTest::mouseClick(arc->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          arc->visualItemRect(arc->topLevelItem(0)).center());
+        for (int i = 0; i < 80 && arc->currentItem() != arc->topLevelItem(50); ++i)
+            QTest::keyClick(arc, Qt::Key_Down);
+        EXPECT_EQ(arc->indexOfTopLevelItem(arc->currentItem()), 50);
+        arc->lock_action()->trigger();
+        EXPECT_TRUE(pump_until([&] { return received(PSET_LOCK_MSG) == 1; }));
+        QTest::keyClick(arc, Qt::Key_S, Qt::ControlModifier);
+        d->reject();
+        return d->result();
+    });
+    actions().library->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Save"));
+    EXPECT_EQ(boxes.boxes[0].text, not_read("preset list"));
+    settle();
+    for (uint16_t id : {PSET_MSG, PSET_SUM_MSG, PSET_RENAME_MSG})
+        EXPECT_EQ(received(id), 0) << std::hex << id;
+    const PSET_SUM after = sim->preset_record(50);
+    EXPECT_EQ(std::memcmp(after.name, before.name, sizeof before.name), 0);
+
+    sim->release_withheld();
+    EXPECT_TRUE(pump_until([&] { return main()->read_state().is_read(READ_PRESET_TABLE, 50); }));
+    EXPECT_TRUE(main()->read_state().is_read(READ_PRESET_TABLE));
+}
+
+// The control surface while the processor's report after the login is on its way: a notch of the
+// headphone knob, of the output delay's coarse slider and a click on Follow I/O send nothing (neither the
+// default plus a step nor the flip of a value never read), and the link display says the values are being
+// read, with no box. Once the report came, each sends the processor's own value moved by the user.
+TEST_F(MainWindowInFlightTest, ControlsTakeNoInputUntilTheProcessorToldTheirValues) {
+    start_sim(103);
+    sim->set_global(HEADPHONE_LEVEL, 42);
+    sim->set_global(OUTPUT_DELAY, 9 * 500 + 125);
+    sim->set_global(GLOBAL_FOLLOW_IO, 1);
+    sim->set_fault(tcSimFault::SLOW_LOGIN_REPORT, true, HELD_MS);
+    seed_online_device(103);
+    start_program();
+    ASSERT_TRUE(pump_until([&] { return main() && main()->is_online(); }));
+    const int globals_before = received(GLOBALS_MSG);
+
+    notch(PAGE_MAIN, MAIN_KEY_HDPN_KNOB, GUI_KIND_KNOB);
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Reading.."));
+    bench()->show_group(1);
+    notch(PAGE_OUTPUT, OUTPUT_KEY_DELAY_COARSE, GUI_KIND_SLIDER);
+    bench()->show_group(PAGE_KIND_SYSTEM);
+    click_on(*main(), panel_object(PAGE_SYSTEM, SYSTEM_KEY_FOLLOW, GUI_KIND_CHECKBOX)->object_rect());
+    settle(300);
+    EXPECT_EQ(received(GLOBALS_MSG), globals_before);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(sim->global_raw(HEADPHONE_LEVEL), 42u);
+    EXPECT_EQ(sim->global_raw(GLOBAL_FOLLOW_IO), 1u);
+
+    sim->release_withheld();
+    ASSERT_TRUE(wait_online());
+    EXPECT_TRUE(pump_until([&] { return main()->connection_text() == QStringLiteral("Online"); }));
+    click_on(*main(), panel_object(PAGE_SYSTEM, SYSTEM_KEY_FOLLOW, GUI_KIND_CHECKBOX)->object_rect());
+    EXPECT_TRUE(pump_until([&] { return sim->global_raw(GLOBAL_FOLLOW_IO) == 0; }));
+    notch(PAGE_MAIN, MAIN_KEY_HDPN_KNOB, GUI_KIND_KNOB);
+    EXPECT_TRUE(pump_until([&] { return sim->global_raw(HEADPHONE_LEVEL) == 43; }))
+        << sim->global_raw(HEADPHONE_LEVEL);
+    bench()->show_group(1);
+    notch(PAGE_OUTPUT, OUTPUT_KEY_DELAY_COARSE, GUI_KIND_SLIDER);
+    EXPECT_TRUE(pump_until([&] { return sim->global_raw(OUTPUT_DELAY) != 9 * 500 + 125; }));
+    EXPECT_EQ(sim->global_raw(OUTPUT_DELAY) % 500, 125u) << "the coarse step keeps the processor's fine part";
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Alpha's headphones at 30 and delay 7 x 500 + 407; Bravo's at 42 and 9 x 500 + 125, its report after the
+// login on its way. After the switch the surface shows the start-up look, not Alpha's values, and a notch
+// or a click sends nothing to Bravo; once Bravo told its values, a notch moves Bravo's own.
+TEST_F(MainWindowInFlightTest, AfterASwitchNoControlStepsFromThePreviousProcessorsValues) {
+    start_sim(104);
+    sim->set_global(HEADPHONE_LEVEL, 30);
+    sim->set_global(OUTPUT_DELAY, 7 * 500 + 407);
+    seed_device("Alpha", "127.0.0.104");
+    seed_device("Bravo", "127.0.0.105");
+    seed_main_ini([](tcIniFile& ini) {
+        ini.write_string("DEVICE", "name", "Alpha");
+        ini.write_int("OPTIONS", "ONLINE", 1);
+        ini.write_int("OPTIONS", "CONTROL", 1);
+    });
+    std::unique_ptr<tcSimServer> bravo = start_second_sim("127.0.0.105");
+    ASSERT_NE(bravo, nullptr);
+    bravo->set_global(HEADPHONE_LEVEL, 42);
+    bravo->set_global(OUTPUT_DELAY, 9 * 500 + 125);
+    bravo->set_fault(tcSimFault::SLOW_LOGIN_REPORT, true, HELD_MS);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    ASSERT_EQ(main()->objects().globals->get_int(HEADPHONE_LEVEL), 30u);
+
+    dialogs.steps.push_back(choose_device("Bravo"));
+    actions().devices->trigger();
+    ASSERT_TRUE(pump_until([&] { return bravo->stats().logins_accepted == 1 && main()->is_online(); }));
+    const tcGlobals& globals = *main()->objects().globals;
+    EXPECT_EQ(globals.get_int(HEADPHONE_LEVEL), globals.get_int_default(HEADPHONE_LEVEL));
+    EXPECT_EQ(globals.get_int(OUTPUT_DELAY), globals.get_int_default(OUTPUT_DELAY));
+    int position = -1;
+    ASSERT_TRUE(bench()->page(PAGE_MAIN)->knob_position(MAIN_KEY_HDPN_KNOB, &position));
+    EXPECT_NE(position, 30) << "the knob shows Alpha's level as Bravo's";
+
+    notch(PAGE_MAIN, MAIN_KEY_HDPN_KNOB, GUI_KIND_KNOB);
+    notch(PAGE_OUTPUT, OUTPUT_KEY_DELAY_COARSE, GUI_KIND_SLIDER);
+    settle(300);
+    EXPECT_EQ(bravo->stats().received_by_id[GLOBALS_MSG], 0);
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Reading.."));
+
+    bravo->release_withheld();
+    ASSERT_TRUE(wait_online());
+    notch(PAGE_MAIN, MAIN_KEY_HDPN_KNOB, GUI_KIND_KNOB);
+    notch(PAGE_OUTPUT, OUTPUT_KEY_DELAY_COARSE, GUI_KIND_SLIDER);
+    EXPECT_TRUE(pump_until([&] { return bravo->global_raw(HEADPHONE_LEVEL) == 43; }))
+        << bravo->global_raw(HEADPHONE_LEVEL);
+    EXPECT_TRUE(pump_until([&] { return bravo->global_raw(OUTPUT_DELAY) != 9 * 500 + 125; }));
+    EXPECT_EQ(bravo->global_raw(OUTPUT_DELAY) % 500, 125u);
+    EXPECT_EQ(sim->global_raw(HEADPHONE_LEVEL), 30u);
+    program.reset();
+    bravo->stop();
+}
+
+}  // namespace
