@@ -174,7 +174,11 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     QWidget* host_widget() override { return this; }
     void announce_analysis(int kind, int change_kind) override;
     void announce_analysis_chain(int chain, int change_kind) override;
-    bool reads_processor() const override { return m_online_mode && m_iface != nullptr; }
+    // Logging in or on line: a link is up to the processor whose state the surface waits for. While the
+    // link is down, a change waits flagged for that processor's next login instead.
+    bool reads_processor() const override {
+        return m_online_mode && m_iface && (m_link_state == LINK_LOGGING_IN || m_link_state == LINK_ONLINE);
+    }
     void tell_surface_unread() override;
 
   signals:

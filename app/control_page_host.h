@@ -37,9 +37,10 @@ class tcControlPageHost {
     // the main window announces them to its own slots, queued.
     virtual void announce_analysis(int kind, int change_kind) = 0;
     virtual void announce_analysis_chain(int chain, int change_kind) = 0;
-    // The on-line mode is on: what the pages show of the processor's settings is its own only once it has
-    // been read on the current link, and a control whose value is not read takes no input meanwhile.
-    // Off line a change waits for the next login of the processor it was made for.
+    // The program is logging in to the processor or on line with it: what the pages show of the
+    // processor's settings is its own only once it has been read on the current link, and a control whose
+    // value is not read takes no input meanwhile. Off line, or while the link is down, a change waits for
+    // the next login of the processor it was made for.
     virtual bool reads_processor() const { return false; }
     // A control refused input for a value not read yet: the window says so in one place, once, however
     // many notches or clicks were refused.

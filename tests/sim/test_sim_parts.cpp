@@ -42,14 +42,20 @@ class tcRecorder : public tcIddApGui::tcCmndRecvState {
 TEST(SimFaults, EveryNameParsesBackAndBadTextsAreRefusedWithAReason) {
     for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
         const tcSimFault f = static_cast<tcSimFault>(i);
-        const std::string text =
-            std::string(sim_fault_name(f)) + (f == tcSimFault::FIRMWARE_ERROR ? "=3" : "");
+        // The faults that need a number: the firmware block, and the time a slowed answer takes.
+        const bool needs_number = f == tcSimFault::FIRMWARE_ERROR || f == tcSimFault::SLOW_TAKE ||
+                                  f == tcSimFault::SLOW_LOCK || f == tcSimFault::SLOW_SAVE ||
+                                  f == tcSimFault::SLOW_LOGIN_REPORT;
+        const std::string text = std::string(sim_fault_name(f)) + (needs_number ? "=3" : "");
         tcSimFault parsed = tcSimFault::COUNT;
         int param = -1;
         std::string error;
         ASSERT_TRUE(sim_fault_parse(text, parsed, param, error)) << text << ": " << error;
         EXPECT_EQ(parsed, f);
-        EXPECT_EQ(param, f == tcSimFault::FIRMWARE_ERROR ? 3 : 0);
+        EXPECT_EQ(param, needs_number ? 3 : 0);
+        if (needs_number) {
+            EXPECT_FALSE(sim_fault_parse(sim_fault_name(f), parsed, param, error)) << text;
+        }
         EXPECT_STRNE(sim_fault_help(f), "");
     }
     const struct {

@@ -5,13 +5,19 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "core/link/ap_iface.h"
 #include "core/link/ap_signals.h"
 #include "core/link/read_state.h"
 #include "core/link/tcp_client.h"
+#include "core/model/live_settings.h"
 #include "core/model/param_dict.h"
+#include "core/model/pset_sum.h"
 
 namespace {
 
@@ -138,6 +144,88 @@ TEST(ReadState, ARequestOnItsWayLeavesWhatItReplacesUnreadUntilItsAnswer) {
     state.forget_all();
     state.mark_answered(READ_PRESET_TABLE, &fifty, 1);
     EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 50)) << "an echo on a new link restores nothing";
+}
+
+// A protocol object without a link thread whose every frame goes.
+class tcSendingIface : public tcApIface {
+  public:
+    explicit tcSendingIface(const tsApIfaceContext& context)
+        : tcApIface("0.0.0.0", AP_TCP_PORT, TCP_CALLBACKS{nullptr, nullptr, nullptr}, context, false) {}
+
+  protected:
+    long send_frame(const uint8_t*, int length) override { return length; }
+    bool link_up() const override { return true; }
+};
+
+void no_notice(uint16_t, uint16_t, int) {}
+
+// Each request whose answer tells state anew takes that state, and only that, back from read as it goes;
+// a request with no answer of that kind (a changed value, the live record the program set) leaves the
+// program's own copy read.
+TEST(ReadState, EachRequestTakesBackWhatItsAnswerTellsAnew) {
+    tcLiveSettings live(2, &no_notice);
+    tcReadState state;
+    tsApIfaceContext context;
+    context.live_settings = &live;
+    context.read_state = &state;
+    tcSendingIface iface(context);
+    uint16_t io_param = 0, other_param = 0;
+    for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id))
+        (param_follow_io(id) ? io_param : other_param) = id;
+    ASSERT_NE(io_param, 0);
+    PSET_SUM record;
+    record.init();
+
+    struct tsCase {
+        const char* request;
+        std::function<void()> send;
+        std::vector<std::pair<tcReadKind, int>> unread;  // kind and item (-1: the kind as a whole)
+    };
+    const std::vector<tsCase> cases = {
+        {"take, whole",
+         [&] { iface.tx_pset_take(0, 3, 0); },
+         {{READ_LIVE_VALUES, io_param}, {READ_LIVE_VALUES, other_param}, {READ_LIVE_RECORD, -1}}},
+        {"take, Follow I/O kept",
+         [&] { iface.tx_pset_take(0, 3, 2); },
+         {{READ_LIVE_VALUES, other_param}, {READ_LIVE_RECORD, -1}}},
+        {"take into another live slot", [&] { iface.tx_pset_take(1, 3, 0); }, {}},
+        {"lock", [&] { iface.tx_pset_lock(50, 1); }, {{READ_PRESET_TABLE, 50}}},
+        {"rename",
+         [&] {
+             char name[WIRE_NAME_SIZE] = "New";
+             iface.tx_pset_rename(7, name);
+         },
+         {{READ_PRESET_TABLE, 7}}},
+        {"delete", [&] { iface.tx_pset_delete(10, 2); }, {{READ_PRESET_TABLE, 10}, {READ_PRESET_TABLE, 11}}},
+        {"saved summary", [&] { iface.tx_pset_sum(20, record); }, {{READ_PRESET_TABLE, 20}}},
+        {"schedule request", [&] { iface.tx_events_req(); }, {{READ_EVENTS, -1}}},
+        {"version request", [&] { iface.tx_version_req(); }, {{READ_VERSION, -1}}},
+        {"time setting", [&] { iface.tx_time_set(tsWireTime()); }, {{READ_CLOCK, -1}}},
+        {"values of the live preset", [&] { iface.tx_pset(5, *live.settings(0)); }, {}},
+        {"the live record", [&] { iface.tx_settings_info(0, record); }, {}},
+        {"a preset grab", [&] { iface.tx_pset_grab(5); }, {}},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.request);
+        state.forget_all();
+        for (int k = 0; k < READ_KIND_COUNT; ++k) state.mark(static_cast<tcReadKind>(k));
+        c.send();
+        for (int k = 0; k < READ_KIND_COUNT; ++k) {
+            const auto kind = static_cast<tcReadKind>(k);
+            bool kind_unread = false;
+            for (const auto& [unread_kind, item] : c.unread) {
+                if (unread_kind != kind) continue;
+                kind_unread = true;
+                if (item >= 0) EXPECT_FALSE(state.is_read(kind, static_cast<uint16_t>(item))) << k;
+            }
+            EXPECT_EQ(state.is_read(kind), !kind_unread) << k;
+        }
+        // Items the request does not make anew stay read.
+        if (c.unread.size() == 1 && c.unread[0].first == READ_PRESET_TABLE)
+            EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 49));
+        if (std::string(c.request) == "take, Follow I/O kept")
+            EXPECT_TRUE(state.is_read(READ_LIVE_VALUES, io_param));
+    }
 }
 
 }  // namespace
