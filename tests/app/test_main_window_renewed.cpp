@@ -13,7 +13,9 @@
 #include "app/control_group_presets.h"
 #include "app/event_scheduler.h"
 #include "core/base/crc32.h"
+#include "core/files/preset_file.h"
 #include "presets/pdlg_arc_box.h"
+#include "presets/pdlg_fav_files_box.h"
 #include "presets/pdlg_fav_folders_box.h"
 #include "presets/presets_dlg.h"
 #include "sim/sim_device.h"
@@ -236,6 +238,28 @@ TEST_F(MainWindowRenewedTest, TheLibrarysQuestionsAndDialogsThatOutlivedTheirLin
     ASSERT_NO_FATAL_FAILURE(start_online(154));
     const QString folder = QDir(main()->objects().dirs.favorites).filePath(QStringLiteral("Renewed"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    // Two favourite files to compare with the live preset.
+    const QString compared = QDir(main()->objects().dirs.favorites).filePath(QStringLiteral("Compared"));
+    ASSERT_TRUE(QDir().mkpath(compared));
+    for (const char* name : {"First", "Second"}) {
+        SETTINGS values;
+        values.init();
+        PSET_SUM summary;
+        summary.init();
+        pset_set_name(summary.name, name);
+        const QString path = QDir(compared).filePath(QString::fromLatin1(name) + QStringLiteral(".kr770x"));
+        ASSERT_EQ(pset_file_write(summary, values, path), 0);
+    }
+    // The folder of that name chosen in the folders pane.
+    const auto choose_folder = [](CPresetsDlg& d, const char* name) {
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItem* i :
+             d.folders_pane()->findItems(QString::fromLatin1(name), Qt::MatchExactly | Qt::MatchRecursive))
+            item = i;
+        EXPECT_NE(item, nullptr) << name;
+        if (item) d.folders_pane()->setCurrentItem(item);
+        return item != nullptr;
+    };
     enum teWhile { IN_THE_QUESTION, IN_THE_DIALOG };
     struct tsCase {
         const char* title;
@@ -294,12 +318,7 @@ TEST_F(MainWindowRenewedTest, TheLibrarysQuestionsAndDialogsThatOutlivedTheirLin
          IN_THE_DIALOG,
          {SETTINGS_INFO_MSG},
          [&](CPresetsDlg& d) {
-             QTreeWidgetItem* item = nullptr;
-             for (QTreeWidgetItem* i : d.folders_pane()->findItems(QStringLiteral("Renewed"),
-                                                                   Qt::MatchExactly | Qt::MatchRecursive))
-                 item = i;
-             ASSERT_NE(item, nullptr);
-             d.folders_pane()->setCurrentItem(item);
+             if (!choose_folder(d, "Renewed")) return;
              dialogs.steps.push_front(type_and_return("lineEdit", QStringLiteral("Saved Late")));
              d.folders_pane()->slot_save();
          }},
@@ -309,11 +328,26 @@ TEST_F(MainWindowRenewedTest, TheLibrarysQuestionsAndDialogsThatOutlivedTheirLin
          {},
          [&](CPresetsDlg& d) {
              // The first comparison's window is closed on the new link; the second is not made.
-             dialogs.steps.push_front([renew](QDialog* diff) {
+             dialogs.steps.push_front([renew](QDialog*) {
                  renew();
                  return int(QDialog::Accepted);
              });
              d.processor_pane()->actions().diff->trigger();
+         }},
+        {"Preset Difference",
+         {},
+         IN_THE_DIALOG,
+         {},
+         [&](CPresetsDlg& d) {
+             // The same, for two favourite files.
+             if (!choose_folder(d, "Compared")) return;
+             EXPECT_TRUE(pump_until([&] { return d.files_pane()->topLevelItemCount() == 2; }));
+             d.files_pane()->selectAll();
+             dialogs.steps.push_front([renew](QDialog*) {
+                 renew();
+                 return int(QDialog::Accepted);
+             });
+             d.files_pane()->actions().diff->trigger();
          }},
     };
     for (const tsCase& c : cases) {
