@@ -351,7 +351,7 @@ TEST_F(MainWindowRenewedTest, TheLibrarysQuestionsAndDialogsThatOutlivedTheirLin
          }},
     };
     for (const tsCase& c : cases) {
-        SCOPED_TRACE(c.title);
+        SCOPED_TRACE(::testing::Message() << c.title << ", row " << &c - cases);
         boxes.boxes.clear();
         std::vector<PSET_SUM> before;
         for (int slot : {33, 34}) before.push_back(sim->preset_record(slot));
