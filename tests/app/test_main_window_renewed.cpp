@@ -151,7 +151,7 @@ tcScriptedDialogs::tsStep type_name_renew_return(const std::function<bool()>& re
 // OK pressed on the next one. The slot it was opened for was chosen from the old link's list and the values
 // are the old link's live preset, so nothing is pushed; the user is told the link changed.
 TEST_F(MainWindowRenewedTest, ASaveDialogThatOutlivedItsLinkPushesNothing) {
-    ASSERT_NO_FATAL_FAILURE(start_online(151, PAGE_KIND_PRESETS));
+    ASSERT_NO_FATAL_FAILURE(start_online(66, PAGE_KIND_PRESETS));
     enum teRenewal { READ_WHOLE, LIVE_VALUES_HELD_BACK };
     struct tsCase {
         const char* road;
@@ -235,7 +235,7 @@ TEST_F(MainWindowRenewedTest, ASaveDialogThatOutlivedItsLinkPushesNothing) {
 // against the live preset, one selected preset after the other. Each refuses with the link-renewed notice,
 // and nothing of it reaches the processor or the favourites folder.
 TEST_F(MainWindowRenewedTest, TheLibrarysQuestionsAndDialogsThatOutlivedTheirLinkDoNothing) {
-    ASSERT_NO_FATAL_FAILURE(start_online(154));
+    ASSERT_NO_FATAL_FAILURE(start_online(67));
     const QString folder = QDir(main()->objects().dirs.favorites).filePath(QStringLiteral("Renewed"));
     ASSERT_TRUE(QDir().mkpath(folder));
     // Two favourite files to compare with the live preset.
@@ -404,7 +404,7 @@ TEST_F(MainWindowRenewedTest, AnEventDialogThatOutlivedItsLinkChangesNothing) {
                                               sim_week_event(0x41, 18, 0, 0, 30),
                                               sim_long_event(12, 24, 9, 0, 0, 31)};
     ASSERT_NO_FATAL_FAILURE(start_online(
-        155, 0, [&](tcSimServer& s) { s.with_device([&](tcSimDevice& d) { d.set_events(schedule); }); }));
+        73, 0, [&](tcSimServer& s) { s.with_device([&](tcSimDevice& d) { d.set_events(schedule); }); }));
     const struct {
         const char* button;
         const char* list;
@@ -456,7 +456,7 @@ TEST_F(MainWindowRenewedTest, AnEventDialogThatOutlivedItsLinkChangesNothing) {
 TEST_F(MainWindowRenewedTest, APasswordChangeThatOutlivedItsLinkSendsNothing) {
     const uint32_t secret = crc32_buffer("secret", 6);
     const uint32_t other = crc32_buffer("other", 5);
-    ASSERT_NO_FATAL_FAILURE(start_online(156, 0, [&](tcSimServer& s) { s.set_global(0x2008, secret); }));
+    ASSERT_NO_FATAL_FAILURE(start_online(71, 0, [&](tcSimServer& s) { s.set_global(0x2008, secret); }));
     ASSERT_EQ(main()->objects().globals->get_raw(0x2008), secret);
     const uint32_t remembered = main()->objects().device_list->current()->rcrc();
     const struct {
@@ -512,7 +512,7 @@ TEST_F(MainWindowRenewedTest, APasswordChangeThatOutlivedItsLinkSendsNothing) {
 TEST_F(MainWindowRenewedTest, SetTimeOpenedOnAnEarlierLinkSendsNothingOnceTheNewClockIsRead) {
     const uint8_t old_server[4] = {10, 9, 8, 7};
     const uint8_t new_server[4] = {10, 1, 2, 3};
-    ASSERT_NO_FATAL_FAILURE(start_online(157, 0, [&](tcSimServer& s) {
+    ASSERT_NO_FATAL_FAILURE(start_online(72, 0, [&](tcSimServer& s) {
         s.with_device([&](tcSimDevice& d) { d.hold_clock_setting(1, old_server, 3600); });
     }));
     ASSERT_TRUE(wait_read(READ_CLOCK));
