@@ -162,16 +162,18 @@ void tcApWidget::slot_password_dlg() {
         return;
     }
     const uint32_t verified = globals->get_raw(GLOBAL_LOGIN_CHECKSUM);
+    const uint32_t reading = m_read_state.epoch();
     tsPswdEntryContext pc;
     pc.main_ini = main_ini();
     pc.boxes = m_context.seams.boxes;
     tcPswdEntryDlg dialog(this, PSWD_MODE_CHANGE, pc, verified);
     if (dialog_runner_or_system(m_context.seams.dialogs).exec(&dialog) != QDialog::Accepted) return;
     if (m_shut_down || !m_objects.globals) return;
-    // The link may have been made anew while the dialog was open: the password typed as the current one
-    // must still be the processor's.
-    if (is_online() && !m_read_state.is_read(READ_GLOBALS, GLOBAL_LOGIN_CHECKSUM)) {
-        tell_not_read(m_context.seams.boxes, this, action, QStringLiteral("login password"));
+    // The link may have been made anew while the dialog was open, perhaps to a processor that restarted
+    // with another password, whether or not it has told it yet: the password typed as the current one was
+    // checked against the checksum of the link the dialog opened on.
+    if (is_online() && m_read_state.epoch() != reading) {
+        tell_link_renewed(m_context.seams.boxes, this, action);
         return;
     }
     if (is_online() && m_objects.globals->get_raw(GLOBAL_LOGIN_CHECKSUM) != verified) {

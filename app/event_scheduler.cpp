@@ -361,6 +361,25 @@ bool tcEventScheduler::refuse_unread() {
     return true;
 }
 
+uint32_t tcEventScheduler::reading() const {
+    return m_context.read_state ? m_context.read_state->epoch() : 0;
+}
+
+int tcEventScheduler::run_event_dialog(QDialog* dialog) {
+    const uint32_t opened_on = reading();
+    ++m_dialogs_open;
+    const int result = dialog_runner_or_system(m_context.dialogs).exec(dialog);
+    --m_dialogs_open;
+    if (reading() == opened_on) return result;
+    // The event it was opened on, and the presets it offered, were those the processor told on a link that
+    // is gone: an event made from them could name another preset, or undo a change made meanwhile.
+    if (result == QDialog::Accepted)
+        tell_link_renewed(m_context.boxes, this, QString::fromLatin1(SCHEDULER_ACTION));
+    // The new link's forgetting waited for the dialog; nothing was edited in it.
+    if (m_dialogs_open == 0 && m_shown && !m_edited) wait_for_schedule();
+    return EVENT_DIALOG_RENEWED;
+}
+
 void tcEventScheduler::slot_update_events() {
     ++m_generation;
     m_week->clear();
@@ -429,10 +448,7 @@ void tcEventScheduler::on_btnWeekAdd_clicked() {
     const QTreeWidgetItem* from = first_selected(m_week);
     const tsAPEvent start = from ? item_event(from) : tsAPEvent();
     tcEventWeekDlg dialog(this, from ? &start : nullptr, m_hour24, read_presets(), m_context.boxes);
-    ++m_dialogs_open;
-    const int result = dialog_runner_or_system(m_context.dialogs).exec(&dialog);
-    --m_dialogs_open;
-    if (result != QDialog::Accepted) return;
+    if (run_event_dialog(&dialog) != QDialog::Accepted) return;
     note_edit();
     add_week_event(dialog.event());
 }
@@ -442,10 +458,7 @@ void tcEventScheduler::on_btnLongAdd_clicked() {
     const QTreeWidgetItem* from = first_selected(m_long);
     const tsAPEvent start = from ? item_event(from) : tsAPEvent();
     tcEventLongDlg dialog(this, from ? &start : nullptr, m_hour24, read_presets(), today(), m_context.boxes);
-    ++m_dialogs_open;
-    const int result = dialog_runner_or_system(m_context.dialogs).exec(&dialog);
-    --m_dialogs_open;
-    if (result != QDialog::Accepted) return;
+    if (run_event_dialog(&dialog) != QDialog::Accepted) return;
     note_edit();
     auto* item = new tcEventItem();
     set_item(item, dialog.event(), AP_EVENT_LONG_TERM);
@@ -464,12 +477,10 @@ void tcEventScheduler::edit_selected(QTreeWidget* list, bool weekly) {
         else
             dialog.reset(
                 new tcEventLongDlg(this, &start, m_hour24, read_presets(), today(), m_context.boxes));
-        ++m_dialogs_open;
-        const int result = dialog_runner_or_system(m_context.dialogs).exec(dialog.get());
-        --m_dialogs_open;
+        const int result = run_event_dialog(dialog.get());
         // A schedule that arrived while the dialog ran has replaced every item: the rest of the selection
-        // is gone with them.
-        if (generation != m_generation) return;
+        // is gone with them. After a link made anew, nothing more of the selection is edited either.
+        if (generation != m_generation || result == EVENT_DIALOG_RENEWED) return;
         if (result != QDialog::Accepted) continue;
         note_edit();
         // The item takes its new event in place, whatever its new days: the filter is applied again only

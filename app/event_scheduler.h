@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -107,6 +108,13 @@ class tcEventScheduler : public QDialog {
     // An edit made: the schedule shown is the user's from now on.
     void note_edit();
     bool refuse_unread();
+    // Runs an event dialog, which starts from this reading of the processor's state (the events shown, the
+    // preset list): its answer, or EVENT_DIALOG_RENEWED when the link was lost or made anew while it was
+    // open. Then an OK is refused with the link-renewed notice, and a schedule left unedited is read anew,
+    // as it is when no dialog is open.
+    int run_event_dialog(QDialog* dialog);
+    static constexpr int EVENT_DIALOG_RENEWED = -1;
+    uint32_t reading() const;
     void add_week_event(const tsAPEvent& event);
     // Gives the item the event, forced to the list's kind, with its texts.
     void set_item(QTreeWidgetItem* item, tsAPEvent event, int kind);

@@ -20,7 +20,9 @@ int preset_save_slot(const PSET_SUM_TABLE& table) {
 }
 
 int run_preset_save(const tsPresetContext& context, QWidget* parent) {
-    // The slot proposed is chosen from the whole table, and the live preset is what is saved.
+    // The slot proposed is chosen from the whole table, and the live preset is what is saved: both of this
+    // reading, which the save at OK must still be on.
+    const uint32_t reading = reading_of(context);
     if (!state_read_or_tell(context, parent, QString::fromLatin1(PRESET_SAVE_ACTION),
                             {READ_PRESET_TABLE, READ_LIVE_VALUES, READ_LIVE_RECORD}))
         return -1;
@@ -36,6 +38,6 @@ int run_preset_save(const tsPresetContext& context, QWidget* parent) {
     tcPresetSaveDlg dialog(context, PSET_SAVE_TO_DEVICE, slot + 1, parent);
     const int result = dialog_runner_or_system(context.dialogs).exec(&dialog);
     if (result == QDialog::Accepted && dialog.slot() >= 1 && dialog.slot() <= PSET_TABLE_SIZE)
-        save_device_preset(context, static_cast<uint8_t>(dialog.slot() - 1), dialog.name());
+        save_device_preset(context, reading, static_cast<uint8_t>(dialog.slot() - 1), dialog.name());
     return result;
 }

@@ -21,13 +21,18 @@ int apply_to_live_preset(tcLiveSettings* live, const tcSettings* settings, uint3
     return settings_copy(dest, settings, flags);
 }
 
-void save_device_preset(const tsPresetContext& context, uint8_t slot, const tcString& name) {
+void save_device_preset(const tsPresetContext& context, uint32_t reading, uint8_t slot,
+                        const tcString& name) {
     tcLiveSettings* live = context.live_settings;
     SETTINGS* settings = live ? live->current_settings() : nullptr;
     const QString action = QString::fromLatin1(PRESET_SAVE_ACTION);
     if (!online_or_tell(context, context.box_parent, action)) return;
     // A slot the processor does not have would still reach the wire in the value and name messages.
     if (slot >= PSET_TABLE_SIZE || !settings || !context.table) return;
+    // The slot was offered, and its lock judged, from the preset list of the link the dialog opened on, and
+    // the values are that link's live preset: a link made anew since may have told the same kinds again, but
+    // of a processor that restarted, or was changed by another hand, in the meantime.
+    if (!same_reading_or_tell(context, context.box_parent, action, reading)) return;
     // What is saved is the live preset as the processor told it (its values, and its record with the map
     // version), and the lock test needs the slot's summary: none of it may be a default or another link's.
     if (!state_read_or_tell(context, context.box_parent, action, {READ_LIVE_VALUES, READ_LIVE_RECORD}) ||

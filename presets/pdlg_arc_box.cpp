@@ -233,12 +233,13 @@ void tcPDlgArcBox::slot_save() {
     const QList<tsRow> rows = selected_rows();
     if (rows.size() != 1) return;
     const QString action = QString::fromLatin1(PRESET_SAVE_ACTION);
+    const uint32_t reading = reading_of(m_context);
     if (!state_read_or_tell(m_context, this, action, {READ_LIVE_VALUES, READ_LIVE_RECORD}) ||
         !slots_read_or_tell(m_context, this, action, {rows.front().slot}))
         return;
     tcPresetSaveDlg dialog(m_context, PSET_SAVE_TO_DEVICE, rows.front().slot + 1, this);
     if (dialog_runner_or_system(m_context.dialogs).exec(&dialog) != QDialog::Accepted) return;
-    save_device_preset(m_context, static_cast<uint8_t>(dialog.slot() - 1), dialog.name());
+    save_device_preset(m_context, reading, static_cast<uint8_t>(dialog.slot() - 1), dialog.name());
 }
 
 void tcPDlgArcBox::slot_take() {

@@ -268,10 +268,14 @@ TEST_F(MainWindowUnreadTest, AClockWhoseMeterRecordsStoppedIsMarkedOld) {
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" s)")));
 }
 
-// The preset summaries do not come: the library lists 80 slots "(not read yet)", and Save, Delete, Lock
-// and Un-Lock are refused with the notice naming the preset list; the main Save proposes nothing and the
-// Presets page's tree says the processor's presets are not read. The processor's presets stay as they are.
+// The preset summaries do not come: the library lists 80 slots "(not read yet)", and every action on a slot
+// is refused with the notice naming the preset list: Save, Delete, Lock and Un-Lock; Paste onto a slot
+// whose factory lock is not known (it would go out with no lock test and no question); Rename, which would
+// offer "(not read yet)" as the name; and, for the technician, Factory Lock. The main Save proposes nothing
+// and the Presets page's tree says the processor's presets are not read. The processor's presets stay as
+// they are.
 TEST_F(MainWindowUnreadTest, UnreadPresetSummariesGuardEveryPresetAction) {
+    seed_main_ini([](tcIniFile& ini) { ini.write_int("FACTORY", "TECH", 1); });
     ASSERT_NO_FATAL_FAILURE(start_withholding(143, {tcSimFault::WITHHOLD_SUMMARIES}, nullptr, 3));
     const PSET_SUM first_before = sim->preset_record(0);
 
@@ -290,28 +294,62 @@ TEST_F(MainWindowUnreadTest, UnreadPresetSummariesGuardEveryPresetAction) {
     ASSERT_EQ(processor->childCount(), 1);
     EXPECT_EQ(processor->child(0)->text(0), QStringLiteral("(not read yet)"));
 
+    // Each action on the first slot (factory locked on the processor, not read here); a dialog it opened
+    // would be accepted as offered.
+    const struct {
+        const char* title;
+        std::function<void(CPresetsDlg&)> act;
+    } rows[] = {
+        {"Preset Save",
+         [](CPresetsDlg& d) { QTest::keyClick(d.processor_pane(), Qt::Key_S, Qt::ControlModifier); }},
+        {"Preset Delete", [](CPresetsDlg& d) { QTest::keyClick(d.processor_pane(), Qt::Key_Delete); }},
+        {"Preset Lock", [](CPresetsDlg& d) { d.processor_pane()->lock_action()->trigger(); }},
+        {"Preset Un-Lock", [](CPresetsDlg& d) { d.processor_pane()->unlock_action()->trigger(); }},
+        {"Preset Paste",
+         [](CPresetsDlg& d) {
+             SETTINGS values;
+             values.init();
+             PSET_SUM summary;
+             summary.init();
+             pset_set_name(summary.name, "From Elsewhere");
+             summary.lock = PSET_UNLOCKED;
+             d.copy_buffer().append(summary, values);
+             d.update_all_actions();
+             d.processor_pane()->actions().paste->trigger();
+         }},
+        {"Preset Rename", [](CPresetsDlg& d) { d.processor_pane()->actions().rename->trigger(); }},
+        {"Preset Factory Lock", [](CPresetsDlg& d) { d.processor_pane()->factory_lock_action()->trigger(); }},
+    };
     QStringList shown;
+    size_t dialogs_opened = 0;
     dialogs.steps.push_back([&](QDialog* d) {
         EXPECT_TRUE(show_active(*d));
-        tcPDlgArcBox* arc = static_cast<CPresetsDlg*>(d)->processor_pane();
+        auto* library = static_cast<CPresetsDlg*>(d);
+        tcPDlgArcBox* arc = library->processor_pane();
         EXPECT_EQ(arc->topLevelItemCount(), 80);
         for (int i = 0; i < arc->topLevelItemCount(); ++i) shown << arc->topLevelItem(i)->text(1);
-        QTest::mouseClick(arc->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          arc->visualItemRect(arc->topLevelItem(0)).center());
-        QTest::keyClick(arc, Qt::Key_S, Qt::ControlModifier);
-        QTest::keyClick(arc, Qt::Key_Delete);
-        arc->lock_action()->trigger();
-        arc->unlock_action()->trigger();
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.title);
+            QTest::mouseClick(arc->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              arc->visualItemRect(arc->topLevelItem(0)).center());
+            const size_t before = dialogs.shown.size();
+            dialogs.steps.push_front([](QDialog* offered) {
+                offered->accept();
+                return offered->result();
+            });
+            row.act(*library);
+            dialogs_opened += dialogs.shown.size() - before;
+            dialogs.steps.clear();
+        }
         d->reject();
         return d->result();
     });
     actions().library->trigger();
     EXPECT_EQ(shown, QStringList(80, QStringLiteral("(not read yet)")));
-    const std::vector<QString> titles = {QStringLiteral("Preset Save"), QStringLiteral("Preset Delete"),
-                                         QStringLiteral("Preset Lock"), QStringLiteral("Preset Un-Lock")};
-    ASSERT_EQ(boxes.boxes.size(), 1u + titles.size());
-    for (size_t i = 0; i < titles.size(); ++i) {
-        EXPECT_EQ(boxes.boxes[i + 1].title, titles[i]);
+    EXPECT_EQ(dialogs_opened, 0u);
+    ASSERT_EQ(boxes.boxes.size(), 1u + std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(boxes.boxes[i + 1].title.toStdString(), rows[i].title);
         EXPECT_EQ(boxes.boxes[i + 1].text, not_read("preset list"));
     }
     settle();

@@ -10,6 +10,7 @@
 
 #include "core/link/ap_iface.h"
 #include "core/model/live_settings.h"
+#include "presets/device_send.h"
 #include "presets/live_preset.h"
 #include "presets/preset_transfer.h"
 #include "presets/pset_sum_table.h"
@@ -282,13 +283,13 @@ TEST_F(PresetSimTest, SaveSendsItsFramesInOrderAndTheProcessorKeepsThePreset) {
 
     // A locked occupied slot: refused with the box, nothing sent.
     size_t mark = received_count();
-    save_device_preset(context, 50, tcString("Try"));
+    save_device_preset(context, reading_of(context), 50, tcString("Try"));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("The destination preset is locked."));
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Save preset"));
 
     // An unlocked slot: saved, in order.
-    save_device_preset(context, 51, tcString("Evening"));
+    save_device_preset(context, reading_of(context), 51, tcString("Evening"));
     ASSERT_TRUE(wait_for([&]() {
         const std::vector<uint16_t> ids = received_since(mark);
         return !ids.empty() && ids.back() == SETTINGS_INFO_MSG;

@@ -8,12 +8,14 @@
 #include <thread>
 
 #include "core/model/live_settings.h"
+#include "presets/device_send.h"
 #include "presets/live_preset.h"
 #include "presets/preset_transfer.h"
 #include "presets/pset_grab_list.h"
 #include "presets/pset_sum_table.h"
 #include "tests/presets/preset_fakes.h"
 #include "tests/support/read_states.h"
+#include "ui/unread_notice.h"
 
 using namespace preset_test;
 
@@ -421,7 +423,7 @@ TEST_F(SaveDevicePresetTest, SendsValuesNameRecordAndLiveInfoInOrder) {
     live_info.map_version = 0x0042;
     ASSERT_EQ(live.store_info(0, live_info), 0);
 
-    save_device_preset(context, 17, tcString("Morning Drive"));
+    save_device_preset(context, reading_of(context), 17, tcString("Morning Drive"));
 
     const std::vector<uint16_t> expect_ids = {PSET_MSG,        PSET_MSG,     PSET_MSG,         PSET_MSG,
                                               PSET_RENAME_MSG, PSET_SUM_MSG, SETTINGS_INFO_MSG};
@@ -480,7 +482,7 @@ TEST_F(SaveDevicePresetTest, LockedOccupiedSlotIsRefusedWithABox) {
         table.store_received(5, old);
         const PSET_SUM before = table.record(5);
 
-        save_device_preset(context, 5, tcString("Overwrite"));
+        save_device_preset(context, reading_of(context), 5, tcString("Overwrite"));
 
         ASSERT_EQ(boxes.boxes.size(), 1u) << int(lock);
         EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
@@ -498,7 +500,7 @@ TEST_F(SaveDevicePresetTest, EmptySlotIsNeverLocked) {
     PSET_SUM stale = zero_sum();
     stale.lock = PSET_LOCKED;  // used 0: the lock byte means nothing
     table.store_received(9, stale);
-    save_device_preset(context, 9, tcString("Fresh"));
+    save_device_preset(context, reading_of(context), 9, tcString("Fresh"));
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(iface.sent().size(), 7u);
     EXPECT_EQ(table.record(9).used, 1);
@@ -517,12 +519,12 @@ TEST_F(SaveDevicePresetTest, OffLineIsToldAndABadSlotDoesNothing) {
     for (const tsCase& c : cases) {
         online = c.online;
         boxes.boxes.clear();
-        save_device_preset(context, c.slot, tcString("Nope"));
+        save_device_preset(context, reading_of(context), c.slot, tcString("Nope"));
         EXPECT_EQ(boxes.boxes.size(), c.told ? 1u : 0u) << int(c.slot);
     }
     context.online = nullptr;  // no main window
     boxes.boxes.clear();
-    save_device_preset(context, 3, tcString("Nope"));
+    save_device_preset(context, reading_of(context), 3, tcString("Nope"));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Save"));
@@ -533,9 +535,52 @@ TEST_F(SaveDevicePresetTest, OffLineIsToldAndABadSlotDoesNothing) {
     for (uint16_t slot = 0; slot < PSET_TABLE_SIZE; ++slot) EXPECT_TRUE(is_zero(table.record(slot)));
 }
 
+// What the save stands on must have been read on the link of now, and under the reading its dialog was
+// opened on: otherwise the user is told why, and nothing is stored or sent.
+TEST_F(SaveDevicePresetTest, WhatTheSaveStandsOnMustBeOfThisReading) {
+    const QString renewed = QString::fromLatin1(LINK_RENEWED_TEXT);
+    const auto not_read = [](const char* what) {
+        return QString::fromLatin1(NOT_READ_FORMAT).arg(QLatin1String(what));
+    };
+    struct tsCase {
+        const char* what;
+        std::function<void()> arrange;  // after the dialog's reading was taken
+        QString told;
+    } cases[] = {
+        {"the link made anew and read again",
+         [this] {
+             read_state.forget_all();
+             mark_everything_read(read_state);
+         },
+         renewed},
+        {"the live values not read", [this] { read_state.forget(READ_LIVE_VALUES); },
+         not_read("live preset's settings")},
+        {"the live record not read", [this] { read_state.forget(READ_LIVE_RECORD); },
+         not_read("live preset's name and checksums")},
+        {"the slot's summary not read", [this] { read_state.forget(READ_PRESET_TABLE); },
+         not_read("preset list")},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.boxes.clear();
+        mark_everything_read(read_state);
+        const uint32_t reading = reading_of(context);
+        c.arrange();
+
+        save_device_preset(context, reading, 12, tcString("Not now"));
+
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Save"));
+        EXPECT_EQ(boxes.boxes[0].text, c.told);
+        EXPECT_TRUE(is_zero(table.record(12)));
+    }
+    EXPECT_TRUE(iface.sent().empty());
+    EXPECT_EQ(summary_changes, 0);
+}
+
 TEST_F(SaveDevicePresetTest, NameIsCutAtFortyCharacters) {
     const std::string long_name(50, 'L');
-    save_device_preset(context, 0, tcString(long_name.c_str()));
+    save_device_preset(context, reading_of(context), 0, tcString(long_name.c_str()));
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(pset_name_text(table.record(0).name), tcString(std::string(40, 'L').c_str()));
 }
@@ -562,7 +607,7 @@ TEST_F(SaveDevicePresetTest, AnUnconfirmedSaveIsReportedAndPutBack) {
         const auto answer = iface.answer;
         c.arrange();
 
-        save_device_preset(context, 6, tcString("Never confirmed"));
+        save_device_preset(context, reading_of(context), 6, tcString("Never confirmed"));
 
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
