@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <mutex>
@@ -474,8 +475,8 @@ TEST_F(MainWindowUnreadTest, AnEditedScheduleOutlivesALinkMadeAnew) {
 }
 
 // An unedited schedule is read anew when the link is made anew while the scheduler is open, and its request
-// waits for the new connection's login: the processor drops whatever comes before it. This fixture's clock
-// stands still, so no request asked again on the tick brings the list.
+// waits for the new connection's login: the processor drops whatever comes before it. It goes as the link
+// goes on line: with the scheduler's tick stopped nothing else would ask again.
 TEST_F(MainWindowUnreadTest, ALinkMadeAnewAsksForTheScheduleOnlyOnceLoggedIn) {
     std::mutex lock;
     std::vector<uint16_t> frames;  // what the processor received since the drop
@@ -496,6 +497,7 @@ TEST_F(MainWindowUnreadTest, ALinkMadeAnewAsksForTheScheduleOnlyOnceLoggedIn) {
     dialogs.steps.push_back([&](QDialog* d) {
         auto* week = d->findChild<QTreeWidget*>(QStringLiteral("treeWeek"));
         EXPECT_TRUE(pump_until([&] { return week->topLevelItemCount() == 1; }));
+        for (QTimer* timer : d->findChildren<QTimer*>()) timer->stop();
         sim->with_device([](tcSimDevice& d) {
             d.set_events({sim_week_event(0x3E, 6, 0, 0, 4), sim_week_event(0x41, 18, 0, 0, 30)});
         });
@@ -674,6 +676,8 @@ struct tsDisplayCase {
     int host;
 };
 
+void PrintTo(const tsDisplayCase& c, std::ostream* os) { *os << c.name; }
+
 class PresetDisplayUnreadTest : public MainWindowUnreadTest,
                                 public ::testing::WithParamInterface<tsDisplayCase> {};
 
@@ -718,6 +722,8 @@ struct tsForgetCase {
     teForgetRoad road;
     const char* what;  // the notice names it
 };
+
+void PrintTo(const tsForgetCase& c, std::ostream* os) { *os << c.name; }
 
 class ForgetThroughTheProgramTest : public MainWindowUnreadTest,
                                     public ::testing::WithParamInterface<tsForgetCase> {};
