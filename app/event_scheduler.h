@@ -48,7 +48,7 @@ struct tsEventSchedulerContext {
     // processor's clock. Empty: the system clock.
     std::function<QDateTime()> now;
     // Every tick the clock line is renewed and, while the schedule has not come, it is asked for again
-    // once ask_again_ms have passed since the last request.
+    // once ask_again_ms have passed since the last request, or at once when none could go out yet.
     int tick_ms = 1000;
     int ask_again_ms = 3000;
 };
