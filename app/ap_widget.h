@@ -200,6 +200,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     void sig_new_events();
     void sig_ap_clock();
     void sig_request_meters();
+    // The link went on line: its login was accepted. What waits for the link asks from here on.
+    void sig_online();
     void sig_sgmap_version_update(int slot, int version);
     void sig_ptree_change();
     void sig_set_analysis(int kind, int change_kind);

@@ -144,6 +144,9 @@ void tcApWidget::slot_event_dlg() {
     ec.main_ini = main_ini();
     ec.iface = [self]() { return self ? self->iface() : nullptr; };
     ec.online = [self]() { return self && self->is_online(); };
+    ec.follow_online = [self](QObject* receiver, const std::function<void()>& went_online) {
+        if (self) QObject::connect(self, &tcApWidget::sig_online, receiver, went_online);
+    };
     ec.boxes = m_context.seams.boxes;
     ec.dialogs = m_context.seams.dialogs;
     ec.now = m_context.seams.now;

@@ -28,7 +28,11 @@ constexpr uint32_t NO_DEVICE_LOGIN = 0xFFFFFFFFu;
 }  // namespace
 
 bool tcApWidget::is_online() const {
-    return m_link_state == LINK_ONLINE && m_online_mode && m_iface && m_iface->is_connected();
+    // The link state follows the link thread's queued reports: after a drop it still reads on line while
+    // the link thread already connects anew. The protocol object knows whether the connection up now has
+    // its login accepted; the processor drops anything but the login (and pings) before that.
+    return m_link_state == LINK_ONLINE && m_online_mode && m_iface && m_iface->is_connected() &&
+           m_iface->logged_in();
 }
 
 void tcApWidget::set_link_state(int state) {
@@ -185,6 +189,7 @@ void tcApWidget::slot_connect_accepted() {
     // read yet until the processor tells them.
     emit sig_summary_changed();
     emit sig_request_meters();
+    emit sig_online();
     // Normally the processor is still telling its state; when that was over first, its notice found the
     // link not yet on line.
     send_waiting_changes();
@@ -240,7 +245,7 @@ void tcApWidget::slot_disconnect() {
 }
 
 int tcApWidget::require_online(const QString& action_name) {
-    if (m_online_mode && m_link_state == LINK_ONLINE) return 0;
+    if (is_online()) return 0;
     tell_online_required(m_context.seams.boxes, this, action_name);
     return -1;
 }

@@ -47,7 +47,8 @@ void tcApWidget::slot_ping_timer() {
 
 void tcApWidget::slot_request_meters() {
     METERIFACE* meters = m_objects.meter_iface.get();
-    if (m_shut_down || !meters || !m_iface) return;
+    // Before the login is accepted the processor drops the request; going on line asks again.
+    if (m_shut_down || !meters || !is_online()) return;
     // A request for datagrams names the receiver's port: without one bound there is nowhere to send them.
     if (!m_tcp_meters.load() && !meters->is_receiving()) return;
     m_iface->tx_meters_request();

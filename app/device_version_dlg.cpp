@@ -57,10 +57,12 @@ tcDeviceVersionDlg::tcDeviceVersionDlg(QWidget* parent, tcDeviceRecords* records
         connect(m_records, &tcDeviceRecords::sig_recv_version, this, &tcDeviceVersionDlg::slot_recv_version,
                 Qt::QueuedConnection);
     }
-    // The MAC address comes by itself after a login, and goes with the link.
+    // The MAC address comes by itself after a login, and goes with the link. The version reply and its mark
+    // reach this thread each through its own queued call: whichever comes second shows the version.
     if (m_read_state) {
         connect(m_read_state, &tcReadState::sig_read, this, [this](int kind) {
             if (kind == READ_MAC) show_mac();
+            if (kind == READ_VERSION && m_answered) slot_recv_version();
         });
         connect(m_read_state, &tcReadState::sig_forgotten, this, &tcDeviceVersionDlg::show_mac);
     }

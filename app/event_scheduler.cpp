@@ -159,6 +159,10 @@ tcEventScheduler::tcEventScheduler(QWidget* parent, const tsEventSchedulerContex
         connect(m_context.read_state, &tcReadState::sig_forgotten, this,
                 &tcEventScheduler::slot_state_forgotten);
     }
+    if (m_context.follow_online)
+        m_context.follow_online(this, [this] {
+            if (!m_shown) ask_for_schedule();
+        });
     m_tick = new QTimer(this);
     connect(m_tick, &QTimer::timeout, this, &tcEventScheduler::slot_tick);
     m_tick->start(std::max(1, m_context.tick_ms));
@@ -310,14 +314,16 @@ void tcEventScheduler::wait_for_schedule() {
     // Only the reply to this request counts: an event table kept from before may be another link's, or
     // older than an upload since.
     if (m_context.read_state) m_context.read_state->forget(READ_EVENTS);
+    m_asked_at = QDateTime();
     show_schedule_state();
     ask_for_schedule();
 }
 
 void tcEventScheduler::ask_for_schedule() {
-    m_asked_at = m_context.now ? m_context.now() : QDateTime::currentDateTime();
     tcApIface* iface = current_iface();
-    if (iface && (!m_context.online || m_context.online())) iface->tx_events_req();
+    if (!iface || (m_context.online && !m_context.online())) return;
+    m_asked_at = m_context.now ? m_context.now() : QDateTime::currentDateTime();
+    iface->tx_events_req();
 }
 
 void tcEventScheduler::show_schedule_state() {

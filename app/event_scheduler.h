@@ -37,15 +37,19 @@ struct tsEventSchedulerContext {
     tcIniFile* main_ini = nullptr;      // [OPTIONS] TIME24HOUR
     // The current protocol object, or null while there is none; asked afresh at every use.
     std::function<tcApIface*()> iface;
-    // True while the main window is on line (its link state 3) with the on-line mode on.
+    // True while the main window is on line (its link state 3, the login of the connection accepted) with
+    // the on-line mode on. The schedule is asked for only then: before its login the processor drops it.
     std::function<bool()> online;
+    // Connects went_online, for the receiver's life, to the report that the link went on line; a schedule
+    // still awaited is then asked for at once. Empty: it is asked for at the next tick.
+    std::function<void(QObject* receiver, const std::function<void()>& went_online)> follow_online;
     tcMessageBoxRunner* boxes = nullptr;  // null: the toolkit's own
     tcDialogRunner* dialogs = nullptr;    // runs the event and time dialogs; null: the toolkit's modal loop
     // This PC's clock: today's date for a new long-term event, the time dialog's clock and the age of the
     // processor's clock. Empty: the system clock.
     std::function<QDateTime()> now;
     // Every tick the clock line is renewed and, while the schedule has not come, it is asked for again
-    // once ask_again_ms have passed since the last request.
+    // once ask_again_ms have passed since the last request, or at once when none could go out yet.
     int tick_ms = 1000;
     int ask_again_ms = 3000;
 };
@@ -103,6 +107,7 @@ class tcEventScheduler : public QDialog {
     void slot_state_forgotten();
     // Empty locked lists, the note shown, and the schedule asked for.
     void wait_for_schedule();
+    // Sends the request when on line; otherwise it waits for going on line or the next tick.
     void ask_for_schedule();
     void show_schedule_state();
     // An edit made: the schedule shown is the user's from now on.
@@ -136,7 +141,7 @@ class tcEventScheduler : public QDialog {
     bool m_shown = false;    // the lists hold a schedule the processor sent
     bool m_edited = false;   // the user changed them
     int m_dialogs_open = 0;  // event dialogs running: an edit in progress
-    QDateTime m_asked_at;    // the last request
+    QDateTime m_asked_at;    // the last request sent for the schedule awaited; invalid: none yet
     bool m_hour24 = false;
     int m_day_filter = 127;
     std::vector<tsAPEvent> m_hidden;  // weekly events the day filter hides

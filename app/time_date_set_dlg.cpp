@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -192,10 +193,39 @@ void tcTimeDateSetDlg::refuse(const QString& text, QWidget* field) {
     if (field->isVisible()) field->setFocus();
 }
 
-bool tcTimeDateSetDlg::mode_chosen() {
-    if (!m_mode_open) return true;
-    refuse(QStringLiteral("The KR770HD has not reported how its clock is set. Choose Manual or SNTP."),
-           m_manual);
+bool tcTimeDateSetDlg::nothing_unreported_missing() {
+    // One refusal names everything still missing, so the user is not sent back once for each.
+    const bool mode_missing = m_mode_open;
+    const bool server_missing =
+        !m_values.reported && QString(m_server_edit->text()).remove(QLatin1Char('.')).trimmed().isEmpty();
+    const bool offset_missing = !m_values.reported && m_tz_edit->text().trimmed().isEmpty();
+    QStringList missing, wanted;
+    if (mode_missing) {
+        missing << QStringLiteral("how its clock is set");
+        wanted << QStringLiteral("choose Manual or SNTP");
+    }
+    if (server_missing) missing << QStringLiteral("its SNTP server");
+    if (offset_missing) missing << QStringLiteral("its time zone offset");
+    if (server_missing && offset_missing)
+        wanted << QStringLiteral("enter the server and the offset");
+    else if (server_missing)
+        wanted << QStringLiteral("enter the server");
+    else if (offset_missing)
+        wanted << QStringLiteral("enter the offset");
+    if (missing.isEmpty()) return true;
+
+    QString named = missing.last();
+    if (missing.size() > 1)
+        named = QStringList(missing.mid(0, missing.size() - 1)).join(QStringLiteral(", ")) +
+                QStringLiteral(" or ") + named;
+    QString asked = wanted.join(QStringLiteral(" and "));
+    asked[0] = asked[0].toUpper();
+    refuse(QStringLiteral("The KR770HD has not reported ") + named + QStringLiteral(". ") + asked +
+               (missing.size() > 1 ? QStringLiteral(": they are sent with the time.")
+                                   : QStringLiteral(": it is sent with the time.")),
+           mode_missing     ? static_cast<QWidget*>(m_manual)
+           : offset_missing ? static_cast<QWidget*>(m_tz_edit)
+                            : m_server_edit);
     return false;
 }
 
@@ -209,7 +239,7 @@ void tcTimeDateSetDlg::stop_trusting_reported() {
 
 void tcTimeDateSetDlg::accept() {
     if (refuse_incomplete_date_time({m_clock}, this, m_context.boxes)) return;
-    if (!mode_chosen()) return;
+    if (!nothing_unreported_missing()) return;
     if (m_context.online && !m_context.online()) {
         tell_online_required(m_context.boxes, this, QStringLiteral("Set Time"));
         return;
@@ -217,24 +247,14 @@ void tcTimeDateSetDlg::accept() {
     if (m_values.reported && m_context.reported_current && !m_context.reported_current()) {
         stop_trusting_reported();
         refuse(QStringLiteral("The link to the KR770HD was lost or made anew while this dialog was open. "
-                              "Check the SNTP server and time zone offset shown, then press OK."),
+                              "Check the mode (Manual or SNTP), the SNTP server and the time zone offset "
+                              "shown, then press OK."),
                m_tz_edit);
         return;
     }
     int32_t offset = m_values.tz_offset;
     // Both fields belong to SNTP mode and are hidden in manual mode, unless they are not the processor's.
     const bool server_shown = m_values.sntp || !m_values.reported;
-    if (!m_values.reported) {
-        const bool offset_missing = m_tz_edit->text().trimmed().isEmpty();
-        const bool server_missing =
-            QString(m_server_edit->text()).remove(QLatin1Char('.')).trimmed().isEmpty();
-        if (offset_missing || server_missing) {
-            refuse(QStringLiteral("The KR770HD has not reported its SNTP server and time zone offset. Enter "
-                                  "both: they are sent with the time."),
-                   offset_missing ? static_cast<QWidget*>(m_tz_edit) : m_server_edit);
-            return;
-        }
-    }
     if (!field_value(*m_tz_edit, m_shown_offset, server_shown, &tz_offset_from_text, offset)) {
         refuse(QStringLiteral("The time zone offset must be a number of hours from -24 to 24."), m_tz_edit);
         return;

@@ -83,8 +83,9 @@ class tcTimeDateSetDlg : public QDialog {
   private:
     void show_mode_controls();
     void refuse(const QString& text, QWidget* field);
-    // The mode is chosen, or the user is told to choose one.
-    bool mode_chosen();
+    // What the processor has not reported is given on the form: a mode chosen and, when the server and offset
+    // are not the processor's, both entered. Otherwise one refusal names everything still missing.
+    bool nothing_unreported_missing();
     // The server and offset the dialog holds are no longer the processor's word: from now on they are
     // shown in both modes, and only what the fields show is sent.
     void stop_trusting_reported();

@@ -10,6 +10,7 @@
 #include "core/link/ap_signals.h"
 #include "core/link/read_state.h"
 #include "tests/sim/sim_link_fixture.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/ui_fakes.h"
 
 namespace {
@@ -74,6 +75,28 @@ TEST(DeviceVersionDlg, ShowsWhatTheProcessorToldAndNotReadYetForTheRest) {
     state.forget_all();
     QCoreApplication::processEvents();
     expect_rows(dialog, {"Version: not read yet", "", "-", "-", "-", "MAC Address: not read yet"});
+}
+
+// The reply is stored by the records and marked read by the record of what was read, each through its own
+// queued call from the link thread: the dialog may hear of the reply before the mark, or after it. Either
+// way it shows the version once both are in, not "not read yet" until it is opened again.
+TEST(DeviceVersionDlg, ShowsTheVersionWhicheverOfReplyAndMarkComesFirst) {
+    for (const bool mark_first : {true, false}) {
+        SCOPED_TRACE(mark_first ? "mark first" : "reply first");
+        tcDeviceRecords records;
+        tcReadState state;
+        tcDeviceVersionDlg dialog(nullptr, &records, &state);
+        if (mark_first) state.mark(READ_VERSION);
+        records.slot_version(reply(4, 1, 22, "KR770HD DSP", "MCS 2"));
+        QCoreApplication::processEvents();
+        if (!mark_first) {
+            EXPECT_EQ(row(dialog, tcDeviceVersionDlg::ROW_VERSION), QStringLiteral("Version: not read yet"));
+            state.mark(READ_VERSION);
+            QCoreApplication::processEvents();
+        }
+        expect_rows(dialog,
+                    {"Version: 4.1.22", "KR770HD DSP", "-", "MCS 2", "-", "MAC Address: not read yet"});
+    }
 }
 
 class DeviceVersionSimTest : public sim_test::SimLinkTest {

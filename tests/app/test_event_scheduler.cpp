@@ -444,6 +444,28 @@ TEST_F(EventSchedulerTest, AScheduleThatDoesNotComeIsAskedForAgain) {
     EXPECT_EQ(iface->sent_ids().size(), 2u);
 }
 
+// Opened while the link is not on line (its login not yet accepted), the scheduler asks nothing: the
+// processor would drop it. The request goes as the link goes on line, and the tick asks again only after
+// the usual wait; once the schedule is shown, going on line asks nothing more.
+TEST_F(EventSchedulerTest, AScheduleAwaitedOffLineIsAskedForAsTheLinkGoesOnLine) {
+    std::function<void()> went_online;
+    context.follow_online = [&](QObject*, const std::function<void()>& f) { went_online = f; };
+    online = false;
+    open();
+    scheduler->slot_tick();
+    EXPECT_TRUE(iface->sent_ids().empty());
+    ASSERT_TRUE(went_online);
+    online = true;
+    went_online();
+    EXPECT_EQ(iface->sent_ids(), std::vector<uint16_t>{EVENTS_REQ_MSG});
+    now = now.addMSecs(context.ask_again_ms - 1);
+    scheduler->slot_tick();
+    EXPECT_EQ(iface->sent_ids().size(), 1u);
+    reply({week(0x3E, 6, 0, 0, 30)});
+    went_online();
+    EXPECT_EQ(iface->sent_ids().size(), 1u);
+}
+
 // Without the preset list read on this link the preset column names no preset, and the event dialogs offer
 // every slot by its number with the event's own preset chosen: nothing is put in its place.
 TEST_F(EventSchedulerTest, WithoutThePresetListEverySlotIsOfferedByItsNumber) {

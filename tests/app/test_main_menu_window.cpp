@@ -408,7 +408,8 @@ TEST_F(MainMenuWindowTest, SetTimeWithTheProcessorGoneSaysSoAndSendsOnceItIsBack
     EXPECT_EQ(
         boxes.boxes[1].text,
         QStringLiteral("The link to the KR770HD was lost or made anew while this dialog was open. Check "
-                       "the SNTP server and time zone offset shown, then press OK."));
+                       "the mode (Manual or SNTP), the SNTP server and the time zone offset shown, then "
+                       "press OK."));
     tsSimClock c;
     ASSERT_TRUE(pump_until([&] {
         sim->read_device([&](const tcSimDevice& d) { c = d.clock_at(sim_now_ms()); });

@@ -141,4 +141,30 @@ TEST_F(MainWindowMetersTest, ARecordKeptWhileNotOnLineIsNotShownOnceOnLine) {
     EXPECT_TRUE(wait_live(ANALYSIS_KIND_FFT)) << "the processor's own records show";
 }
 
+// Meters switched onto the link while the login of a connection made anew has no answer ("Pending"): the
+// processor takes nothing before a login, so no meter request goes out on that connection; once the login is
+// accepted, the request goes.
+TEST_F(MainWindowMetersTest, MetersSwitchedWhileTheLoginIsUnansweredAreAskedForOnceOnLine) {
+    adjust_context = [](tsProgramContext& c) { c.timings.login_timeout_ms = 1000; };
+    start_sim(205);
+    seed_online_device(205);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
+    const int logins = sim->stats().received_by_id[CONNECT_MSG];
+    sim->drop_link();
+    ASSERT_TRUE(pump_until([&] {
+        return main()->connection_text() == QStringLiteral("Pending") &&
+               sim->stats().received_by_id[CONNECT_MSG] > logins;
+    }));
+    const int asked_before = sim->stats().received_by_id[METERS_TCP_REQ_MSG];
+    main()->set_tcp_meters(true);
+    settle(300);
+    EXPECT_EQ(sim->stats().received_by_id[METERS_TCP_REQ_MSG], asked_before);
+
+    sim->set_fault(tcSimFault::IGNORE_LOGIN, false);
+    ASSERT_TRUE(pump_until([&] { return main()->is_online(); }, 20000));
+    EXPECT_TRUE(pump_until([&] { return sim->stats().received_by_id[METERS_TCP_REQ_MSG] > asked_before; }));
+}
+
 }  // namespace

@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
+#include <mutex>
 
 #include "app/control_group_presets.h"
 #include "app/control_group_tweek.h"
@@ -23,6 +26,7 @@
 #include "presets/qsave_ab.h"
 #include "presets/simple_preset_widget.h"
 #include "sim/sim_device.h"
+#include "skin/gui_display.h"
 #include "skin/gui_knob.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/panel_input.h"
@@ -98,6 +102,15 @@ class MainWindowUnreadTest : public MainWindowTest {
         actions().devices->trigger();
         ASSERT_EQ(main()->device_text(), QStringLiteral("Bravo"));
         ASSERT_TRUE(pump_until([&] { return bravo.stats().logins_accepted == 1; }));
+        ASSERT_TRUE(wait_logged_in());
+        settle(200);
+    }
+    // The processor drops the link; on return the program has logged in again on a new connection and the
+    // processor's report after that login is over.
+    void drop_and_log_in_again() {
+        const int logins = sim->stats().logins_accepted;
+        sim->drop_link();
+        ASSERT_TRUE(pump_until([&] { return sim->stats().logins_accepted == logins + 1; }));
         ASSERT_TRUE(wait_logged_in());
         settle(200);
     }
@@ -226,11 +239,15 @@ TEST_F(MainWindowUnreadTest, SetTimeWithoutAClockReportSendsOnlyWhatTheUserGave)
     main()->slot_time_set();
     EXPECT_EQ(sent_before_typed, 0);
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[0].text,
-              QStringLiteral("The KR770HD has not reported how its clock is set. Choose Manual or SNTP."));
-    EXPECT_EQ(boxes.boxes[1].text,
-              QStringLiteral("The KR770HD has not reported its SNTP server and time zone "
-                             "offset. Enter both: they are sent with the time."));
+    EXPECT_EQ(
+        boxes.boxes[0].text,
+        QStringLiteral("The KR770HD has not reported how its clock is set, its SNTP server or its time "
+                       "zone offset. Choose Manual or SNTP and enter the server and the offset: they are "
+                       "sent with the time."));
+    EXPECT_EQ(
+        boxes.boxes[1].text,
+        QStringLiteral("The KR770HD has not reported its SNTP server or its time zone offset. Enter the "
+                       "server and the offset: they are sent with the time."));
     tsSimClock c;
     ASSERT_TRUE(pump_until([&] {
         c = clock_of(*sim);
@@ -457,6 +474,115 @@ TEST_F(MainWindowUnreadTest, TheVersionDialogShowsAnUnreadMacAddressAsNotRead) {
     EXPECT_EQ(mac, QStringLiteral("MAC Address: not read yet"));
 }
 
+// The user deleted one of three events, and the link is lost and made anew while the scheduler is open: the
+// list the processor tells on the new link does not bring the deleted event back, and Okay sends the list as
+// the user left it.
+TEST_F(MainWindowUnreadTest, AnEditedScheduleOutlivesALinkMadeAnew) {
+    const std::vector<tsSimEvent> schedule = {sim_week_event(0x3E, 6, 0, 0, 4),
+                                              sim_week_event(0x41, 18, 0, 0, 30),
+                                              sim_long_event(12, 24, 9, 0, 0, 31)};
+    ASSERT_NO_FATAL_FAILURE(start_withholding(
+        103, {}, [&](tcSimServer& s) { s.with_device([&](tcSimDevice& d) { d.set_events(schedule); }); }));
+    int rows_after_relink = -1;
+    dialogs.steps.push_back([&](QDialog* d) {
+        auto* week = d->findChild<QTreeWidget*>(QStringLiteral("treeWeek"));
+        auto* okay = d->findChild<QPushButton*>(QStringLiteral("pushButton_5"));
+        EXPECT_TRUE(pump_until([&] { return week->topLevelItemCount() == 2; }));
+        week->setFocus();
+        QTest::keyClick(week, Qt::Key_Home);
+        QTest::keyClick(week, Qt::Key_Down);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnWeekDelete")), Qt::LeftButton);
+        EXPECT_EQ(week->topLevelItemCount(), 1);
+
+        drop_and_log_in_again();
+        // The processor tells its whole list on the new link.
+        const int lists_told = received(EVENTS_REQ_MSG);
+        main()->iface()->tx_events_req();
+        EXPECT_TRUE(pump_until([&] { return received(EVENTS_REQ_MSG) > lists_told; }));
+        settle(300);
+        rows_after_relink = week->topLevelItemCount();
+        EXPECT_TRUE(okay->isEnabled());
+        QTest::mouseClick(okay, Qt::LeftButton);
+        return d->result();
+    });
+    actions().event_scheduler->trigger();
+    EXPECT_EQ(rows_after_relink, 1) << "the deleted event came back";
+    const std::vector<tsSimEvent> expected = {schedule[0], schedule[2]};
+    EXPECT_TRUE(pump_until([&] { return schedule_of(*sim) == expected; }));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// An unedited schedule is read anew when the link is made anew while the scheduler is open, and its request
+// waits for the new connection's login: the processor drops whatever comes before it. It goes as the link
+// goes on line: with the scheduler's tick stopped nothing else would ask again.
+TEST_F(MainWindowUnreadTest, ALinkMadeAnewAsksForTheScheduleOnlyOnceLoggedIn) {
+    std::mutex lock;
+    std::vector<uint16_t> frames;  // what the processor received since the drop
+    bool recording = false;
+    start_sim(104, [&](tsSimConfig& c) {
+        c.on_frame_received = [&](uint16_t id, int) {
+            std::lock_guard<std::mutex> hold(lock);
+            if (recording) frames.push_back(id);
+        };
+    });
+    sim->with_device([](tcSimDevice& d) { d.set_events({sim_week_event(0x3E, 6, 0, 0, 4)}); });
+    seed_online_device(104);
+    start_program();
+    ASSERT_TRUE(wait_logged_in());
+    settle(200);
+
+    bool reread = false;
+    dialogs.steps.push_back([&](QDialog* d) {
+        auto* week = d->findChild<QTreeWidget*>(QStringLiteral("treeWeek"));
+        EXPECT_TRUE(pump_until([&] { return week->topLevelItemCount() == 1; }));
+        for (QTimer* timer : d->findChildren<QTimer*>()) timer->stop();
+        sim->with_device([](tcSimDevice& d) {
+            d.set_events({sim_week_event(0x3E, 6, 0, 0, 4), sim_week_event(0x41, 18, 0, 0, 30)});
+        });
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            recording = true;
+        }
+        sim->drop_link();
+        reread = pump_until([&] { return week->topLevelItemCount() == 2; }, 5000);
+        d->reject();
+        return d->result();
+    });
+    actions().event_scheduler->trigger();
+    EXPECT_TRUE(reread) << "the schedule was not read on the new link";
+    std::lock_guard<std::mutex> hold(lock);
+    const auto login = std::find(frames.begin(), frames.end(), uint16_t(CONNECT_MSG));
+    ASSERT_NE(login, frames.end());
+    for (auto it = frames.begin(); it != login; ++it) EXPECT_EQ(*it, uint16_t(PING_MSG)) << std::hex << *it;
+    EXPECT_EQ(std::count(login, frames.end(), uint16_t(EVENTS_REQ_MSG)), 1);
+}
+
+// The version reply comes late: the dialog, opened right after going on line, shows the version as soon as
+// the reply comes, not "not read yet" until it is opened again.
+TEST_F(MainWindowUnreadTest, TheVersionDialogFollowsALateVersionReply) {
+    start_sim(111);
+    sim->set_fault(tcSimFault::WITHHOLD_VERSION, true);
+    seed_online_device(111);
+    start_program();
+    ASSERT_TRUE(pump_until([&] { return main()->is_online(); }));
+    QString while_withheld, after_reply;
+    dialogs.steps.push_back([&](QDialog* d) {
+        auto* dialog = static_cast<tcDeviceVersionDlg*>(d);
+        QLabel* version = dialog->row_label(tcDeviceVersionDlg::ROW_VERSION);
+        EXPECT_TRUE(pump_until([&] { return sim->stats().received_by_id[VERSION_REQ_MSG] == 1; }));
+        settle(200);
+        while_withheld = version->text();
+        sim->set_fault(tcSimFault::WITHHOLD_VERSION, false);
+        sim->release_withheld();
+        pump_until([&] { return version->text() == QStringLiteral("Version: 3.2.117"); }, 3000);
+        after_reply = version->text();
+        return int(QDialog::Accepted);
+    });
+    actions().version->trigger();
+    EXPECT_NE(while_withheld, QStringLiteral("Version: 3.2.117"));
+    EXPECT_EQ(after_reply, QStringLiteral("Version: 3.2.117"));
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // A device switch: nothing the previous processor told is used for the next one.
 
@@ -575,5 +701,124 @@ TEST_F(MainWindowUnreadTest, TheTakeWindowNeverOffersThePreviousProcessorsPreset
     program.reset();
     bravo->stop();
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// What the earlier link told is forgotten, through the whole program: the window, the link and the processor.
+
+// The preset display on a link made anew whose processor holds back one of what the display compares: it
+// says nothing ("--------", as at start-up), never the live preset's name taken from what the earlier link
+// told; once the processor has told it, the name is back.
+struct tsDisplayCase {
+    const char* name;
+    tcSimFault withheld;
+    int host;
+};
+
+void PrintTo(const tsDisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class PresetDisplayUnreadTest : public MainWindowUnreadTest,
+                                public ::testing::WithParamInterface<tsDisplayCase> {};
+
+TEST_P(PresetDisplayUnreadTest, ShowsNoNameUntilTheLivePresetIsReadOnTheNewLink) {
+    const tsDisplayCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start_withholding(c.host, {}));
+    ASSERT_TRUE(wait_online());
+    const PSET_SUM record = sim->live_record(0);
+    const QString name = QString::fromLatin1(record.name, int(qstrnlen(record.name, sizeof(record.name))));
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_TRUE(pump_until([&] { return main()->preset_text() == name; }));
+
+    sim->set_fault(c.withheld, true);
+    ASSERT_NO_FATAL_FAILURE(drop_and_log_in_again());
+    settle(300);  // the display is renewed every 50 ms here
+    EXPECT_EQ(main()->preset_text(), QString::fromLatin1(PRESET_STATUS_UNKNOWN));
+    EXPECT_EQ(main()->preset_state(), int(DISPLAY_NORMAL));
+
+    sim->set_fault(c.withheld, false);
+    sim->release_withheld();
+    EXPECT_TRUE(pump_until(
+        [&] { return main()->preset_text() == name && main()->preset_state() == int(DISPLAY_NORMAL); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Withheld, PresetDisplayUnreadTest,
+    ::testing::Values(tsDisplayCase{"LiveValues", tcSimFault::WITHHOLD_SETTINGS, 61},
+                      tsDisplayCase{"LiveRecord", tcSimFault::WITHHOLD_SETTINGS_INFO, 65},
+                      tsDisplayCase{"FollowIo", tcSimFault::WITHHOLD_GLOBALS, 67}),
+    [](const ::testing::TestParamInfo<tsDisplayCase>& info) { return std::string(info.param.name); });
+
+// The processor told everything on the first link; then the link is lost and made anew, or another device
+// is chosen, and the processor there holds back one kind. The road that needs that kind refuses with the
+// notice and sends nothing, as on a first link: what the earlier link told does not count.
+enum teForgetRoad { ROAD_PASSWORD, ROAD_SAVE };
+
+struct tsForgetCase {
+    const char* name;
+    bool switch_device;  // false: the same processor drops the link
+    tcSimFault withheld;
+    int host, second_host;
+    teForgetRoad road;
+    const char* what;  // the notice names it
+};
+
+void PrintTo(const tsForgetCase& c, std::ostream* os) { *os << c.name; }
+
+class ForgetThroughTheProgramTest : public MainWindowUnreadTest,
+                                    public ::testing::WithParamInterface<tsForgetCase> {};
+
+TEST_P(ForgetThroughTheProgramTest, ARoadNeedingAKindNotToldOnTheNewLinkRefuses) {
+    const tsForgetCase& c = GetParam();
+    std::unique_ptr<tcSimServer> bravo;
+    if (c.switch_device) {
+        bravo = start_on_alpha(c.host, c.second_host, {c.withheld});
+        ASSERT_NE(bravo, nullptr);
+        ASSERT_NO_FATAL_FAILURE(switch_to_bravo(*bravo));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(start_withholding(c.host, {}));
+        ASSERT_TRUE(wait_online());
+        sim->set_fault(c.withheld, true);
+        ASSERT_NO_FATAL_FAILURE(drop_and_log_in_again());
+    }
+    tcSimServer& current = bravo ? *bravo : *sim;
+    const size_t dialogs_before = dialogs.shown.size();
+    const char* title = nullptr;
+    uint16_t refused_id = 0;
+    switch (c.road) {
+        case ROAD_PASSWORD:
+            actions().login_password->trigger();
+            title = "Password Update";
+            refused_id = GLOBALS_MSG;
+            break;
+        case ROAD_SAVE:
+            actions().save->trigger();
+            title = "Preset Save";
+            refused_id = PSET_MSG;
+            break;
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QString::fromLatin1(title));
+    EXPECT_EQ(boxes.boxes[0].text, not_read(c.what));
+    EXPECT_EQ(dialogs.shown.size(), dialogs_before);
+    settle();
+    EXPECT_EQ(current.stats().received_by_id[refused_id], 0);
+    program.reset();
+    if (bravo) bravo->stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ForgetThroughTheProgramTest,
+    ::testing::Values(tsForgetCase{"DropGlobalsPassword", false, tcSimFault::WITHHOLD_GLOBALS, 72, 0,
+                                   ROAD_PASSWORD, "login password"},
+                      tsForgetCase{"DropValuesSave", false, tcSimFault::WITHHOLD_SETTINGS, 73, 0, ROAD_SAVE,
+                                   "live preset's settings"},
+                      tsForgetCase{"DropRecordSave", false, tcSimFault::WITHHOLD_SETTINGS_INFO, 76, 0,
+                                   ROAD_SAVE, "live preset's name and checksums"},
+                      tsForgetCase{"DropListSave", false, tcSimFault::WITHHOLD_SUMMARIES, 82, 0, ROAD_SAVE,
+                                   "preset list"},
+                      tsForgetCase{"SwitchListSave", true, tcSimFault::WITHHOLD_SUMMARIES, 84, 85, ROAD_SAVE,
+                                   "preset list"},
+                      tsForgetCase{"SwitchRecordSave", true, tcSimFault::WITHHOLD_SETTINGS_INFO, 86, 87,
+                                   ROAD_SAVE, "live preset's name and checksums"}),
+    [](const ::testing::TestParamInfo<tsForgetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -180,6 +180,58 @@ TEST_F(TimeDateSetDlgTest, AcceptReadsTheFormAndRefusesWhatCannotBeSent) {
     }
 }
 
+// The processor has not reported its clock: Return names, in one refusal, everything the form still lacks of
+// what it did not report (the mode, the server, the offset), and the dialog stays open.
+TEST_F(TimeDateSetDlgTest, WithTheClockNotReportedOneRefusalNamesEverythingMissing) {
+    struct tsCase {
+        const char* mode;    // the radio chosen by keys; null: none
+        const char* offset;  // typed
+        const char* server;  // typed
+        const char* text;
+    } cases[] = {
+        {nullptr, "", "",
+         "The KR770HD has not reported how its clock is set, its SNTP server or its time zone offset. Choose "
+         "Manual or SNTP and enter the server and the offset: they are sent with the time."},
+        {"radioManual", "", "",
+         "The KR770HD has not reported its SNTP server or its time zone offset. Enter the server and the "
+         "offset: they are sent with the time."},
+        {"radioSNTP", "2", "",
+         "The KR770HD has not reported its SNTP server. Enter the server: it is sent with the time."},
+        {nullptr, "", "010.009.008.007",
+         "The KR770HD has not reported how its clock is set or its time zone offset. Choose Manual or SNTP "
+         "and enter the offset: they are sent with the time."},
+        {nullptr, "2", "010.009.008.007",
+         "The KR770HD has not reported how its clock is set. Choose Manual or SNTP: it is sent with the "
+         "time."},
+    };
+    values.reported = false;
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        boxes.boxes.clear();
+        tcTimeDateSetDlg dlg(nullptr, values, context);
+        ASSERT_TRUE(show_active(dlg));
+        if (c.mode) {
+            auto* radio = child<QRadioButton>(dlg, c.mode);
+            radio->setFocus();
+            QTest::keyClick(radio, Qt::Key_Space);
+            ASSERT_TRUE(radio->isChecked());
+        }
+        auto* offset = child<QLineEdit>(dlg, "editTzOffset");
+        offset->setFocus();
+        QTest::keyClicks(offset, QString::fromLatin1(c.offset));
+        auto* server = child<QLineEdit>(dlg, "editSntpServer");
+        server->setFocus();
+        server->setCursorPosition(0);
+        QTest::keyClicks(server, QString::fromLatin1(c.server));
+        press_return();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_NE(dlg.result(), int(QDialog::Accepted));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(c.text));
+    }
+}
+
 // A clock whose text is half typed when Return is pressed, or OK clicked, is refused: the dialog stays open
 // with the text as typed and the clock focused, and nothing is answered. Finishing the part then sends what
 // the field shows, never the value the half-typed text replaced (the afternoon the "a" of "am" took away).

@@ -30,6 +30,7 @@
 #include "tests/support/read_states.h"
 #include "tests/support/test_files.h"
 #include "ui/tree_icons.h"
+#include "ui/unread_notice.h"
 
 using namespace preset_test;
 
@@ -761,6 +762,45 @@ TEST_F(LibraryFavoritesTest, SaveWritesTheLivePresetAndNamesItOnlyWhenWritten) {
     dlg->files_pane()->slot_save();
     EXPECT_TRUE(dialogs.steps.empty());
     EXPECT_EQ(dialogs.shown.size(), 3u);
+}
+
+// The live preset not read on this link: Save, from either pane, names what the processor has not reported
+// before any dialog opens, and no file is written from values or a record it never told.
+TEST_F(LibraryFavoritesTest, SaveWithTheLivePresetNotReadWritesNoFile) {
+    struct tsCase {
+        tcReadKind missing;
+        const char* what;
+        bool from_files_pane;
+    };
+    const tsCase cases[] = {
+        {READ_LIVE_VALUES, "live preset's settings", false},
+        {READ_LIVE_VALUES, "live preset's settings", true},
+        {READ_LIVE_RECORD, "live preset's name and checksums", false},
+        {READ_LIVE_RECORD, "live preset's name and checksums", true},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.from_files_pane ? ", files pane" : ", folders pane"));
+        mark_everything_read(read_state);
+        read_state.forget(c.missing);
+        boxes.boxes.clear();
+        dialogs.shown.clear();
+        auto dlg = open();
+        choose(*dlg, QStringLiteral("Talk"));
+        const tsFolderTree before = folder_snapshot(temp.path());
+        dialogs.steps = {type_and_ok("lineEdit", QStringLiteral("Studio A"), "OkClicked")};
+        if (c.from_files_pane)
+            dlg->files_pane()->slot_save();
+        else
+            dlg->folders_pane()->slot_save();
+        settle();
+        EXPECT_TRUE(dialogs.shown.empty());
+        dialogs.steps.clear();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Save Preset"));
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(NOT_READ_FORMAT).arg(QLatin1String(c.what)));
+        EXPECT_EQ(folder_snapshot(temp.path()), before);
+        EXPECT_TRUE(live_records.empty());
+    }
 }
 
 TEST_F(LibraryFavoritesTest, PackagesAreBuiltAndInstalledThroughTheFileDialogs) {
