@@ -79,9 +79,9 @@ class MainWindowInFlightTest : public MainWindowTest {
 // replaces, and nothing reaches the processor or the quick-save files. The late answer comes; then Save
 // saves the preset taken.
 TEST_F(MainWindowInFlightTest, ATakeOnItsWayLeavesNothingToActOnUntilItsAnswerCame) {
-    start_sim(101);
+    start_sim(118);
     ASSERT_TRUE(sim->rename_preset(5, "Taken Late"));
-    seed_online_device(101);
+    seed_online_device(118);
     seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", 3); });
     // A preset file among the favourites, for the file take.
     {
@@ -150,8 +150,8 @@ TEST_F(MainWindowInFlightTest, ATakeOnItsWayLeavesNothingToActOnUntilItsAnswerCa
 // refused, since the slot's lock is not known; the processor's preset and lock stay. After the echo the
 // slot is read again, locked.
 TEST_F(MainWindowInFlightTest, ALockOnItsWayRefusesASaveIntoItsSlot) {
-    start_sim(102);
-    seed_online_device(102);
+    start_sim(119);
+    seed_online_device(119);
     start_program();
     ASSERT_TRUE(wait_online());
     sim->set_fault(tcSimFault::SLOW_LOCK, true, HELD_MS);
@@ -191,12 +191,12 @@ TEST_F(MainWindowInFlightTest, ALockOnItsWayRefusesASaveIntoItsSlot) {
 // default plus a step nor the flip of a value never read), and the link display says the values are being
 // read, with no box. Once the report came, each sends the processor's own value moved by the user.
 TEST_F(MainWindowInFlightTest, ControlsTakeNoInputUntilTheProcessorToldTheirValues) {
-    start_sim(103);
+    start_sim(120);
     sim->set_global(HEADPHONE_LEVEL, 42);
     sim->set_global(OUTPUT_DELAY, 9 * 500 + 125);
     sim->set_global(GLOBAL_FOLLOW_IO, 1);
     sim->set_fault(tcSimFault::SLOW_LOGIN_REPORT, true, HELD_MS);
-    seed_online_device(103);
+    seed_online_device(120);
     start_program();
     ASSERT_TRUE(pump_until([&] { return main() && main()->is_online(); }));
     const int globals_before = received(GLOBALS_MSG);
@@ -232,17 +232,17 @@ TEST_F(MainWindowInFlightTest, ControlsTakeNoInputUntilTheProcessorToldTheirValu
 // login on its way. After the switch the surface shows the start-up look, not Alpha's values, and a notch
 // or a click sends nothing to Bravo; once Bravo told its values, a notch moves Bravo's own.
 TEST_F(MainWindowInFlightTest, AfterASwitchNoControlStepsFromThePreviousProcessorsValues) {
-    start_sim(104);
+    start_sim(126);
     sim->set_global(HEADPHONE_LEVEL, 30);
     sim->set_global(OUTPUT_DELAY, 7 * 500 + 407);
-    seed_device("Alpha", "127.0.0.104");
-    seed_device("Bravo", "127.0.0.105");
+    seed_device("Alpha", "127.0.0.126");
+    seed_device("Bravo", "127.0.0.129");
     seed_main_ini([](tcIniFile& ini) {
         ini.write_string("DEVICE", "name", "Alpha");
         ini.write_int("OPTIONS", "ONLINE", 1);
         ini.write_int("OPTIONS", "CONTROL", 1);
     });
-    std::unique_ptr<tcSimServer> bravo = start_second_sim("127.0.0.105");
+    std::unique_ptr<tcSimServer> bravo = start_second_sim("127.0.0.129");
     ASSERT_NE(bravo, nullptr);
     bravo->set_global(HEADPHONE_LEVEL, 42);
     bravo->set_global(OUTPUT_DELAY, 9 * 500 + 125);

@@ -744,7 +744,7 @@ INSTANTIATE_TEST_SUITE_P(
     Withheld, PresetDisplayUnreadTest,
     ::testing::Values(tsDisplayCase{"LiveValues", tcSimFault::WITHHOLD_SETTINGS, 61},
                       tsDisplayCase{"LiveRecord", tcSimFault::WITHHOLD_SETTINGS_INFO, 65},
-                      tsDisplayCase{"FollowIo", tcSimFault::WITHHOLD_GLOBALS, 67}),
+                      tsDisplayCase{"FollowIo", tcSimFault::WITHHOLD_GLOBALS, 137}),
     [](const ::testing::TestParamInfo<tsDisplayCase>& info) { return std::string(info.param.name); });
 
 // The processor told everything on the first link; then the link is lost and made anew, or another device
@@ -807,9 +807,9 @@ TEST_P(ForgetThroughTheProgramTest, ARoadNeedingAKindNotToldOnTheNewLinkRefuses)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ForgetThroughTheProgramTest,
-    ::testing::Values(tsForgetCase{"DropGlobalsPassword", false, tcSimFault::WITHHOLD_GLOBALS, 72, 0,
+    ::testing::Values(tsForgetCase{"DropGlobalsPassword", false, tcSimFault::WITHHOLD_GLOBALS, 138, 0,
                                    ROAD_PASSWORD, "login password"},
-                      tsForgetCase{"DropValuesSave", false, tcSimFault::WITHHOLD_SETTINGS, 73, 0, ROAD_SAVE,
+                      tsForgetCase{"DropValuesSave", false, tcSimFault::WITHHOLD_SETTINGS, 139, 0, ROAD_SAVE,
                                    "live preset's settings"},
                       tsForgetCase{"DropRecordSave", false, tcSimFault::WITHHOLD_SETTINGS_INFO, 76, 0,
                                    ROAD_SAVE, "live preset's name and checksums"},
