@@ -386,7 +386,9 @@ TEST_F(MainWindowRenewedTest, TheLibrarysQuestionsAndDialogsThatOutlivedTheirLin
         EXPECT_FALSE(boxes.while_asked);
         settle(200);
         EXPECT_EQ(sent_now(), sent_before);
-        if (c.renewed == IN_THE_DIALOG) EXPECT_EQ(dialogs.shown.size(), dialogs_before + 1) << "one dialog";
+        if (c.renewed == IN_THE_DIALOG) {
+            EXPECT_EQ(dialogs.shown.size(), dialogs_before + 1) << "one dialog";
+        }
         // The question asked is the first box; the notice follows it.
         EXPECT_EQ(told(c.renewed == IN_THE_QUESTION ? 1 : 0), renewed_notice(c.title));
         for (int i = 0; i < 2; ++i)
@@ -484,8 +486,9 @@ TEST_F(MainWindowRenewedTest, APasswordChangeThatOutlivedItsLinkSendsNothing) {
                 },
                 !c.held_back);
             if (!renewed) return int(QDialog::Rejected);
-            if (!c.held_back)
+            if (!c.held_back) {
                 EXPECT_TRUE(pump_until([&] { return main()->objects().globals->get_raw(0x2008) == other; }));
+            }
             sent_before = received(GLOBALS_MSG);
             EXPECT_TRUE(show_active(*d));
             press_return();

@@ -216,15 +216,19 @@ TEST(ReadState, EachRequestTakesBackWhatItsAnswerTellsAnew) {
             for (const auto& [unread_kind, item] : c.unread) {
                 if (unread_kind != kind) continue;
                 kind_unread = true;
-                if (item >= 0) EXPECT_FALSE(state.is_read(kind, static_cast<uint16_t>(item))) << k;
+                if (item >= 0) {
+                    EXPECT_FALSE(state.is_read(kind, static_cast<uint16_t>(item))) << k;
+                }
             }
             EXPECT_EQ(state.is_read(kind), !kind_unread) << k;
         }
         // Items the request does not make anew stay read.
-        if (c.unread.size() == 1 && c.unread[0].first == READ_PRESET_TABLE)
+        if (c.unread.size() == 1 && c.unread[0].first == READ_PRESET_TABLE) {
             EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 49));
-        if (std::string(c.request) == "take, Follow I/O kept")
+        }
+        if (std::string(c.request) == "take, Follow I/O kept") {
             EXPECT_TRUE(state.is_read(READ_LIVE_VALUES, io_param));
+        }
     }
 }
 
