@@ -188,8 +188,9 @@ TEST_F(MainWindowFilesTest, TheStyleSheetIsReadOnlyFromAPlainFileOfASaneSize) {
             ASSERT_TRUE(QDir().mkpath(path));
         } else {
             put_file(path, c.written);
-            if (c.what == std::string("sparse file of 2 GB"))
+            if (c.what == std::string("sparse file of 2 GB")) {
                 ASSERT_TRUE(QFile::resize(path, 2LL * 1024 * 1024 * 1024));
+            }
         }
         start_program();
         settle();

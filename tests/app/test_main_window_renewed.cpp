@@ -33,18 +33,6 @@ constexpr int PAGE_KIND_PRESETS = 3;
 // The messages a save of the live preset into a slot is made of.
 const uint16_t SAVE_MESSAGES[] = {PSET_MSG, PSET_RENAME_MSG, PSET_SUM_MSG, SETTINGS_INFO_MSG};
 
-// The message boxes, with what happens while the user reads the next question before answering it.
-class tcQuestionBoxes : public tcRecordingBoxes {
-  public:
-    QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                     const QString& text, QMessageBox::StandardButtons buttons,
-                                     QMessageBox::StandardButton default_button) override {
-        if (icon == QMessageBox::Question && while_asked) std::exchange(while_asked, nullptr)();
-        return tcRecordingBoxes::show(parent, icon, title, text, buttons, default_button);
-    }
-    std::function<void()> while_asked;
-};
-
 class MainWindowRenewedTest : public MainWindowTest {
   protected:
     void SetUp() override {

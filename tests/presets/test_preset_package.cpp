@@ -480,7 +480,9 @@ TEST_F(PackageTest, PackagesPastTheirBoundsAreRefusedAndLeaveNothingBehind) {
         ASSERT_TRUE(QDir().mkpath(favorites));
         ini->write_qstring("PRESETS", "packages", QStringLiteral("Old"));
         const QString pkg = write_package("Big.pkg", package_header() + c.body);
-        if (c.sparse_size > 0) ASSERT_TRUE(QFile::resize(pkg, c.sparse_size));
+        if (c.sparse_size > 0) {
+            ASSERT_TRUE(QFile::resize(pkg, c.sparse_size));
+        }
         const tcTreeShot before = snapshot(favorites);
         EXPECT_EQ(c.installed ? 0 : -1, install_preset_package(context, pkg));
         if (c.installed) {

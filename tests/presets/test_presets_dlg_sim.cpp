@@ -55,18 +55,6 @@ int reported_count(const QString& text) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// The message boxes, with what happens while the user reads the next question before answering it.
-class tcQuestionBoxes : public tcRecordingBoxes {
-  public:
-    QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                     const QString& text, QMessageBox::StandardButtons buttons,
-                                     QMessageBox::StandardButton default_button) override {
-        if (icon == QMessageBox::Question && while_asked) std::exchange(while_asked, nullptr)();
-        return tcRecordingBoxes::show(parent, icon, title, text, buttons, default_button);
-    }
-    std::function<void()> while_asked;
-};
-
 class LibrarySimTest : public sim_test::SimLinkTest {
   protected:
     void SetUp() override {

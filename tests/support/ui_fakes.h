@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ui/dialog_runner.h"
@@ -42,6 +43,18 @@ class tcRecordingBoxes : public tcMessageBoxRunner {
     }
     std::vector<tsBox> boxes;
     std::deque<QMessageBox::StandardButton> answers;
+};
+
+// The message boxes, with what happens while the user reads the next question before answering it.
+class tcQuestionBoxes : public tcRecordingBoxes {
+  public:
+    QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                     const QString& text, QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton default_button) override {
+        if (icon == QMessageBox::Question && while_asked) std::exchange(while_asked, nullptr)();
+        return tcRecordingBoxes::show(parent, icon, title, text, buttons, default_button);
+    }
+    std::function<void()> while_asked;
 };
 
 // Hands each dialog to the next step of the script, which may fill the form and answers Accepted or
