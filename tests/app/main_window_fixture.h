@@ -128,10 +128,10 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_NE(list.add(std::move(entry)), nullptr);
     }
 
-    // The processor on 127.0.0.host with short meter intervals.
+    // The processor on its loopback address (sim_test::loopback) with short meter intervals.
     void start_sim(int host, const std::function<void(tsSimConfig&)>& adjust = nullptr) {
         tsSimConfig config;
-        config.listen_address = "127.0.0." + std::to_string(host);
+        config.listen_address = sim_test::loopback(host);
         config.port = 0;
         config.timings.meter_interval_ms = 20;
         if (adjust) adjust(config);
@@ -141,7 +141,7 @@ class MainWindowTest : public ::testing::Test {
     }
     // The simulator as the selected device, with the on-line mode saved on.
     void seed_online_device(int host) {
-        seed_device("Simulator", "127.0.0." + std::to_string(host));
+        seed_device("Simulator", sim_test::loopback(host));
         seed_main_ini([](tcIniFile& ini) {
             ini.write_string("DEVICE", "name", "Simulator");
             ini.write_int("OPTIONS", "ONLINE", 1);

@@ -84,8 +84,8 @@ class MainMenuWindowTest : public MainWindowTest {
     // (127.0.0.bravo), on line with Alpha, the Input page shown.
     void start_on_alpha(int alpha, int bravo) {
         start_sim(alpha);
-        seed_device("Alpha", "127.0.0." + std::to_string(alpha));
-        seed_device("Bravo", "127.0.0." + std::to_string(bravo));
+        seed_device("Alpha", sim_test::loopback(alpha));
+        seed_device("Bravo", sim_test::loopback(bravo));
         seed_main_ini([](tcIniFile& ini) {
             ini.write_string("DEVICE", "name", "Alpha");
             ini.write_int("OPTIONS", "ONLINE", 1);
@@ -523,7 +523,7 @@ TEST_F(MainMenuWindowTest, ChangesWaitingForOneDeviceNeverReachAnotherOneSelecte
         program.reset();
         ASSERT_NO_FATAL_FAILURE(start_on_alpha(c.alpha, c.bravo));
         const std::unique_ptr<tcSimServer> started =
-            start_second_sim(("127.0.0." + std::to_string(c.bravo)).c_str());
+            start_second_sim((sim_test::loopback(c.bravo)).c_str());
         ASSERT_NE(started, nullptr);
         tcSimServer& bravo = *started;
         const uint32_t gain = bravo.live_raw(0, ANALOG_GAIN_ID);
@@ -606,7 +606,7 @@ TEST_F(MainMenuWindowTest, ChangesWaitingForADeviceSurviveChoosingItAgain) {
         const int current = devices.current_index();
         if (c.second_entry) {
             auto entry = devices.make_entry("Alpha");
-            entry->set_address(tcString(("127.0.0." + std::to_string(c.alpha)).c_str()));
+            entry->set_address(tcString((sim_test::loopback(c.alpha)).c_str()));
             ASSERT_NE(devices.add(std::move(entry)), nullptr);
             ASSERT_EQ(devices.count(), 3);
         }
@@ -621,7 +621,7 @@ TEST_F(MainMenuWindowTest, ChangesWaitingForADeviceSurviveChoosingItAgain) {
         EXPECT_EQ(devices.current_index(), current);
         EXPECT_EQ(main()->objects().map_settings_dirty->test(0, ANALOG_GAIN_ID), 1) << "still waiting";
 
-        std::unique_ptr<tcSimServer> back = start_second_sim(("127.0.0." + std::to_string(c.alpha)).c_str());
+        std::unique_ptr<tcSimServer> back = start_second_sim((sim_test::loopback(c.alpha)).c_str());
         ASSERT_NE(back, nullptr);
         sim = std::move(back);
         ASSERT_TRUE(pump_until([&] { return report_over(); }));

@@ -45,7 +45,7 @@ class MainWindowRenewedTest : public MainWindowTest {
     void start_online(int host, int page_kind = 0,
                       const std::function<void(tcSimServer&)>& prepare = nullptr) {
         start_sim(host);
-        sim_address = "127.0.0." + std::to_string(host);
+        sim_address = sim_test::loopback(host);
         if (prepare) prepare(*sim);
         seed_online_device(host);
         seed_main_ini([&](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", page_kind); });

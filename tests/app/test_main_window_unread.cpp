@@ -82,13 +82,13 @@ class MainWindowUnreadTest : public MainWindowTest {
         int alpha, int bravo, std::initializer_list<tcSimFault> bravo_faults,
         const std::function<void(tcSimServer&)>& prepare_bravo = nullptr) {
         start_sim(alpha);
-        seed_device("Alpha", "127.0.0." + std::to_string(alpha));
-        seed_device("Bravo", "127.0.0." + std::to_string(bravo));
+        seed_device("Alpha", sim_test::loopback(alpha));
+        seed_device("Bravo", sim_test::loopback(bravo));
         seed_main_ini([](tcIniFile& ini) {
             ini.write_string("DEVICE", "name", "Alpha");
             ini.write_int("OPTIONS", "ONLINE", 1);
         });
-        std::unique_ptr<tcSimServer> second = start_second_sim(("127.0.0." + std::to_string(bravo)).c_str());
+        std::unique_ptr<tcSimServer> second = start_second_sim((sim_test::loopback(bravo)).c_str());
         if (!second) return nullptr;
         for (tcSimFault f : bravo_faults) second->set_fault(f, true);
         if (prepare_bravo) prepare_bravo(*second);

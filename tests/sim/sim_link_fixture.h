@@ -203,6 +203,12 @@ class tcProgramPusher : public tcApPushTarget {
 
 // A UDP port with nine free ones behind it, for the meter receiver: tests run in parallel and must not
 // compete for the program's fixed port range.
+// The loopback address a test's processor listens on: 127.0.0.host for hosts below 256, and the next
+// addresses of the loopback range (127.0.1.x, ...) beyond, so every test can have one of its own.
+inline std::string loopback(int host) {
+    return "127.0." + std::to_string(host / 256) + "." + std::to_string(host % 256);
+}
+
 inline uint16_t free_udp_port() {
     for (int attempt = 0; attempt < 50; ++attempt) {
         tsSocket s = sock_udp_create();
@@ -227,7 +233,7 @@ class SimLinkTest : public ::testing::Test {
     // The processor on 127.0.0.host, on a port of its own choice.
     void start_sim(int host, const std::function<void(tsSimConfig&)>& adjust = nullptr) {
         tsSimConfig config;
-        config.listen_address = "127.0.0." + std::to_string(host);
+        config.listen_address = loopback(host);
         config.port = 0;
         config.timings.meter_interval_ms = 10;
         config.timings.flash_step_ms = 5;
