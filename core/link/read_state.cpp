@@ -66,6 +66,19 @@ bool tcReadState::is_read(tcReadKind kind, uint16_t item) const {
     return i >= 0 && m_kinds[static_cast<size_t>(kind)].read[static_cast<size_t>(i)] != 0;
 }
 
+bool tcReadState::is_awaited(tcReadKind kind) const {
+    if (!valid(kind)) return false;
+    for (uint8_t a : m_kinds[static_cast<size_t>(kind)].awaiting)
+        if (a != 0) return true;
+    return false;
+}
+
+bool tcReadState::is_awaited(tcReadKind kind, uint16_t item) const {
+    if (!valid(kind)) return false;
+    const int i = item_index(kind, item);
+    return i >= 0 && m_kinds[static_cast<size_t>(kind)].awaiting[static_cast<size_t>(i)] != 0;
+}
+
 void tcReadState::mark(tcReadKind kind) {
     if (!valid(kind)) return;
     tsKindBits& k = m_kinds[static_cast<size_t>(kind)];

@@ -44,6 +44,11 @@ class tcReadState : public QObject {
     // This item (an id or a slot) has been read on this link; false for an item the kind does not have.
     bool is_read(tcReadKind kind, uint16_t item) const;
 
+    // A request whose answer tells the kind (or this item) anew is on its way: what the program holds of it
+    // is being replaced, not merely never told.
+    bool is_awaited(tcReadKind kind) const;
+    bool is_awaited(tcReadKind kind, uint16_t item) const;
+
     // Marks the whole kind read; announced only when it was not read whole before.
     void mark(tcReadKind kind);
     // Marks items read; items the kind does not have are passed over.
