@@ -22,8 +22,11 @@ void tcApWidget::meter_record(const METER_DATAGRAM& record) {
     tcRQ9Bench* b = rq9_bench();
     if (!b) return;
     m_records.store_clock(device_clock_of(record), m_context.seams.current_time());
-    // A record of this link's processor, taken while it is on line.
-    if (is_online()) m_read_state.mark(READ_CLOCK);
+    // A record of this link's processor, taken while it is on line, that answers the newest meter request:
+    // one the receiver took just before a time setting's request counted the sequence up was made before
+    // the processor had the setting, and is no answer to it.
+    const METERIFACE* meters = m_objects.meter_iface.get();
+    if (is_online() && meters && record.sequence == meters->sequence()) m_read_state.mark(READ_CLOCK);
     b->status_frame(record);
 }
 

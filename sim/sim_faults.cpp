@@ -40,6 +40,8 @@ const tsFaultRow FAULT_ROWS[SIM_FAULT_COUNT] = {
     {"slow-lock", true, true, "echo a lock or unlock MS ms late (slow-lock=MS)"},
     {"slow-save", true, true, "echo a pushed preset's summary MS ms late (slow-save=MS)"},
     {"slow-login-report", true, true, "tell the state after a login MS ms late (slow-login-report=MS)"},
+    {"late-time-set", true, true,
+     "take a time setting, and what follows it on the link, MS ms late (late-time-set=MS)"},
 };
 
 // A small fixed generator, so every burst of noise can be told apart and repeated.

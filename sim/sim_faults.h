@@ -37,6 +37,9 @@ enum class tcSimFault : int {
     SLOW_LOCK,          // "slow-lock=MS": the lock echo of a lock, factory lock or unlock
     SLOW_SAVE,          // "slow-save=MS": the summary echo of a preset pushed into a slot (a save, a paste)
     SLOW_LOGIN_REPORT,  // "slow-login-report=MS": the state told after an accepted login (not the verdict)
+    // A request of the program's taken MS ms late, as if it were slow on its way: every frame after it on the
+    // connection waits behind it, while the meter stream goes on.
+    LATE_TIME_SET,  // "late-time-set=MS": a time setting
     COUNT
 };
 

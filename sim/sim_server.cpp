@@ -132,6 +132,14 @@ void tcSimServer::release_withheld() {
     wake();
 }
 
+void tcSimServer::release_first_withheld() {
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        if (m_session) m_session->release_first_withheld();
+    }
+    wake();
+}
+
 bool tcSimServer::connected() const {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     return m_client >= 0;

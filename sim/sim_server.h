@@ -56,6 +56,8 @@ class tcSimServer : private tcSimOutput {
     // What the withholding faults held back on this connection goes to the program now, in order: a reply
     // that comes late.
     void release_withheld();
+    // Only the oldest answer held back goes now (all its frames); later ones stay held.
+    void release_first_withheld();
 
     bool connected() const;
     bool logged_in() const;

@@ -74,8 +74,9 @@ bool tcSimSession::withhold(const uint8_t* frame, int length) {
     // A kind held for good stays held whatever slowed answer it belongs to; otherwise the later time wins.
     int late_ms = kind_held ? m_faults.param(fault) : m_slow_ms;
     if (kind_held && late_ms > 0 && m_slow_ms > late_ms) late_ms = m_slow_ms;
-    m_withheld.push_back(
-        tsHeldFrame{std::vector<uint8_t>(frame, frame + length), late_ms > 0 ? m_now_ms + late_ms : -1});
+    m_withheld.push_back(tsHeldFrame{std::vector<uint8_t>(frame, frame + length),
+                                     late_ms > 0 ? m_now_ms + late_ms : -1,
+                                     m_slow_ms > 0 ? m_answer : ++m_answers});
     log(std::string("withheld ") + hex4(wire_frame_id(frame, length)) +
         (late_ms > 0 ? " for " + std::to_string(late_ms) + " ms" : ""));
     return true;
@@ -87,7 +88,10 @@ class tcSlowAnswer {
   public:
     tcSlowAnswer(tcSimSession& session, tcSimFault fault)
         : m_session(session), m_previous(session.m_slow_ms) {
-        if (session.m_faults.on(fault)) session.m_slow_ms = std::max(1, session.m_faults.param(fault));
+        if (session.m_faults.on(fault)) {
+            session.m_slow_ms = std::max(1, session.m_faults.param(fault));
+            session.m_answer = ++session.m_answers;
+        }
     }
     ~tcSlowAnswer() { m_session.m_slow_ms = m_previous; }
     tcSlowAnswer(const tcSlowAnswer&) = delete;
@@ -104,6 +108,21 @@ void tcSimSession::release_withheld() {
         m_withheld.pop_front();
         send_now(held.bytes.data(), static_cast<int>(held.bytes.size()));
     }
+    if (!m_late_requests.empty()) take_late_requests(m_now_ms);
+}
+
+void tcSimSession::release_first_withheld() {
+    if (m_withheld.empty()) return;
+    const uint64_t answer = m_withheld.front().answer;
+    for (auto it = m_withheld.begin(); it != m_withheld.end();) {
+        if (it->answer != answer) {
+            ++it;
+            continue;
+        }
+        const tsHeldFrame held = std::move(*it);
+        it = m_withheld.erase(it);
+        send_now(held.bytes.data(), static_cast<int>(held.bytes.size()));
+    }
 }
 
 void tcSimSession::on_frame(const uint8_t* frame, int length, int64_t now_ms) {
@@ -111,6 +130,27 @@ void tcSimSession::on_frame(const uint8_t* frame, int length, int64_t now_ms) {
     const uint16_t id = wire_frame_id(frame, length);
     ++m_stats.frames_received;
     ++m_stats.received_by_id[id];
+    // The link keeps the order: behind a request that is late, everything after it is late too.
+    if (!m_late_requests.empty() ||
+        (m_logged_in && id == TIME_SET_MSG && m_faults.on(tcSimFault::LATE_TIME_SET))) {
+        if (m_late_requests.empty())
+            m_late_due_ms = now_ms + std::max(1, m_faults.param(tcSimFault::LATE_TIME_SET));
+        m_late_requests.emplace_back(frame, frame + length);
+        log("taking " + hex4(id) + " late");
+        return;
+    }
+    take_frame(frame, length, now_ms);
+}
+
+void tcSimSession::take_late_requests(int64_t now_ms) {
+    std::deque<std::vector<uint8_t>> late;
+    late.swap(m_late_requests);
+    m_late_due_ms = -1;
+    for (const std::vector<uint8_t>& f : late) take_frame(f.data(), static_cast<int>(f.size()), now_ms);
+}
+
+void tcSimSession::take_frame(const uint8_t* frame, int length, int64_t now_ms) {
+    const uint16_t id = wire_frame_id(frame, length);
     if (!m_logged_in && id != CONNECT_MSG && id != PING_MSG) {
         log("ignored " + hex4(id) + " before login");
         return;
@@ -791,6 +831,7 @@ void tcSimSession::on_tick(int64_t now_ms) {
         m_next_paced_ms = now_ms + m_timings.report_pace_ms;
     }
     if (m_flashing && now_ms >= m_next_flash_ms) flash_step(now_ms);
+    if (!m_late_requests.empty() && now_ms >= m_late_due_ms) take_late_requests(now_ms);
     if (!m_logged_in || m_meter_mode == METERS_OFF) return;
     if (m_meter_mode == METERS_TCP && m_ack_pending) return;
     if (now_ms < m_next_meter_ms) return;
@@ -809,6 +850,7 @@ int64_t tcSimSession::next_due_ms() const {
     for (const tsHeldFrame& held : m_withheld)
         if (held.due_ms >= 0) take(held.due_ms);
     if (m_flashing) take(m_next_flash_ms);
+    if (!m_late_requests.empty()) take(m_late_due_ms);
     if (m_logged_in && m_meter_mode != METERS_OFF && !(m_meter_mode == METERS_TCP && m_ack_pending)) {
         take(m_next_meter_ms);
     }

@@ -87,10 +87,16 @@ class tcSimSession {
     void report_events();
     // Sends every frame a withholding fault held back, in the order they were made, now.
     void release_withheld();
+    // Sends the oldest answer held back (every frame of it), now; the later ones stay held.
+    void release_first_withheld();
 
   private:
     enum tcMeterMode { METERS_OFF, METERS_UDP, METERS_TCP };
 
+    // Answers one frame of the program's, once it is taken in.
+    void take_frame(const uint8_t* frame, int length, int64_t now_ms);
+    // Takes in the requests a late one held up, in the order they came.
+    void take_late_requests(int64_t now_ms);
     void handle_connect(const uint8_t* frame, int length, int64_t now_ms);
     void handle_download(const uint8_t* frame, int length, int64_t now_ms);
     void handle_meters_request(uint16_t id, const uint8_t* frame, int length, int64_t now_ms);
@@ -135,8 +141,14 @@ class tcSimSession {
     struct tsHeldFrame {
         std::vector<uint8_t> bytes;
         int64_t due_ms;
+        uint64_t answer;  // the frames of one slowed answer share it; a frame held alone has its own
     };
+    uint64_t m_answers = 0;  // numbers the held answers
+    uint64_t m_answer = 0;   // the slowed answer being made
     std::deque<tsHeldFrame> m_withheld;
+    // A request taken late (late-time-set) and the frames that came after it, and when they are taken in.
+    std::deque<std::vector<uint8_t>> m_late_requests;
+    int64_t m_late_due_ms = -1;
     // The latest time a frame or a tick brought: when a frame made between them (a report of a change on the
     // processor's side) is due.
     int64_t m_now_ms = 0;

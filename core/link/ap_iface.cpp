@@ -146,15 +146,26 @@ void tcApIface::await_answer(int kind, const uint16_t* items, int count) {
     if (m_context.read_state) m_context.read_state->await_answer(static_cast<tcReadKind>(kind), items, count);
 }
 
+void tcApIface::withdraw_answer(int kind, const uint16_t* items, int count) {
+    if (m_context.read_state) m_context.read_state->withdraw(static_cast<tcReadKind>(kind), items, count);
+}
+
+long tcApIface::send_request(const uint8_t* frame, int length, int kind, const uint16_t* items, int count) {
+    if (length <= 0) return -1;
+    await_answer(kind, items, count);
+    const long sent = send_built(frame, length);
+    if (sent < 0) withdraw_answer(kind, items, count);
+    return sent;
+}
+
 long tcApIface::tx_ping() {
     uint8_t frame[PING_LENGTH];
     return send_built(frame, wire_build_empty(frame, PING_MSG));
 }
 
 long tcApIface::tx_version_req() {
-    await_answer(READ_VERSION);
     uint8_t frame[VERSION_REQ_LENGTH];
-    return send_built(frame, wire_build_empty(frame, VERSION_REQ_MSG));
+    return send_request(frame, wire_build_empty(frame, VERSION_REQ_MSG), READ_VERSION);
 }
 
 long tcApIface::tx_connect(uint32_t checksum) {
@@ -180,16 +191,19 @@ long tcApIface::tx_meters_request() {
 }
 
 long tcApIface::tx_time_set(const tsWireTime& time) {
-    // The clock and its SNTP settings are told anew by the meter records that follow the setting.
-    await_answer(READ_CLOCK);
+    // The clock and its SNTP settings are told anew by the meter records. A record says nothing of when it
+    // was made, and it travels apart from the link: one made before the processor had the setting can come
+    // after it went. A new meter request behind the setting settles it: the processor takes requests in
+    // order, so a record answering that request (the receiver keeps only those) was made after the setting.
     uint8_t frame[TIME_SET_LENGTH];
-    return send_built(frame, wire_build_time_set(frame, time));
+    const long sent = send_request(frame, wire_build_time_set(frame, time), READ_CLOCK);
+    if (sent > 0) tx_meters_request();
+    return sent;
 }
 
 long tcApIface::tx_events_req() {
-    await_answer(READ_EVENTS);
     uint8_t frame[EVENTS_REQ_LENGTH];
-    return send_built(frame, wire_build_empty(frame, EVENTS_REQ_MSG));
+    return send_request(frame, wire_build_empty(frame, EVENTS_REQ_MSG), READ_EVENTS);
 }
 
 long tcApIface::tx_events(uint16_t page, uint16_t pages, const uint8_t* records, int count) {
@@ -313,46 +327,44 @@ long tcApIface::tx_pset_sum(uint8_t preset, const PSET_SUM& record) {
     if (preset >= WIRE_PRESET_COUNT) return -1;
     // The processor answers with the slot's record as it stored it, or as it kept it (a locked slot).
     const uint16_t slot = preset;
-    await_answer(READ_PRESET_TABLE, &slot, 1);
     uint8_t frame[PSET_SUM_LENGTH];
-    return send_built(frame, wire_build_pset_sum(frame, preset, record));
+    return send_request(frame, wire_build_pset_sum(frame, preset, record), READ_PRESET_TABLE, &slot, 1);
 }
 
 long tcApIface::tx_pset_rename(uint8_t preset, const char* name) {
     const uint16_t slot = preset;
-    await_answer(READ_PRESET_TABLE, &slot, 1);
     uint8_t frame[PSET_RENAME_LENGTH];
-    return send_built(frame, wire_build_pset_rename(frame, preset, name));
+    return send_request(frame, wire_build_pset_rename(frame, preset, name), READ_PRESET_TABLE, &slot, 1);
 }
 
 long tcApIface::tx_pset_delete(uint16_t first, uint16_t count) {
     std::vector<uint16_t> emptied;
     for (uint32_t s = first; s < WIRE_PRESET_COUNT && s < uint32_t(first) + count; ++s)
         emptied.push_back(static_cast<uint16_t>(s));
-    await_answer(READ_PRESET_TABLE, emptied.data(), static_cast<int>(emptied.size()));
     uint8_t frame[PSET_DELETE_LENGTH];
-    return send_built(frame, wire_build_pset_delete(frame, first, count));
+    return send_request(frame, wire_build_pset_delete(frame, first, count), READ_PRESET_TABLE, emptied.data(),
+                        static_cast<int>(emptied.size()));
 }
 
 long tcApIface::tx_pset_lock(uint8_t preset, uint8_t lock) {
     const uint16_t slot = preset;
-    await_answer(READ_PRESET_TABLE, &slot, 1);
     uint8_t frame[PSET_LOCK_LENGTH];
-    return send_built(frame, wire_build_pset_lock(frame, preset, lock));
+    return send_request(frame, wire_build_pset_lock(frame, preset, lock), READ_PRESET_TABLE, &slot, 1);
 }
 
 long tcApIface::tx_pset_take(uint16_t slot, uint16_t preset, uint16_t mode) {
     // A take into the live preset the program shows replaces its values (mode 2 all but the Follow I/O
-    // ones, which stay as they are) and its record; the processor answers with both.
-    if (m_context.live_settings && slot == m_context.live_settings->current_slot()) {
-        std::vector<uint16_t> replaced;
-        for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id))
-            if (mode != 2 || param_follow_io(id) == 0) replaced.push_back(id);
-        await_answer(READ_LIVE_VALUES, replaced.data(), static_cast<int>(replaced.size()));
-        await_answer(READ_LIVE_RECORD);
-    }
+    // ones) and its record, and the processor answers with the record and every value as they stand once
+    // the take is done, the Follow I/O ones too: a change of those made meanwhile would be undone in the
+    // program's copy by an answer made before it, so they wait for the answer like the rest.
+    const bool live = m_context.live_settings && slot == m_context.live_settings->current_slot();
     uint8_t frame[PSET_TAKE_LENGTH];
-    return send_built(frame, wire_build_pset_take(frame, mode, preset, slot));
+    const int length = wire_build_pset_take(frame, mode, preset, slot);
+    if (!live || length <= 0) return send_built(frame, length);
+    await_answer(READ_LIVE_RECORD);
+    const long sent = send_request(frame, length, READ_LIVE_VALUES);
+    if (sent < 0) withdraw_answer(READ_LIVE_RECORD);
+    return sent;
 }
 
 long tcApIface::tx_settings_info(uint16_t slot, const PSET_SUM& record) {

@@ -87,6 +87,7 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     // Counts the meter receiver's request sequence up, then asks for meters on the link (TCPMETERS) or on
     // the receiver's UDP port. Nothing without a meter receiver.
     long tx_meters_request();
+    // The time setting, followed by a meter request: only records answering that one tell the clock anew.
     long tx_time_set(const tsWireTime& time);
     long tx_events_req();
     // One page of the event list (at most 128 records of 8 bytes).
@@ -165,6 +166,12 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     // The state the request about to go makes anew is not read until its answer comes (a null list: the
     // whole kind). GUI thread.
     void await_answer(int kind, const uint16_t* items = nullptr, int count = 0);
+    // The request did not go: its answer is not awaited (what was read before it is read again).
+    void withdraw_answer(int kind, const uint16_t* items = nullptr, int count = 0);
+    // Sends a request whose answer tells that state anew: awaited before the frame goes (the answer may be
+    // back before the send returns), withdrawn when it did not go.
+    long send_request(const uint8_t* frame, int length, int kind, const uint16_t* items = nullptr,
+                      int count = 0);
     void debug_text(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // A frame that tells the processor's state arrived: while its report after the login runs, the quiet
     // time starts again. Link thread.

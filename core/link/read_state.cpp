@@ -27,8 +27,10 @@ int item_count(tcReadKind kind) {
 tcReadState::tcReadState(QObject* parent) : QObject(parent) {
     for (int k = 0; k < READ_KIND_COUNT; ++k) {
         const auto n = static_cast<size_t>(item_count(static_cast<tcReadKind>(k)));
-        m_kinds[static_cast<size_t>(k)].read.assign(n, 0);
-        m_kinds[static_cast<size_t>(k)].awaiting.assign(n, 0);
+        tsKindBits& bits = m_kinds[static_cast<size_t>(k)];
+        bits.read.assign(n, 0);
+        bits.awaiting.assign(n, 0);
+        bits.restorable.assign(n, 0);
     }
 }
 
@@ -37,7 +39,7 @@ void tcReadState::listen_to(tcApSignals* adapter) {
     const auto q = Qt::QueuedConnection;
     connect(adapter, &tcApSignals::sig_state_read, this, &tcReadState::slot_state_read, q);
     connect(adapter, &tcApSignals::sig_state_answered, this, &tcReadState::slot_state_answered, q);
-    connect(adapter, &tcApSignals::sig_connect_accepted, this, &tcReadState::slot_forget_all, q);
+    connect(adapter, &tcApSignals::sig_connect_accepted, this, &tcReadState::slot_login_accepted, q);
     connect(adapter, &tcApSignals::sig_link_state, this, &tcReadState::slot_forget_all, q);
 }
 
@@ -68,7 +70,7 @@ bool tcReadState::is_read(tcReadKind kind, uint16_t item) const {
 
 bool tcReadState::is_awaited(tcReadKind kind) const {
     if (!valid(kind)) return false;
-    for (uint8_t a : m_kinds[static_cast<size_t>(kind)].awaiting)
+    for (uint16_t a : m_kinds[static_cast<size_t>(kind)].awaiting)
         if (a != 0) return true;
     return false;
 }
@@ -86,24 +88,37 @@ void tcReadState::mark(tcReadKind kind) {
     if (k.count == static_cast<int>(k.read.size())) return;
     k.read.assign(k.read.size(), 1);
     k.awaiting.assign(k.awaiting.size(), 0);
+    k.restorable.assign(k.restorable.size(), 1);
     k.count = static_cast<int>(k.read.size());
     emit sig_read(kind);
 }
 
-void tcReadState::mark_items(tcReadKind kind, const uint16_t* items, int count) {
-    if (!valid(kind) || !items) return;
+void tcReadState::told(tcReadKind kind, const uint16_t* items, int count, bool whole_record) {
     tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
     bool changed = false;
-    for (int n = 0; n < count; ++n) {
-        const int i = item_index(kind, items[n]);
-        if (i < 0) continue;
-        k.awaiting[static_cast<size_t>(i)] = 0;
-        if (k.read[static_cast<size_t>(i)] != 0) continue;
-        k.read[static_cast<size_t>(i)] = 1;
+    const auto tell = [&](size_t i) {
+        if (k.awaiting[i] != 0) --k.awaiting[i];
+        if (whole_record) k.restorable[i] = 1;
+        // An earlier answer, while the last request's answer is still on its way, is not the state.
+        if (k.awaiting[i] != 0 || k.read[i] != 0 || k.restorable[i] == 0) return;
+        k.read[i] = 1;
         ++k.count;
         changed = true;
+    };
+    if (!items) {
+        for (size_t i = 0; i < k.read.size(); ++i) tell(i);
+    } else {
+        for (int n = 0; n < count; ++n) {
+            const int i = item_index(kind, items[n]);
+            if (i >= 0) tell(static_cast<size_t>(i));
+        }
     }
     if (changed) emit sig_read(kind);
+}
+
+void tcReadState::mark_items(tcReadKind kind, const uint16_t* items, int count) {
+    if (!valid(kind) || (!items && item_count(kind) != 1)) return;
+    told(kind, items, count, true);
 }
 
 void tcReadState::take_queued_marks() {
@@ -116,9 +131,12 @@ void tcReadState::await_answer(tcReadKind kind, const uint16_t* items, int count
     take_queued_marks();
     tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
     const auto take_back = [&k](size_t i) {
+        // The first request on its way decides whether a partial answer can restore the item: only what
+        // was read whole before it.
+        if (k.awaiting[i] == 0) k.restorable[i] = k.read[i];
+        if (k.awaiting[i] < UINT16_MAX) ++k.awaiting[i];
         if (k.read[i] == 0) return;
         k.read[i] = 0;
-        k.awaiting[i] = 1;
         --k.count;
     };
     if (item_count(kind) == 1 || !items) {
@@ -133,13 +151,38 @@ void tcReadState::await_answer(tcReadKind kind, const uint16_t* items, int count
 
 void tcReadState::mark_answered(tcReadKind kind, const uint16_t* items, int count) {
     if (!valid(kind) || !items) return;
+    // An echo that answers no request of this link (one on a new link, or a report of the processor's own)
+    // restores nothing: the item's record may have changed in ways the echo does not tell.
     tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
     std::vector<uint16_t> answered;
     for (int n = 0; n < count; ++n) {
         const int i = item_index(kind, items[n]);
         if (i >= 0 && k.awaiting[static_cast<size_t>(i)] != 0) answered.push_back(items[n]);
     }
-    mark_items(kind, answered.data(), static_cast<int>(answered.size()));
+    told(kind, answered.data(), static_cast<int>(answered.size()), false);
+}
+
+void tcReadState::withdraw(tcReadKind kind, const uint16_t* items, int count) {
+    if (!valid(kind)) return;
+    tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
+    bool changed = false;
+    const auto give_back = [&](size_t i) {
+        if (k.awaiting[i] == 0) return;
+        --k.awaiting[i];
+        if (k.awaiting[i] != 0 || k.read[i] != 0 || k.restorable[i] == 0) return;
+        k.read[i] = 1;
+        ++k.count;
+        changed = true;
+    };
+    if (item_count(kind) == 1 || !items) {
+        for (size_t i = 0; i < k.read.size(); ++i) give_back(i);
+    } else {
+        for (int n = 0; n < count; ++n) {
+            const int i = item_index(kind, items[n]);
+            if (i >= 0) give_back(static_cast<size_t>(i));
+        }
+    }
+    if (changed) emit sig_read(kind);
 }
 
 void tcReadState::forget(tcReadKind kind) {
@@ -147,7 +190,7 @@ void tcReadState::forget(tcReadKind kind) {
     take_queued_marks();
     tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
     k.read.assign(k.read.size(), 0);
-    k.awaiting.assign(k.awaiting.size(), 0);
+    k.restorable.assign(k.restorable.size(), 0);
     k.count = 0;
 }
 
@@ -155,10 +198,21 @@ void tcReadState::forget_all() {
     for (auto& k : m_kinds) {
         k.read.assign(k.read.size(), 0);
         k.awaiting.assign(k.awaiting.size(), 0);
+        k.restorable.assign(k.restorable.size(), 0);
         k.count = 0;
     }
     ++m_epoch;
     emit sig_forgotten();
+}
+
+void tcReadState::login_accepted() {
+    forget_all();
+    // A request made while this report is still on its way (a take into a live preset whose values are not
+    // all told yet) is answered after it: the report is the first of the answers counted.
+    for (tcReadKind kind : {READ_GLOBALS, READ_LIVE_VALUES, READ_LIVE_RECORD, READ_PRESET_TABLE, READ_MAC}) {
+        tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
+        k.awaiting.assign(k.awaiting.size(), 1);
+    }
 }
 
 std::vector<uint16_t> tcReadState::item_list(const QByteArray& items) {
@@ -178,14 +232,17 @@ void tcReadState::slot_state_answered(int kind, const QByteArray& items) {
 void tcReadState::slot_state_read(int kind, const QByteArray& items) {
     if (!valid(static_cast<tcReadKind>(kind))) return;
     const std::vector<uint16_t> list = item_list(items);
-    // A kind read item by item is never marked whole by a report that names no item.
+    // A kind read item by item is never marked whole by a report that names no item; a kind without items
+    // is told whole, as its one item.
     if (item_count(static_cast<tcReadKind>(kind)) == 1)
-        mark(static_cast<tcReadKind>(kind));
-    else
+        mark_items(static_cast<tcReadKind>(kind), nullptr, 0);
+    else if (!list.empty())
         mark_items(static_cast<tcReadKind>(kind), list.data(), static_cast<int>(list.size()));
 }
 
 void tcReadState::slot_forget_all() { forget_all(); }
+
+void tcReadState::slot_login_accepted() { login_accepted(); }
 
 QString tcReadState::kind_text(tcReadKind kind) {
     switch (kind) {

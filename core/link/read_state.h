@@ -49,20 +49,34 @@ class tcReadState : public QObject {
     bool is_awaited(tcReadKind kind) const;
     bool is_awaited(tcReadKind kind, uint16_t item) const;
 
-    // Marks the whole kind read; announced only when it was not read whole before.
+    // Marks the whole kind read, whatever requests for it are on their way: for an answer that proves itself
+    // newer than every one of them (a meter record answering the newest meter request). Announced only
+    // when it was not read whole before.
     void mark(tcReadKind kind);
-    // Marks items read; items the kind does not have are passed over.
+    // The items were told: by an answer, by the processor's report after a login, or by a report of its own.
+    // The processor answers in order on one connection, so while more requests for an item are on their
+    // way than answers have come, what came is an earlier answer and the item stays unread; the answer to
+    // the last request marks it read. Items the kind does not have are passed over.
     void mark_items(tcReadKind kind, const uint16_t* items, int count);
-    // A request that makes these items anew is going out (a take, a lock, a saved summary, a delete, a
-    // rename, a request for the schedule or the version): they are not read from now until the answer
-    // comes, and if it never comes, until the link is made anew. Marks already on their way from frames
-    // taken before the request are taken first, so none of them can count as the answer. A kind without
-    // items is given as a null list.
+    // A request whose answer tells these items anew is going out (a take, a lock, a saved summary, a delete,
+    // a rename, a request for the schedule or the version, a time setting): they are not read from now until
+    // the answer to the last such request comes, and if it never comes, until the link is made anew. Marks
+    // already on their way from frames taken before the request are taken first, so none of them can count
+    // as its answer. A kind without items is given as a null list.
     void await_answer(tcReadKind kind, const uint16_t* items, int count);
-    // An answer that tells only part of an item's record (a lock or rename echo): the items await_answer
-    // took back are read again; one never read stays as it was.
+    // An answer that tells only part of an item's record (a lock or rename echo): it counts as an answer,
+    // and once the last one came the item is read again if the rest of its record was read (before the
+    // first request, or by a whole answer since); one never read stays as it was.
     void mark_answered(tcReadKind kind, const uint16_t* items, int count);
-    // The kind is no longer read (a request for it went out anew).
+    // The request await_answer was told of did not go: its answer is not awaited; once no other is, the item
+    // is read again if it was read whole before.
+    void withdraw(tcReadKind kind, const uint16_t* items, int count);
+    // An accepted login: the processor tells everything it shows after it (device-wide settings, the live
+    // preset's values and record, the preset list, the MAC address), and that report is the answer the
+    // login awaits. Forgets everything first.
+    void login_accepted();
+    // The kind is no longer read (a request for it goes out anew). Requests already on their way still are:
+    // their answers count as before.
     void forget(tcReadKind kind);
     // Nothing is read any more: the link went, came anew or logged in anew, or another device was chosen.
     void forget_all();
@@ -87,13 +101,18 @@ class tcReadState : public QObject {
     // The adapter's report of an answer that tells part of an item's record (mark_answered).
     void slot_state_answered(int kind, const QByteArray& items);
     void slot_forget_all();
+    void slot_login_accepted();
 
   private:
     struct tsKindBits {
-        std::vector<uint8_t> read;      // one per item
-        std::vector<uint8_t> awaiting;  // one per item: read until a request took it back
-        int count = 0;                  // items read
+        std::vector<uint8_t> read;        // one per item
+        std::vector<uint16_t> awaiting;   // one per item: requests on their way whose answer tells it anew
+        std::vector<uint8_t> restorable;  // one per item: its whole record was read, so a partial answer
+                                          // that ends the wait restores it
+        int count = 0;                    // items read
     };
+    // The whole item or kind (a null list) is told: the counted answer of mark_items.
+    void told(tcReadKind kind, const uint16_t* items, int count, bool whole_record);
     // Delivers the marks that the adapter queued for this object before now.
     void take_queued_marks();
     static std::vector<uint16_t> item_list(const QByteArray& items);

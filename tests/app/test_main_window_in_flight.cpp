@@ -4,10 +4,13 @@
 // dialog or control. Once the answer has come, the same road acts on what the processor told.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "app/control_group_fmplex.h"
+#include "app/control_group_input.h"
 #include "app/control_group_main.h"
 #include "app/control_group_output.h"
 #include "app/control_group_presets.h"
@@ -34,6 +37,9 @@ namespace {
 QString not_read(const char* what) { return QString::fromLatin1(NOT_READ_FORMAT).arg(QLatin1String(what)); }
 
 constexpr uint16_t HEADPHONE_LEVEL = 0x2003;
+// Two live parameters that follow the I/O setting: a take with Follow I/O off leaves them as they are.
+constexpr uint16_t INP_ANALOG_GAIN = 0x1001;
+constexpr uint16_t FM_BS412_IN = 0x161D;
 constexpr uint16_t OUTPUT_DELAY = 0x2001;
 // Long enough that only a release lets the answer go.
 constexpr int HELD_MS = 600000;
@@ -65,6 +71,19 @@ class MainWindowInFlightTest : public MainWindowTest {
     tcGuiObject* panel_object(int page, int key, int kind) {
         tcControlGroup* group = bench()->page(page);
         return group ? group->object(key, kind) : nullptr;
+    }
+    uint32_t live_raw(uint16_t id) const {
+        return main()->objects().live_settings->current_settings()->get_raw(id);
+    }
+    float live_db(uint16_t id) const {
+        return main()->objects().live_settings->current_settings()->get_float(id);
+    }
+    std::string live_name() const {
+        PSET_SUM record;
+        record.init();
+        const tcLiveSettings& live = *main()->objects().live_settings;
+        if (live.get_info(live.current_slot(), record) != 0) return std::string();
+        return std::string(record.name, strnlen(record.name, sizeof record.name));
     }
     // A notch of the wheel on the panel object.
     void notch(int page, int key, int kind, int steps = 1) {
@@ -278,6 +297,166 @@ TEST_F(MainWindowInFlightTest, AfterASwitchNoControlStepsFromThePreviousProcesso
     EXPECT_EQ(sim->global_raw(HEADPHONE_LEVEL), 30u);
     program.reset();
     bravo->stop();
+}
+
+// Preset 3, then preset 5 taken, each answered late. When the first answer comes, preset 5 is on air and
+// its answer still on its way: Save..., quick-save B and a notch of a live value's knob act on nothing (no
+// dialog, no file, no frame), though the program now holds preset 3's values. The second answer comes; then
+// the live preset is preset 5 and Save saves it.
+TEST_F(MainWindowInFlightTest, OfTwoTakesOnTheirWayOnlyTheLastOnesAnswerIsTheLivePreset) {
+    start_sim(300);
+    ASSERT_TRUE(sim->rename_preset(3, "First Take"));
+    ASSERT_TRUE(sim->rename_preset(5, "Second Take"));
+    seed_online_device(300);
+    seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", 3); });
+    start_program();
+    ASSERT_TRUE(wait_online());
+    sim->set_fault(tcSimFault::SLOW_TAKE, true, HELD_MS);
+
+    ASSERT_NO_FATAL_FAILURE(take_in_window(QStringLiteral("First Take")));
+    ASSERT_TRUE(pump_until([&] { return received(PSET_TAKE_MSG) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(take_in_window(QStringLiteral("Second Take")));
+    ASSERT_TRUE(pump_until([&] { return received(PSET_TAKE_MSG) == 2; }));
+    sim->release_first_withheld();
+    ASSERT_TRUE(pump_until([&] { return live_name() == "First Take"; })) << live_name();
+    EXPECT_FALSE(main()->read_state().is_read(READ_LIVE_VALUES));
+    EXPECT_FALSE(main()->read_state().is_read(READ_LIVE_RECORD));
+
+    const size_t dialogs_before = dialogs.shown.size();
+    actions().save->trigger();
+    EXPECT_EQ(dialogs.shown.size(), dialogs_before) << "a save dialog for preset 3's values";
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Save"));
+    click_on(*main(), panel_object(PAGE_PRESETS, PRESETS_KEY_QSAVE_B, GUI_KIND_BUTTON)->object_rect());
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Quick Save"));
+    for (int slot : {0, 1}) EXPECT_FALSE(QFile::exists(main()->objects().qsave_ab->path(slot))) << slot;
+    bench()->show_group(0);
+    notch(PAGE_INPUT, INPUT_KEY_ANA_GAIN_KNOB, GUI_KIND_KNOB);
+    settle();
+    for (uint16_t id : {PSET_MSG, PSET_SUM_MSG, SETTINGS_MSG, SETTINGS_INFO_MSG, SGMAP_VERSION_MSG})
+        EXPECT_EQ(received(id), 0) << std::hex << id;
+
+    sim->release_first_withheld();
+    ASSERT_TRUE(wait_online());
+    EXPECT_EQ(live_name(), "Second Take");
+    dialogs.steps.push_back([&](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Saved Second"));
+        d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        return d->result();
+    });
+    actions().save->trigger();
+    ASSERT_TRUE(pump_until([&] { return received(PSET_MSG) == 4; }));
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+}
+
+// With Follow I/O off a take leaves the I/O parameters on air as they are, but its answer tells them as
+// they stood when the take was done. Three notches up of the analog gain and a click on BS412 while that
+// answer is on its way would be undone in the program by it: they take no input, and once the answer came
+// the program and the processor agree, and a notch up moves the processor's own value up.
+TEST_F(MainWindowInFlightTest, AChangeMadeWhileATakeIsOnItsWayIsNeverUndoneByItsAnswer) {
+    start_sim(301);
+    ASSERT_TRUE(sim->rename_preset(3, "Taken"));
+    sim->set_global(GLOBAL_FOLLOW_IO, 0);
+    seed_online_device(301);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    const uint32_t gain = sim->live_raw(0, INP_ANALOG_GAIN);
+    const uint32_t bs412 = sim->live_raw(0, FM_BS412_IN);
+    ASSERT_EQ(live_raw(INP_ANALOG_GAIN), gain);
+    const float gain_db = live_db(INP_ANALOG_GAIN);
+    sim->set_fault(tcSimFault::SLOW_TAKE, true, HELD_MS);
+
+    ASSERT_NO_FATAL_FAILURE(take_in_window(QStringLiteral("Taken")));
+    ASSERT_TRUE(pump_until([&] { return received(PSET_TAKE_MSG) == 1; }));
+    bench()->show_group(0);
+    for (int i = 0; i < 3; ++i) notch(PAGE_INPUT, INPUT_KEY_ANA_GAIN_KNOB, GUI_KIND_KNOB);
+    bench()->show_group(2);
+    tcGuiObject* bs412_box = panel_object(PAGE_FMPLEX, FMP_KEY_BS412_IN, GUI_KIND_CHECKBOX);
+    if (!bs412_box) bs412_box = panel_object(PAGE_FMPLEX, FMP_KEY_BS412_IN, GUI_KIND_BUTTON);
+    ASSERT_NE(bs412_box, nullptr);
+    click_on(*main(), bs412_box->object_rect());
+    settle(300);
+    EXPECT_EQ(received(SETTINGS_MSG), 0);
+    EXPECT_EQ(live_raw(INP_ANALOG_GAIN), gain);
+    EXPECT_EQ(live_raw(FM_BS412_IN), bs412);
+
+    sim->release_withheld();
+    ASSERT_TRUE(wait_online());
+    settle();
+    for (uint16_t id : {INP_ANALOG_GAIN, FM_BS412_IN})
+        EXPECT_EQ(live_raw(id), sim->live_raw(0, id))
+            << std::hex << id << ": the program's copy is not on air";
+    bench()->show_group(0);
+    notch(PAGE_INPUT, INPUT_KEY_ANA_GAIN_KNOB, GUI_KIND_KNOB);
+    ASSERT_TRUE(
+        pump_until([&] { return received(SETTINGS_MSG) >= 1 && sim->live_raw(0, INP_ANALOG_GAIN) != gain; }));
+    EXPECT_EQ(live_raw(INP_ANALOG_GAIN), sim->live_raw(0, INP_ANALOG_GAIN));
+    EXPECT_GT(live_db(INP_ANALOG_GAIN), gain_db) << "a notch up moved the processor's gain down";
+}
+
+// Set Time (SNTP, 10.1.2.3, +2 hours) reaches the processor late, and the link keeps its order, so what
+// follows it waits too; meter records made before the processor had it keep coming meanwhile. None of them
+// tells the clock: reopened, the dialog shows the clock's setting as not reported and sends nothing made up
+// over it. Once the processor took the setting, the clock is read from the records that follow it.
+TEST_F(MainWindowInFlightTest, ATimeSettingIsReadOnlyFromRecordsMadeAfterTheProcessorHadIt) {
+    const uint8_t manual_server[4] = {0, 0, 0, 0};
+    start_sim(302);
+    sim->with_device([&](tcSimDevice& d) { d.hold_clock_setting(0, manual_server, 0); });
+    seed_online_device(302);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    ASSERT_TRUE(wait_read(READ_CLOCK));
+    sim->set_fault(tcSimFault::LATE_TIME_SET, true, HELD_MS);
+
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        auto* sntp = d->findChild<QRadioButton*>(QStringLiteral("radioSNTP"));
+        sntp->setFocus();
+        QTest::keyClick(sntp, Qt::Key_Space);
+        auto* server = d->findChild<QLineEdit*>(QStringLiteral("editSntpServer"));
+        server->setFocus();
+        server->selectAll();
+        QTest::keyClicks(server, QStringLiteral("10.1.2.3"));
+        auto* offset = d->findChild<QLineEdit*>(QStringLiteral("editTzOffset"));
+        offset->setFocus();
+        offset->selectAll();
+        QTest::keyClicks(offset, QStringLiteral("2.00"));
+        press_return();
+        return d->result();
+    });
+    main()->slot_time_set();
+    ASSERT_TRUE(pump_until([&] { return received(TIME_SET_MSG) == 1; }));
+    settle(300);  // records made before the setting keep coming
+    EXPECT_FALSE(main()->read_state().is_read(READ_CLOCK));
+
+    bool manual_shown = true, sntp_shown = true;
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        manual_shown = d->findChild<QRadioButton*>(QStringLiteral("radioManual"))->isChecked();
+        sntp_shown = d->findChild<QRadioButton*>(QStringLiteral("radioSNTP"))->isChecked();
+        press_return();
+        const int result = d->result();
+        d->reject();
+        return result;
+    });
+    const size_t boxes_before = boxes.boxes.size();
+    main()->slot_time_set();
+    EXPECT_FALSE(manual_shown) << "the clock's setting before the one on its way, shown as the processor's";
+    EXPECT_FALSE(sntp_shown);
+    EXPECT_EQ(boxes.boxes.size(), boxes_before + 1) << "OK refused: nothing is known to send";
+    settle(300);
+    EXPECT_EQ(received(TIME_SET_MSG), 1);
+
+    sim->release_withheld();
+    ASSERT_TRUE(pump_until([&] {
+        const tsDeviceClock c = main()->records().device_clock();
+        return main()->read_state().is_read(READ_CLOCK) && c.sntp && c.tz_offset == 7200;
+    }));
+    tsSimClock c;
+    sim->read_device([&](const tcSimDevice& d) { c = d.clock_at(sim_now_ms()); });
+    EXPECT_EQ(c.tz_offset, 7200);
+    EXPECT_EQ(std::vector<uint8_t>(c.sntp_address, c.sntp_address + 4), (std::vector<uint8_t>{10, 1, 2, 3}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "app/control_group_presets.h"
@@ -516,13 +517,21 @@ TEST_F(MainWindowUnreadTest, AnEditedScheduleOutlivesALinkMadeAnew) {
 // waits for the new connection's login: the processor drops whatever comes before it. It goes as the link
 // goes on line: with the scheduler's tick stopped nothing else would ask again.
 TEST_F(MainWindowUnreadTest, ALinkMadeAnewAsksForTheScheduleOnlyOnceLoggedIn) {
-    std::mutex lock;
-    std::vector<uint16_t> frames;  // what the processor received since the drop
-    bool recording = false;
-    start_sim(104, [&](tsSimConfig& c) {
-        c.on_frame_received = [&](uint16_t id, int) {
-            std::lock_guard<std::mutex> hold(lock);
-            if (recording) frames.push_back(id);
+    // What the processor received since the drop. The simulator's thread calls back until the fixture stops
+    // it, after this body has returned: the record is shared, not a local of the body.
+    struct tsRecord {
+        std::mutex lock;
+        std::vector<uint16_t> frames;
+        bool recording = false;
+    };
+    const auto record = std::make_shared<tsRecord>();
+    std::mutex& lock = record->lock;
+    std::vector<uint16_t>& frames = record->frames;
+    bool& recording = record->recording;
+    start_sim(104, [record](tsSimConfig& c) {
+        c.on_frame_received = [record](uint16_t id, int) {
+            std::lock_guard<std::mutex> hold(record->lock);
+            if (record->recording) record->frames.push_back(id);
         };
     });
     sim->with_device([](tcSimDevice& d) { d.set_events({sim_week_event(0x3E, 6, 0, 0, 4)}); });

@@ -177,6 +177,7 @@ TEST(TransferWait, LateAnswerForAnotherSlotDoesNotEndTheWait) {
 
 // A push to slot 5 ends on slot 5's summary, not on another slot's.
 TEST_F(TransferTest, PushEndsOnlyOnItsOwnSlotsSummary) {
+    QObject scope;  // ends the timers the test starts, with the test
     struct tsCase {
         std::vector<uint8_t> echoed;
         int result;
@@ -190,7 +191,8 @@ TEST_F(TransferTest, PushEndsOnlyOnItsOwnSlotsSummary) {
         pusher->set_timings(short_timings(150));
         iface->answer = [&](tcFakeIface& self, const Bytes& f) {
             if (wire_frame_id(f.data(), static_cast<int>(f.size())) != PSET_SUM_MSG) return;
-            QTimer::singleShot(10, [&self, &c]() {
+            // Tied to the test's scope: an echo still due when the test ends must not run in the next one.
+            QTimer::singleShot(10, &scope, [&self, &c]() {
                 for (uint8_t slot : c.echoed) deliver(self, pset_sum_frame(slot, named_sum("echo")));
             });
         };
@@ -224,6 +226,7 @@ TEST_F(TransferTest, PushSendsAllValuesThenTheSummary) {
 // A silent processor, a lost link (reported, or only seen by the check) and a protocol object deleted
 // during the wait all end it with -1 and leave the destination alone.
 TEST_F(TransferTest, FailedWaitsGiveMinusOne) {
+    QObject scope;  // ends the timers the test starts, with the test
     struct tsCase {
         const char* what;
         std::function<void()> during_wait;
@@ -243,7 +246,7 @@ TEST_F(TransferTest, FailedWaitsGiveMinusOne) {
             uint8_t slot = 0;
             if (!wire_read_pset_grab(f.data(), static_cast<int>(f.size()), slot)) return;
             deliver(self, pset_chunks(slot, processor)[0]);
-            if (c.during_wait) QTimer::singleShot(10, c.during_wait);
+            if (c.during_wait) QTimer::singleShot(10, &scope, c.during_wait);
         };
         SETTINGS dest;
         dest.init();
@@ -261,12 +264,13 @@ TEST_F(TransferTest, FailedWaitsGiveMinusOne) {
 
 // A second transfer started from an event served during the wait must not take over the first one.
 TEST_F(TransferTest, TransferWhileOneRunsIsRefused) {
+    QObject scope;  // ends the timers the test starts, with the test
     int nested_result = 0;
     size_t sent_during = 0;
     iface->answer = [&](tcFakeIface& self, const Bytes& f) {
         uint8_t slot = 0;
         if (!wire_read_pset_grab(f.data(), static_cast<int>(f.size()), slot)) return;
-        QTimer::singleShot(5, [&, slot]() {
+        QTimer::singleShot(5, &scope, [&, slot]() {
             const size_t before = iface->sent().size();
             SETTINGS other;
             other.init();

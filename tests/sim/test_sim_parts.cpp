@@ -42,10 +42,11 @@ class tcRecorder : public tcIddApGui::tcCmndRecvState {
 TEST(SimFaults, EveryNameParsesBackAndBadTextsAreRefusedWithAReason) {
     for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
         const tcSimFault f = static_cast<tcSimFault>(i);
-        // The faults that need a number: the firmware block, and the time a slowed answer takes.
+        // The faults that need a number: the firmware block, and the time a slowed answer or a late request
+        // takes.
         const bool needs_number = f == tcSimFault::FIRMWARE_ERROR || f == tcSimFault::SLOW_TAKE ||
                                   f == tcSimFault::SLOW_LOCK || f == tcSimFault::SLOW_SAVE ||
-                                  f == tcSimFault::SLOW_LOGIN_REPORT;
+                                  f == tcSimFault::SLOW_LOGIN_REPORT || f == tcSimFault::LATE_TIME_SET;
         const std::string text = std::string(sim_fault_name(f)) + (needs_number ? "=3" : "");
         tcSimFault parsed = tcSimFault::COUNT;
         int param = -1;

@@ -185,9 +185,11 @@ TEST(ReadState, EachRequestTakesBackWhatItsAnswerTellsAnew) {
         {"take, whole",
          [&] { iface.tx_pset_take(0, 3, 0); },
          {{READ_LIVE_VALUES, io_param}, {READ_LIVE_VALUES, other_param}, {READ_LIVE_RECORD, -1}}},
+        // The answer tells the Follow I/O values as they stood at the take: a change of one made meanwhile
+        // would be undone by it.
         {"take, Follow I/O kept",
          [&] { iface.tx_pset_take(0, 3, 2); },
-         {{READ_LIVE_VALUES, other_param}, {READ_LIVE_RECORD, -1}}},
+         {{READ_LIVE_VALUES, io_param}, {READ_LIVE_VALUES, other_param}, {READ_LIVE_RECORD, -1}}},
         {"take into another live slot", [&] { iface.tx_pset_take(1, 3, 0); }, {}},
         {"lock", [&] { iface.tx_pset_lock(50, 1); }, {{READ_PRESET_TABLE, 50}}},
         {"rename",
@@ -226,9 +228,127 @@ TEST(ReadState, EachRequestTakesBackWhatItsAnswerTellsAnew) {
         if (c.unread.size() == 1 && c.unread[0].first == READ_PRESET_TABLE) {
             EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 49));
         }
-        if (std::string(c.request) == "take, Follow I/O kept") {
-            EXPECT_TRUE(state.is_read(READ_LIVE_VALUES, io_param));
+    }
+}
+
+// The processor answers in order on one connection: with two or more requests for the same state on their
+// way, the earlier answers are not the state; only the answer to the last one marks it read. The report
+// after a login is the first answer counted, and a partial answer (an echo) counts as one but restores only
+// what was read whole before the first request, or since by a whole answer.
+TEST(ReadState, OnlyTheAnswerToTheLastRequestOnItsWayMarksTheStateRead) {
+    const uint16_t slot = 12, param = param_first_id();
+    enum tcStep { REQUEST, ANSWER, ECHO, LOGIN, NOT_SENT, FORGET };
+    struct tsCase {
+        const char* name;
+        tcReadKind kind;
+        bool read_first;
+        std::vector<tcStep> steps;
+        std::vector<bool> read_after;  // after each step
+    };
+    const std::vector<tsCase> cases = {
+        {"one request", READ_LIVE_VALUES, true, {REQUEST, ANSWER}, {false, true}},
+        {"two takes",
+         READ_LIVE_VALUES,
+         true,
+         {REQUEST, REQUEST, ANSWER, ANSWER},
+         {false, false, false, true}},
+        {"three schedule requests",
+         READ_EVENTS,
+         true,
+         {REQUEST, REQUEST, ANSWER, REQUEST, ANSWER, ANSWER},
+         {false, false, false, false, false, true}},
+        {"two version requests",
+         READ_VERSION,
+         true,
+         {REQUEST, REQUEST, ANSWER, ANSWER},
+         {false, false, false, true}},
+        {"a take while the login's report is on its way",
+         READ_LIVE_VALUES,
+         false,
+         {LOGIN, REQUEST, ANSWER, ANSWER},
+         {false, false, false, true}},
+        {"the login's report", READ_LIVE_VALUES, false, {LOGIN, ANSWER}, {false, true}},
+        {"lock, then save",
+         READ_PRESET_TABLE,
+         true,
+         {REQUEST, REQUEST, ECHO, ANSWER},
+         {false, false, false, true}},
+        {"save, then lock",
+         READ_PRESET_TABLE,
+         true,
+         {REQUEST, REQUEST, ANSWER, ECHO},
+         {false, false, false, true}},
+        {"two locks", READ_PRESET_TABLE, true, {REQUEST, REQUEST, ECHO, ECHO}, {false, false, false, true}},
+        {"a lock of a slot never read", READ_PRESET_TABLE, false, {REQUEST, ECHO}, {false, false}},
+        {"lock then save, slot never read",
+         READ_PRESET_TABLE,
+         false,
+         {REQUEST, REQUEST, ECHO, ANSWER},
+         {false, false, false, true}},
+        {"save then lock, slot never read",
+         READ_PRESET_TABLE,
+         false,
+         {REQUEST, REQUEST, ANSWER, ECHO},
+         {false, false, false, true}},
+        {"an echo that answers no request", READ_PRESET_TABLE, false, {ECHO}, {false}},
+        // A request that could not go is not awaited; what was read before it is read again.
+        {"a take that did not go", READ_LIVE_VALUES, true, {REQUEST, NOT_SENT}, {false, true}},
+        {"a take that did not go behind one that did",
+         READ_LIVE_VALUES,
+         true,
+         {REQUEST, REQUEST, NOT_SENT, ANSWER},
+         {false, false, false, true}},
+        {"a lock that did not go, slot never read",
+         READ_PRESET_TABLE,
+         false,
+         {REQUEST, NOT_SENT},
+         {false, false}},
+        // The scheduler forgets the schedule and asks anew while an earlier request is on its way: the
+        // earlier answer still counts as one.
+        {"the schedule asked anew",
+         READ_EVENTS,
+         true,
+         {REQUEST, FORGET, REQUEST, ANSWER, ANSWER},
+         {false, false, false, false, true}},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.steps.size(), c.read_after.size());
+        tcApSignals adapter;
+        tcReadState state;
+        state.listen_to(&adapter);
+        const bool whole = c.kind == READ_EVENTS || c.kind == READ_VERSION;
+        const uint16_t item = c.kind == READ_PRESET_TABLE ? slot : whole ? 0 : param;
+        if (c.read_first) state.mark_items(c.kind, whole ? nullptr : &item, 1);
+        for (size_t n = 0; n < c.steps.size(); ++n) {
+            tcApHooks& hooks = adapter;
+            switch (c.steps[n]) {
+                case REQUEST:
+                    state.await_answer(c.kind, whole ? nullptr : &item, 1);
+                    break;
+                case ANSWER:
+                    hooks.state_read(c.kind, whole ? nullptr : &item, whole ? 0 : 1);
+                    break;
+                case ECHO:
+                    hooks.state_answered(c.kind, &item, 1);
+                    break;
+                case LOGIN:
+                    adapter.connect_accepted();
+                    break;
+                case NOT_SENT:
+                    state.withdraw(c.kind, whole ? nullptr : &item, 1);
+                    break;
+                case FORGET:
+                    state.forget(c.kind);
+                    break;
+            }
+            QCoreApplication::processEvents();
+            EXPECT_EQ(state.is_read(c.kind, item), c.read_after[n]) << "after step " << n;
+            if (c.steps[n] == REQUEST) {
+                EXPECT_TRUE(state.is_awaited(c.kind, item)) << "after step " << n;
+            }
         }
+        EXPECT_FALSE(state.is_awaited(c.kind, item)) << "every answer came";
     }
 }
 
