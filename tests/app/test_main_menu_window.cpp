@@ -702,7 +702,7 @@ tcScriptedDialogs::tsStep click_device(const char* name) {
 // Devices... from Alpha to Bravo and back to Alpha, whose processor holds back what it tells after the login
 // (its device-wide settings, or its whole report for a while). Each switch shows the start-up values, but
 // they are no processor's: Alpha's device file keeps the access checksum and flags its processor last told
-// (the panel lock rests on them) until the processor tells them anew.
+// (the panel lock rests on them) until the processor tells them anew, both of them.
 TEST_F(MainMenuWindowTest, SwitchingBackToADeviceWhoseReportIsHeldBackKeepsItsAccessValues) {
     constexpr uint16_t ACCESS_CHECKSUM_ID = 0x2009;
     constexpr uint16_t ACCESS_FLAGS_ID = 0x200A;
@@ -753,12 +753,25 @@ TEST_F(MainMenuWindowTest, SwitchingBackToADeviceWhoseReportIsHeldBackKeepsItsAc
         EXPECT_EQ(main()->objects().device_list->current()->ucrc(), stored.first);
         EXPECT_EQ(main()->objects().device_list->current()->uflg(), stored.second);
 
-        // Once told, they are the processor's again.
         sim->set_fault(c.fault, false);
-        sim->release_withheld();
-        EXPECT_TRUE(wait_read(READ_GLOBALS));
-        settle(100);
-        EXPECT_EQ(alpha_file(), stored);
+        if (c.fault == tcSimFault::WITHHOLD_GLOBALS) {
+            // The processor's own panel changes the access checksum, which it tells alone: with the flags
+            // still untold, the pair in the file stays as it was; once both are told, both are written.
+            sim->set_global(ACCESS_CHECKSUM_ID, 0x13572468u);
+            EXPECT_TRUE(
+                pump_until([&] { return main()->read_state().is_read(READ_GLOBALS, ACCESS_CHECKSUM_ID); }));
+            settle(100);
+            EXPECT_EQ(alpha_file(), stored) << "written with flags not told";
+            sim->set_global(ACCESS_FLAGS_ID, 0x10);
+            const std::pair<uint32_t, uint32_t> told{0x13572468u, 0x10};
+            EXPECT_TRUE(pump_until([&] { return alpha_file() == told; }));
+        } else {
+            // Once told, they are the processor's again.
+            sim->release_withheld();
+            EXPECT_TRUE(wait_read(READ_GLOBALS));
+            settle(100);
+            EXPECT_EQ(alpha_file(), stored);
+        }
         program.reset();
         bravo->stop();
     }
