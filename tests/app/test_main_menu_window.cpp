@@ -513,6 +513,8 @@ TEST_F(MainMenuWindowTest, APasswordChangeOverALoginPasswordChangedMeanwhileSend
         return d->result();
     });
     actions().login_password->trigger();
+    EXPECT_TRUE(dialogs.steps.empty());
+    dialogs.steps.clear();  // none left to run on this body's locals later
     EXPECT_EQ(main()->read_state().epoch(), reading) << "the same link throughout";
     settle(300);
     EXPECT_EQ(received(GLOBALS_MSG), sent_before);

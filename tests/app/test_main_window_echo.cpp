@@ -119,6 +119,7 @@ TEST_F(MainWindowEchoTest, ARenameOrLockEchoGivesTheSlotBackToTheTakeWindow) {
         }));
         actions().library->trigger();
         EXPECT_TRUE(dialogs.steps.empty());
+        dialogs.steps.clear();  // none left to run on this loop's locals later
         const uint16_t request = c.act == RENAME ? PSET_RENAME_MSG : PSET_LOCK_MSG;
         EXPECT_TRUE(pump_until([&] { return received(request) == requests + 1; }));
         tcPresetTakeDlg* take = take_window(!c.window_open);

@@ -506,6 +506,7 @@ TEST_F(MainWindowRenewedTest, ADialogCancelledOnARenewedLinkLeavesTheSchedulerOn
         const int uploads = received(EVENTS_MSG);
         actions().event_scheduler->trigger();
         EXPECT_TRUE(dialogs.steps.empty());
+        dialogs.steps.clear();  // none left to run on this loop's locals later
         EXPECT_EQ(title.toStdString(), c.dialog);
         EXPECT_EQ(rows_before, rows_of[held]);
         EXPECT_EQ(rows_after, rows_of[next]) << "the new link's schedule shown";
