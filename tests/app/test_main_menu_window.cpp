@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/control_group.h"
 #include "app/control_group_input.h"
@@ -22,6 +23,7 @@
 #include "app/preset_save_slot.h"
 #include "app/splash.h"
 #include "app/time_date_set_dlg.h"
+#include "core/base/crc32.h"
 #include "core/link/wire_codec.h"
 #include "presets/preset_save_dlg.h"
 #include "presets/preset_take_dlg.h"
@@ -30,6 +32,7 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/panel_input.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/typed_keys.h"
 
 using namespace main_menu_test;
 using namespace main_window_test;
@@ -477,6 +480,55 @@ TEST_F(MainMenuWindowTest, APasswordChangeWithTheProcessorGoneIsToldAndNotKept) 
     EXPECT_EQ(main()->objects().map_globals_dirty->test(0x2008), 0);
 }
 
+// Login Password..., the processor's password "secret" typed as the current one and a new one chosen by
+// keys; while the dialog is open another client gives the processor the password "other", which it reports
+// on this same link. The current password typed was checked against a checksum that is no longer the
+// processor's: OK sends nothing, remembers nothing and says why.
+TEST_F(MainMenuWindowTest, APasswordChangeOverALoginPasswordChangedMeanwhileSendsNothing) {
+    const uint32_t other = crc32_buffer("other", 5);
+    start_sim(366);
+    sim->set_global(0x2008, CRC_SECRET);
+    seed_online_device(366);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    ASSERT_EQ(main()->objects().globals->get_raw(0x2008), CRC_SECRET);
+    const uint32_t remembered = main()->objects().device_list->current()->rcrc();
+    const uint32_t reading = main()->read_state().epoch();
+    int sent_before = -1;
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        const std::pair<const char*, const char*> typed[] = {
+            {"edit_pswd", "secret"}, {"edit_new", "fresh"}, {"edit_verify", "fresh"}};
+        for (const auto& t : typed) {
+            auto* edit = d->findChild<QLineEdit*>(QString::fromLatin1(t.first));
+            edit->setFocus();
+            QTest::keyClicks(edit, QString::fromLatin1(t.second));
+        }
+        QTest::keyClick(d->findChild<QCheckBox*>(QStringLiteral("check_remember")), Qt::Key_Space);
+        sim->set_global(0x2008, other);
+        EXPECT_TRUE(pump_until([&] { return main()->objects().globals->get_raw(0x2008) == other; }));
+        sent_before = received(GLOBALS_MSG);
+        EXPECT_TRUE(show_active(*d));
+        press_return();
+        return d->result();
+    });
+    actions().login_password->trigger();
+    EXPECT_TRUE(dialogs.steps.empty());
+    dialogs.steps.clear();  // none left to run on this body's locals later
+    EXPECT_EQ(main()->read_state().epoch(), reading) << "the same link throughout";
+    settle(300);
+    EXPECT_EQ(received(GLOBALS_MSG), sent_before);
+    EXPECT_EQ(sim->global_raw(0x2008), other);
+    EXPECT_EQ(main()->objects().globals->get_raw(0x2008), other);
+    EXPECT_EQ(main()->objects().map_globals_dirty->test(0x2008), 0);
+    EXPECT_EQ(main()->objects().device_list->current()->rcrc(), remembered);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Password Update"));
+    EXPECT_EQ(boxes.boxes[0].text.toStdString(),
+              "The KR770HD's login password changed while this dialog was open. Nothing was changed; try "
+              "again.");
+}
+
 TEST_F(MainMenuWindowTest, ChoosingAnotherDeviceOnLineReconnectsToIt) {
     start_sim(243);
     seed_online_device(243);
@@ -631,6 +683,99 @@ TEST_F(MainMenuWindowTest, ChangesWaitingForADeviceSurviveChoosingItAgain) {
             << sim->live_raw(0, ANALOG_GAIN_ID) << ", failover " << sim->global_raw(FAILOVER_ID);
         EXPECT_FALSE(skin_log().contains(QStringLiteral("not sent"))) << skin_log().toStdString();
         program.reset();
+    }
+}
+
+// Steps of the dialog runner that click the device of that name in the devices dialog, then Select.
+tcScriptedDialogs::tsStep click_device(const char* name) {
+    return [name](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("listWidget"));
+        QListWidgetItem* item = list->findItems(QString::fromLatin1(name), Qt::MatchExactly).value(0);
+        EXPECT_NE(item, nullptr) << name;
+        if (!item) return int(QDialog::Rejected);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(item).center());
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("pushBtn_SELECT")), Qt::LeftButton);
+        return d->result();
+    };
+}
+
+// Devices... from Alpha to Bravo and back to Alpha, whose processor holds back what it tells after the login
+// (its device-wide settings, or its whole report for a while). Each switch shows the start-up values, but
+// they are no processor's: Alpha's device file keeps the access checksum and flags its processor last told
+// (the panel lock rests on them) until the processor tells them anew, both of them.
+TEST_F(MainMenuWindowTest, SwitchingBackToADeviceWhoseReportIsHeldBackKeepsItsAccessValues) {
+    constexpr uint16_t ACCESS_CHECKSUM_ID = 0x2009;
+    constexpr uint16_t ACCESS_FLAGS_ID = 0x200A;
+    const struct {
+        const char* what;
+        int alpha, bravo;
+        tcSimFault fault;
+        int param;
+    } cases[] = {
+        {"device-wide settings held back", 361, 362, tcSimFault::WITHHOLD_GLOBALS, 0},
+        {"the login's report late", 363, 364, tcSimFault::SLOW_LOGIN_REPORT, 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.reset();
+        ASSERT_NO_FATAL_FAILURE(start_on_alpha(c.alpha, c.bravo));
+        const std::unique_ptr<tcSimServer> bravo = start_second_sim(sim_test::loopback(c.bravo).c_str());
+        ASSERT_NE(bravo, nullptr);
+        bravo->set_global(ACCESS_CHECKSUM_ID, 0x0BADF00Du);
+        bravo->set_global(ACCESS_FLAGS_ID, 0x05);
+        // What Alpha's device file holds, read as the program reads device files.
+        const auto alpha_file = [this] {
+            const tcDeviceEntry entry(data_path("maps"), "Alpha");
+            return std::make_pair(entry.ucrc(), entry.uflg());
+        };
+        const std::pair<uint32_t, uint32_t> stored{0x89ABCDEFu, 0x31};
+        sim->set_global(ACCESS_CHECKSUM_ID, stored.first);
+        sim->set_global(ACCESS_FLAGS_ID, stored.second);
+        ASSERT_TRUE(pump_until([&] { return alpha_file() == stored; }));
+
+        dialogs.steps.push_back(click_device("Bravo"));
+        actions().devices->trigger();
+        ASSERT_EQ(main()->device_text(), QStringLiteral("Bravo"));
+        ASSERT_TRUE(pump_until([&] {
+            return report_over() && main()->objects().globals->get_raw(ACCESS_CHECKSUM_ID) == 0x0BADF00Du;
+        }));
+        settle(100);
+
+        sim->set_fault(c.fault, true, c.param);
+        const int logins = sim->stats().logins_accepted;
+        dialogs.steps.push_back(click_device("Alpha"));
+        actions().devices->trigger();
+        ASSERT_EQ(main()->device_text(), QStringLiteral("Alpha"));
+        ASSERT_TRUE(pump_until([&] { return main()->is_online() && sim->stats().logins_accepted > logins; }));
+        settle(300);
+        ASSERT_FALSE(main()->read_state().is_read(READ_GLOBALS, ACCESS_CHECKSUM_ID)) << "still held back";
+        EXPECT_EQ(alpha_file(), stored);
+        EXPECT_EQ(main()->objects().device_list->current()->ucrc(), stored.first);
+        EXPECT_EQ(main()->objects().device_list->current()->uflg(), stored.second);
+
+        sim->set_fault(c.fault, false);
+        if (c.fault == tcSimFault::WITHHOLD_GLOBALS) {
+            // The processor's own panel changes the access checksum, which it tells alone: with the flags
+            // still untold, the pair in the file stays as it was; once both are told, both are written.
+            sim->set_global(ACCESS_CHECKSUM_ID, 0x13572468u);
+            EXPECT_TRUE(
+                pump_until([&] { return main()->read_state().is_read(READ_GLOBALS, ACCESS_CHECKSUM_ID); }));
+            settle(100);
+            EXPECT_EQ(alpha_file(), stored) << "written with flags not told";
+            sim->set_global(ACCESS_FLAGS_ID, 0x10);
+            const std::pair<uint32_t, uint32_t> told{0x13572468u, 0x10};
+            EXPECT_TRUE(pump_until([&] { return alpha_file() == told; }));
+        } else {
+            // Once told, they are the processor's again.
+            sim->release_withheld();
+            EXPECT_TRUE(wait_read(READ_GLOBALS));
+            settle(100);
+            EXPECT_EQ(alpha_file(), stored);
+        }
+        program.reset();
+        bravo->stop();
     }
 }
 

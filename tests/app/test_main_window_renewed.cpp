@@ -1,6 +1,7 @@
 // A question or dialog that outlived its link: it was opened on what the processor had told on one link, the
 // link was lost and made anew while it was open (the new link's report read whole, or in part), and OK was
 // pressed by keys. Whatever road it was opened on, nothing goes to the processor and the user is told why.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -437,6 +438,84 @@ TEST_F(MainWindowRenewedTest, AnEventDialogThatOutlivedItsLinkChangesNothing) {
     EXPECT_TRUE(pump_until([&] { return received(EVENTS_MSG) == 1; }));
     settle(200);
     EXPECT_EQ(schedule_of(*sim), schedule);
+}
+
+// The scheduler's event dialogs and its Set Time..., each cancelled by Escape once the link was lost and made
+// anew to a processor whose schedule another client had changed meanwhile. What the lists held came on the
+// old link: after the cancel they show the new link's schedule, once read, and Okay gives the processor that
+// schedule back, never the old one over it.
+TEST_F(MainWindowRenewedTest, ADialogCancelledOnARenewedLinkLeavesTheSchedulerOnTheNewSchedule) {
+    // Two weekly events and one long-term event; one weekly event and two long-term events.
+    const std::vector<tsSimEvent> schedules[] = {
+        {sim_week_event(0x3E, 6, 0, 0, 4), sim_week_event(0x41, 18, 0, 0, 30),
+         sim_long_event(12, 24, 9, 0, 0, 31)},
+        {sim_week_event(0x02, 7, 30, 0, 5), sim_long_event(1, 1, 0, 0, 0, 2),
+         sim_long_event(7, 4, 12, 0, 0, 3)},
+    };
+    const std::pair<int, int> rows_of[] = {{2, 1}, {1, 2}};
+    ASSERT_NO_FATAL_FAILURE(start_online(
+        360, 0, [&](tcSimServer& s) { s.with_device([&](tcSimDevice& d) { d.set_events(schedules[0]); }); }));
+    const struct {
+        const char* button;
+        const char* list;  // the list whose first row is chosen first; none for Set Time...
+        const char* dialog;
+    } cases[] = {
+        {"btnWeekAdd", "treeWeek", "Weekly Rotation"},    {"btnWeekEdit", "treeWeek", "Weekly Rotation"},
+        {"btnLongAdd", "treeLong", "Long Term Rotation"}, {"btnLongEdit", "treeLong", "Long Term Rotation"},
+        {"btnTimeSet", nullptr, "Time Date Set"},
+    };
+    int held = 0;  // the schedule the processor holds
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const int next = 1 - held;
+        boxes.boxes.clear();
+        ASSERT_TRUE(wait_read(READ_CLOCK));
+        QString title;
+        std::pair<int, int> rows_before{-1, -1};
+        std::pair<int, int> rows_after{-1, -1};
+        dialogs.steps.push_back([&](QDialog* d) {
+            auto* scheduler = static_cast<tcEventScheduler*>(d);
+            EXPECT_TRUE(show_active(*d));
+            auto* week = d->findChild<QTreeWidget*>(QStringLiteral("treeWeek"));
+            auto* lasting = d->findChild<QTreeWidget*>(QStringLiteral("treeLong"));
+            const auto rows = [=] {
+                return std::make_pair(week->topLevelItemCount(), lasting->topLevelItemCount());
+            };
+            EXPECT_TRUE(pump_until([&] { return scheduler->schedule_shown(); }));
+            rows_before = rows();
+            if (c.list) {
+                auto* list = d->findChild<QTreeWidget*>(QString::fromLatin1(c.list));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  list->visualItemRect(list->topLevelItem(0)).center());
+            }
+            dialogs.steps.push_front([&](QDialog* e) {
+                title = e->windowTitle();
+                // Another client gives the processor a new schedule; the link is lost and made anew.
+                sim->with_device([&](tcSimDevice& dev) { dev.set_events(schedules[next]); });
+                if (!renew_link()) return int(QDialog::Rejected);
+                EXPECT_TRUE(show_active(*e));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                return e->result();
+            });
+            QTest::mouseClick(d->findChild<QPushButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
+            EXPECT_TRUE(pump_until([&] { return scheduler->schedule_shown() && rows() == rows_of[next]; }));
+            rows_after = rows();
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("pushButton_5")), Qt::LeftButton);
+            return d->result();
+        });
+        const int uploads = received(EVENTS_MSG);
+        actions().event_scheduler->trigger();
+        EXPECT_TRUE(dialogs.steps.empty());
+        dialogs.steps.clear();  // none left to run on this loop's locals later
+        EXPECT_EQ(title.toStdString(), c.dialog);
+        EXPECT_EQ(rows_before, rows_of[held]);
+        EXPECT_EQ(rows_after, rows_of[next]) << "the new link's schedule shown";
+        EXPECT_TRUE(pump_until([&] { return received(EVENTS_MSG) > uploads; }));
+        settle(200);
+        EXPECT_EQ(schedule_of(*sim), schedules[next]) << "the old schedule uploaded over the new one";
+        EXPECT_EQ(told(), "") << "a cancel is not refused";
+        held = next;
+    }
 }
 
 // Login Password..., the processor's password "secret" typed as the current one and a new one chosen; while
