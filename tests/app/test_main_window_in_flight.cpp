@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstring>
 
 #include "app/control_group_fmplex.h"
 #include "app/control_group_input.h"
@@ -17,6 +18,7 @@
 #include "app/control_group_system.h"
 #include "app/control_group_tweek.h"
 #include "core/files/preset_file.h"
+#include "core/link/meter_receiver.h"
 #include "core/model/globals.h"
 #include "core/model/settings.h"
 #include "presets/pdlg_arc_box.h"
@@ -428,6 +430,13 @@ TEST_F(MainWindowInFlightTest, ATimeSettingIsReadOnlyFromRecordsMadeAfterTheProc
     main()->slot_time_set();
     ASSERT_TRUE(pump_until([&] { return received(TIME_SET_MSG) == 1; }));
     settle(300);  // records made before the setting keep coming
+    EXPECT_FALSE(main()->read_state().is_read(READ_CLOCK));
+    // One the receiver took just before the setting's meter request counted the sequence up, and the meter
+    // timer handed on after it, is no answer either.
+    METER_DATAGRAM before_the_setting;
+    std::memset(&before_the_setting, 0, sizeof before_the_setting);
+    before_the_setting.sequence = static_cast<uint8_t>(main()->objects().meter_iface->sequence() - 1);
+    main()->meter_record(before_the_setting);
     EXPECT_FALSE(main()->read_state().is_read(READ_CLOCK));
 
     bool manual_shown = true, sntp_shown = true;
