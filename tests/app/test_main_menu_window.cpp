@@ -404,7 +404,7 @@ TEST_F(MainMenuWindowTest, SetTimeWithTheProcessorGoneSaysSoAndSendsOnceItIsBack
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("You must be online to perform this action."));
-    EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Error"));
+    EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Set Time"));
     EXPECT_EQ(
         boxes.boxes[1].text,
         QStringLiteral("The link to the KR770HD was lost or made anew while this dialog was open. Check "
