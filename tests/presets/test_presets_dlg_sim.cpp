@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -96,8 +97,8 @@ class LibrarySimTest : public sim_test::SimLinkTest {
     }
 
     // The processor with its 80 presets, mirrored by the program.
-    void start(const std::function<void(tsSimConfig&)>& adjust = nullptr) {
-        start_and_login(SIM_HOST, [this, adjust](tsSimConfig& config) {
+    void start(const std::function<void(tsSimConfig&)>& adjust = nullptr, int host = SIM_HOST) {
+        start_and_login(host, [this, adjust](tsSimConfig& config) {
             config.on_frame_received = [this](uint16_t id, int) {
                 std::lock_guard<std::mutex> g(received_lock);
                 received.push_back(id);
@@ -153,6 +154,20 @@ class LibrarySimTest : public sim_test::SimLinkTest {
         tcPDlgArcBox* arc = dlg.processor_pane();
         arc->clearSelection();
         for (int slot : which) arc->topLevelItem(slot)->setSelected(true);
+    }
+
+    // Clicks on a processor row as the user does, with the modifiers held.
+    static void click_row(tcPDlgArcBox* arc, int slot, Qt::KeyboardModifiers held = Qt::NoModifier) {
+        QTest::mouseClick(arc->viewport(), Qt::LeftButton, held, row_point(arc, arc->topLevelItem(slot)));
+    }
+
+    // The selected processor slots, top to bottom, and the current one after a bar.
+    static std::string selection_of(tcPDlgArcBox* arc) {
+        std::string out;
+        for (int slot = 0; slot < arc->topLevelItemCount(); ++slot)
+            if (arc->topLevelItem(slot)->isSelected()) out += std::to_string(slot) + " ";
+        QTreeWidgetItem* current = arc->currentItem();
+        return out + "| " + (current ? std::to_string(arc->indexOfTopLevelItem(current)) : "none");
     }
 
     void choose(CPresetsDlg& dlg, const char* folder) {
@@ -561,6 +576,66 @@ TEST_F(LibrarySimTest, RenameDeleteAndLockAnswersRefreshTheListAndThePresetsPage
     ASSERT_TRUE(pump_until([&] { return received_count(PSET_DELETE_MSG) == deletes + 2; }));
     ASSERT_TRUE(pump_until([&] { return arc->topLevelItem(32)->text(1).isEmpty(); }));
     ASSERT_TRUE(pump_until([&] { return find_item(*page.tree(), QStringLiteral("Late Show")) == nullptr; }));
+}
+
+// The rows chosen with the mouse stay chosen, and the current row stays, when the processor's answer to a
+// lock, an unlock or a rename refreshes the list, whether it comes at once or late: the next action goes to
+// the same slots without a new choice.
+TEST_F(LibrarySimTest, TheSelectionOutlastsTheAnswersToLocksAndRenames) {
+    start(nullptr, 421);
+    auto dlg = open();
+    dlg->resize(500, 500);
+    dlg->show();
+    pump();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    struct tsCase {
+        const char* what;
+        std::vector<int> clicked;  // the first plainly, the others with Ctrl; none: the selection as it is
+        int late_ms;               // the processor's answer to a lock held back this long
+        std::function<void()> act;
+        std::function<bool()> answered;
+        const char* selection;
+    } cases[] = {
+        {"lock, answered at once",
+         {40, 42},
+         0,
+         [&] { arc->lock_action()->trigger(); },
+         [&] {
+             return pset_table.record(40).lock == PSET_LOCKED && pset_table.record(42).lock == PSET_LOCKED;
+         },
+         "40 42 | 42"},
+        {"unlock of the same rows, answered late",
+         {},
+         300,
+         [&] { arc->unlock_action()->trigger(); },
+         [&] {
+             return pset_table.record(40).lock == PSET_UNLOCKED &&
+                    pset_table.record(42).lock == PSET_UNLOCKED;
+         },
+         "40 42 | 42"},
+        {"rename",
+         {44},
+         0,
+         [&] {
+             dialogs.steps = {type_and_ok("editName", QStringLiteral("Kept Chosen"))};
+             arc->actions().rename->trigger();
+         },
+         [&] { return arc->topLevelItem(44)->text(1) == QStringLiteral("Kept Chosen"); },
+         "44 | 44"},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->set_fault(tcSimFault::SLOW_LOCK, c.late_ms > 0, c.late_ms);
+        for (size_t i = 0; i < c.clicked.size(); ++i)
+            click_row(arc, c.clicked[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        const std::string chosen = selection_of(arc);
+        EXPECT_EQ(chosen, c.selection);
+        c.act();
+        ASSERT_TRUE(pump_until(c.answered));
+        pump();
+        EXPECT_EQ(selection_of(arc), chosen);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(LibrarySimTest, FactoryLocksAreTheTechniciansOnly) {
