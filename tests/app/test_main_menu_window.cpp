@@ -635,8 +635,8 @@ TEST_F(MainMenuWindowTest, ChangesWaitingForADeviceSurviveChoosingItAgain) {
 }
 
 // Presets > Save... against a processor that takes the preset in but never confirms it: the program waits
-// for the confirmation while it goes on serving events, then says the preset was not written, and the slot
-// is as the processor last reported it: empty.
+// for the confirmation while it goes on serving events, then says the preset could not be confirmed, and the
+// slot is as the processor last reported it: empty.
 TEST_F(MainMenuWindowTest, ASaveTheProcessorNeverConfirmsIsReportedAndUndone) {
     const auto seams = adjust_context;
     adjust_context = [seams](tsProgramContext& c) {
@@ -669,7 +669,10 @@ TEST_F(MainMenuWindowTest, ASaveTheProcessorNeverConfirmsIsReportedAndUndone) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Transfer"));
-    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("1 preset(s) could not be written to the processor."));
+    EXPECT_EQ(
+        boxes.boxes[0].text,
+        QStringLiteral("1 preset(s) could not be confirmed: the KR770HD did not answer in time. The preset "
+                       "list shows what was stored once the KR770HD reports it."));
     EXPECT_FALSE(table.occupied(static_cast<uint16_t>(slot)));
     EXPECT_TRUE(main()->is_online());
 }

@@ -11,8 +11,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <deque>
@@ -54,6 +54,23 @@ QString states(std::initializer_list<QAction*> actions) {
 int reported_count(const QString& text) {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d+) preset\\(s\\)")).match(text);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The lines of a write report, for count presets.
+QString not_written(int count) {
+    return QStringLiteral("%1 preset(s) could not be written to the processor.").arg(count);
+}
+QString lost_before_answer(int count) {
+    return QStringLiteral(
+               "%1 preset(s) could not be confirmed: the link was lost before the KR770HD answered. "
+               "The preset list read on the new link shows what was stored.")
+        .arg(count);
+}
+QString silent(int count) {
+    return QStringLiteral(
+               "%1 preset(s) could not be confirmed: the KR770HD did not answer in time. The preset "
+               "list shows what was stored once the KR770HD reports it.")
+        .arg(count);
 }
 
 class LibrarySimTest : public sim_test::SimLinkTest {
@@ -397,7 +414,7 @@ TEST_F(LibrarySimTest, StalledTransfersAreReportedOncePerSeries) {
     select_slots(*dlg, {50});
     dlg->processor_pane()->slot_paste();
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("2 preset(s) could not be written to the processor."));
+    EXPECT_EQ(boxes.boxes[1].text, silent(2));
 
     // What could not be read is neither shown nor printed.
     tcPdfRunner printer(temp.filePath(QStringLiteral("stalled.pdf")));
@@ -426,11 +443,12 @@ TEST_F(LibrarySimTest, ALinkDroppedInAPasteEndsItQuicklyAndIsReported) {
     EXPECT_LT(clock.elapsed(), 5000);  // far below the 10 s a silent processor is given per preset
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_GE(reported_count(boxes.boxes[0].text), 2) << boxes.boxes[0].text;
-    EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral("could not be written to the processor.")));
+    // The first was sent before the link went: the processor may have it.
+    EXPECT_EQ(boxes.boxes[0].text, not_written(2) + QLatin1Char('\n') + lost_before_answer(1));
 }
 
 // The pane's Save when the processor takes the preset in but never confirms it: the wait serves events
-// meanwhile, the save is reported as the library reports an unwritten preset, and the slot shows again what
+// meanwhile, the save is reported as not confirmed, and the slot shows again what
 // the processor reported. A silent processor is given the transfer time-out; a dropped link ends the wait at
 // once.
 TEST_F(LibrarySimTest, AnUnconfirmedSaveIsReportedAndTheSlotShowsWhatTheProcessorHas) {
@@ -443,9 +461,10 @@ TEST_F(LibrarySimTest, AnUnconfirmedSaveIsReportedAndTheSlotShowsWhatTheProcesso
         int slot;
         int timeout_ms;
         bool drop;  // the link drops while the save waits
+        QString told;
     } cases[] = {
-        {"silent, into an empty slot", 27, 400, false},
-        {"link dropped, over a preset", 33, 10000, true},  // the link stays down: the last case
+        {"silent, into an empty slot", 27, 400, false, silent(1)},
+        {"link dropped, over a preset", 33, 10000, true, lost_before_answer(1)},  // the link stays down: last
     };
     for (const tsCase& c : cases) {
         boxes.boxes.clear();
@@ -470,7 +489,7 @@ TEST_F(LibrarySimTest, AnUnconfirmedSaveIsReportedAndTheSlotShowsWhatTheProcesso
         EXPECT_LT(clock.elapsed(), 5000) << c.what;
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Transfer"));
-        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("1 preset(s) could not be written to the processor."));
+        EXPECT_EQ(boxes.boxes[0].text, c.told) << c.what;
         const PSET_SUM after = pset_table.record(static_cast<uint16_t>(c.slot));
         EXPECT_EQ(after.used, before.used) << c.what;
         EXPECT_EQ(after.crc_other, before.crc_other) << c.what;
@@ -478,6 +497,60 @@ TEST_F(LibrarySimTest, AnUnconfirmedSaveIsReportedAndTheSlotShowsWhatTheProcesso
     }
     // The rows follow: the empty slot is empty again.
     ASSERT_TRUE(pump_until([&] { return arc->topLevelItem(27)->text(1).isEmpty(); }));
+}
+
+// The link drops while the processor holds back its echo of a preset written into a slot, by a paste or a
+// save. What was sent may be stored: the report says it could not be confirmed, apart from the presets
+// that never left, and the list read on the new link shows what the processor stored.
+TEST_F(LibrarySimTest, AWriteWhoseEchoTheLostLinkTookIsNotToldAsFailed) {
+    start(nullptr, 422);
+    auto dlg = open();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    struct tsCase {
+        const char* what;
+        int slot;
+        std::function<void()> write;
+        QString told;
+        const char* stored;  // the name the slot shows on the new link
+    } cases[] = {
+        {"paste of three into empty slots", 53,
+         [&] {
+             fill_buffer(*dlg, {"First", "Second", "Third"});
+             arc->actions().paste->trigger();
+         },
+         not_written(2) + QLatin1Char('\n') + lost_before_answer(1), "First"},
+        {"save over a preset", 33,
+         [&] {
+             dialogs.steps = {type_and_ok("lineEdit", QStringLiteral("Held Echo"), "OkClicked")};
+             arc->actions().save->trigger();
+         },
+         lost_before_answer(1), "Held Echo"},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.boxes.clear();
+        sim->set_fault(tcSimFault::SLOW_SAVE, true, 5000);
+        select_slots(*dlg, {c.slot});
+        QTimer drop;  // goes with the test body, should the write return before it fires
+        drop.setSingleShot(true);
+        QObject::connect(&drop, &QTimer::timeout, [this] { sim->drop_link(); });
+        drop.start(300);
+        QElapsedTimer clock;
+        clock.start();
+
+        c.write();
+
+        EXPECT_LT(clock.elapsed(), 4000) << "the lost link ends the wait, not the held echo";
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Transfer"));
+        EXPECT_EQ(boxes.boxes[0].text, c.told);
+        sim->set_fault(tcSimFault::SLOW_SAVE, false);
+        log_in_again();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(pump_until([&] {
+            return arc->topLevelItem(c.slot)->text(1) == QString::fromLatin1(c.stored);
+        })) << arc->topLevelItem(c.slot)->text(1).toStdString();
+    }
 }
 
 // Pasting over processor slots that hold presets asks once, counting them; No, the default, leaves every
