@@ -293,13 +293,22 @@ TEST_F(LibrarySimTest, ProcessorPaneEnableRules) {
                   QString::fromLatin1(c.expect))
             << c.which.size() << (c.buffer ? " buffer" : "");
     }
-    // A change of the processor's table refills the rows: the selection is gone, and the actions follow.
+    // A change of the processor's table rewrites the rows where they stand: the selection stays, and the
+    // actions follow what the selected slot now holds.
     select_slots(*dlg, {31});
     sim->rename_preset(40, "Chief Reference");
     ASSERT_TRUE(
         pump_until([&] { return arc->topLevelItem(40)->text(1) == QStringLiteral("Chief Reference"); }));
-    EXPECT_TRUE(arc->selectedItems().isEmpty());
-    EXPECT_FALSE(arc->actions().save->isEnabled());
+    EXPECT_EQ(arc->selectedItems(), QList<QTreeWidgetItem*>{arc->topLevelItem(31)});
+    EXPECT_TRUE(arc->actions().save->isEnabled());
+    sim->delete_preset(31);
+    ASSERT_TRUE(pump_until([&] { return arc->topLevelItem(31)->text(1).isEmpty(); }));
+    EXPECT_EQ(arc->selectedItems(), QList<QTreeWidgetItem*>{arc->topLevelItem(31)});
+    EXPECT_EQ(
+        states({arc->actions().save, arc->actions().take, arc->actions().copy, arc->actions().paste,
+                arc->actions().remove, arc->actions().rename, arc->lock_action(), arc->unlock_action(),
+                arc->actions().print, arc->actions().settings, arc->actions().diff, arc->actions().sg_view}),
+        QStringLiteral("110011110001"));
 }
 
 TEST_F(LibrarySimTest, CopiedProcessorPresetsPasteIntoAFolderAsFiles) {
@@ -443,8 +452,13 @@ TEST_F(LibrarySimTest, ALinkDroppedInAPasteEndsItQuicklyAndIsReported) {
     EXPECT_LT(clock.elapsed(), 5000);  // far below the 10 s a silent processor is given per preset
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_GE(reported_count(boxes.boxes[0].text), 2) << boxes.boxes[0].text;
-    // The first was sent before the link went: the processor may have it.
-    EXPECT_EQ(boxes.boxes[0].text, not_written(2) + QLatin1Char('\n') + lost_before_answer(1));
+    // Those never sent are told as not written; the first, sent before the link went, is confirmed or, when
+    // its echo was lost with the link, told as not confirmed.
+    const QStringList lines = boxes.boxes[0].text.split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("could not be written to the processor."))) << lines[0];
+    if (lines.size() > 1) {
+        EXPECT_EQ(lines[1], lost_before_answer(1));
+    }
 }
 
 // The pane's Save when the processor takes the preset in but never confirms it: the wait serves events
