@@ -212,7 +212,7 @@ void tcApWidget::slot_version_dlg() {
 }
 
 void tcApWidget::slot_time_set() {
-    if (m_shut_down || require_online(QStringLiteral("Set Time")) != 0) return;
+    if (m_shut_down || require_online(QString::fromLatin1(SET_TIME_ACTION)) != 0) return;
     const tcIniFile* ini = main_ini();
     const bool hour24 = ini && ini->read_int("OPTIONS", "TIME24HOUR", 0) != 0;
     tsTimeSetContext tc;

@@ -18,6 +18,8 @@
 #include "ui/online_notice.h"
 #include "ui/typed_date_time.h"
 
+const char* const SET_TIME_ACTION = "Set Time";
+
 namespace {
 
 constexpr int CLOCK_REFRESH_MS = 100;
@@ -189,7 +191,8 @@ void tcTimeDateSetDlg::slot_timer() {
 
 void tcTimeDateSetDlg::refuse(const QString& text, QWidget* field) {
     message_box_runner_or_system(m_context.boxes)
-        .show(this, QMessageBox::Warning, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
+        .show(this, QMessageBox::Warning, QString::fromLatin1(SET_TIME_ACTION), text, QMessageBox::Ok,
+              QMessageBox::Ok);
     if (field->isVisible()) field->setFocus();
 }
 
@@ -238,10 +241,11 @@ void tcTimeDateSetDlg::stop_trusting_reported() {
 }
 
 void tcTimeDateSetDlg::accept() {
-    if (refuse_incomplete_date_time({m_clock}, this, m_context.boxes)) return;
+    if (refuse_incomplete_date_time({m_clock}, this, m_context.boxes, QString::fromLatin1(SET_TIME_ACTION)))
+        return;
     if (!nothing_unreported_missing()) return;
     if (m_context.online && !m_context.online()) {
-        tell_online_required(m_context.boxes, this, QStringLiteral("Set Time"));
+        tell_online_required(m_context.boxes, this, QString::fromLatin1(SET_TIME_ACTION));
         return;
     }
     if (m_values.reported && m_context.reported_current && !m_context.reported_current()) {
@@ -271,7 +275,7 @@ void tcTimeDateSetDlg::accept() {
     m_values.server = server;
     m_values.tz_offset = offset;
     if (m_context.send && !m_context.send(m_values)) {
-        tell_online_required(m_context.boxes, this, QStringLiteral("Set Time"));
+        tell_online_required(m_context.boxes, this, QString::fromLatin1(SET_TIME_ACTION));
         return;
     }
     m_timer->stop();

@@ -20,6 +20,10 @@ class QRadioButton;
 class QTimer;
 class tcMessageBoxRunner;
 
+// The action that runs the dialog, as the menus name it: the title of everything the dialog refuses, and
+// of the on-line notice when the processor cannot take the clock.
+extern const char* const SET_TIME_ACTION;  // "Set Time"
+
 // What the dialog starts from and, once accepted, what TIME_SET_MSG is built from.
 struct tsTimeDateValues {
     bool hour24 = false;  // the clock shows the 24-hour form
@@ -72,10 +76,10 @@ class tcTimeDateSetDlg : public QDialog {
     // edit would otherwise answer the value the text replaced. Offset and server go back exactly as the
     // caller gave them unless the user changed their text. Only the
     // fields the mode shows are checked: in SNTP mode an offset that is no number of hours within +-24 h, or
-    // a server that is no IPv4 address, is refused in an "Error" box with the dialog left open, whether typed
-    // or as given. In manual mode both are hidden and never refuse anything: a text typed there before the
-    // switch is sent when it converts, and the given value otherwise. Values the processor did not report
-    // are never sent as if it had: with none reported a mode must be chosen and the server and offset
+    // a server that is no IPv4 address, is refused in a box titled by the action with the dialog left open,
+    // whether typed or as given. In manual mode both are hidden and never refuse anything: a text typed there
+    // before the switch is sent when it converts, and the given value otherwise. Values the processor did not
+    // report are never sent as if it had: with none reported a mode must be chosen and the server and offset
     // entered (both shown in either mode), and reported values that no longer belong to the link of now are
     // shown and must be confirmed by a second OK. Values that could not be sent keep the dialog open.
     void accept() override;

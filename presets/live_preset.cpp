@@ -72,8 +72,11 @@ void save_device_preset(const tsPresetContext& context, uint32_t reading, uint8_
         });
     }
     if (written == 0) return;
+    tsPushTally tally;
+    tally.count(context.pusher ? context.pusher->outcome() : tePushOutcome::NOT_SENT);
 
+    // Until the processor tells, the slot shows what it last reported, never what may not have been stored.
     context.table->restore_reported(slot);
     if (context.summary_changed) context.summary_changed();
-    report_transfer_failures(context, context.box_parent, 1, PRESET_WRITE_FAILED_TEXT);
+    report_push_failures(context, context.box_parent, tally);
 }

@@ -211,7 +211,7 @@ void tcPDlgArcBox::paste_presets_at(const PSET_GRAB_LIST& list, int first) {
     const bool keep_lock = factory_tech_mode(m_context.main_ini);
     auto progress = std::make_unique<tcGrabPushProgress>(parentWidget());
     progress->show();
-    int failed = 0;
+    tsPushTally tally;
     for (int i = 0; i < count; ++i) {
         const PSET_GRAB_NODE* node = list.at(i);
         if (!node) break;
@@ -219,14 +219,17 @@ void tcPDlgArcBox::paste_presets_at(const PSET_GRAB_LIST& list, int first) {
         summary.used = 1;
         if (!keep_lock) summary.lock = PSET_UNLOCKED;
         progress->set_progress(i, count, summary.name_text());
-        const bool written =
-            m_context.pusher && m_context.pusher->push_preset(parentWidget(), static_cast<uint8_t>(first + i),
-                                                              *node->settings, summary) == 0;
-        if (!written) ++failed;
+        if (!m_context.pusher) {
+            tally.count(tePushOutcome::NOT_SENT);
+            continue;
+        }
+        m_context.pusher->push_preset(parentWidget(), static_cast<uint8_t>(first + i), *node->settings,
+                                      summary);
+        tally.count(m_context.pusher->outcome());
     }
     progress.reset();
     emit sig_summary_changed();
-    report_failures(failed, PRESET_WRITE_FAILED_TEXT);
+    report_push_failures(m_context, this, tally);
 }
 
 void tcPDlgArcBox::slot_save() {

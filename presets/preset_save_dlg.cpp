@@ -10,6 +10,7 @@
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/files/preset_file.h"
 #include "presets/pset_sum_table.h"
@@ -73,6 +74,8 @@ tcPresetSaveDlg::tcPresetSaveDlg(const tsPresetContext& context, int mode, int p
         m_spin->hide();
         m_label->hide();
     }
+    // Its own size is narrower than a window manager needs for the title: wide enough for that, no less.
+    setFixedSize(std::max(width(), title_bar_width(windowTitle())), height());
     connect(ok, &QPushButton::clicked, this, &tcPresetSaveDlg::OkClicked);
     m_edit->setFocus();
 }

@@ -15,13 +15,38 @@
 class QWidget;
 class tcApIface;
 
-// The box that reports presets that could not be moved, with one of the two texts.
+// The box that reports presets that could not be moved, with one of the texts below.
 extern const char* const PRESET_TRANSFER_TITLE;     // "Preset Transfer"
 extern const char* const PRESET_READ_FAILED_TEXT;   // "%1 preset(s) could not be read from the processor."
 extern const char* const PRESET_WRITE_FAILED_TEXT;  // "%1 preset(s) could not be written to the processor."
+// Presets sent whose echo never came: the processor may have stored them.
+extern const char* const PRESET_WRITE_LINK_LOST_TEXT;  // "%1 preset(s) could not be confirmed: the link ..."
+extern const char* const
+    PRESET_WRITE_NO_ANSWER_TEXT;  // "%1 preset(s) could not be confirmed: the KR770HD ..."
 
-// One warning box for count presets (nothing for 0 or less); text is one of the two above.
+// One warning box for count presets (nothing for 0 or less); text is one of those above.
 void report_transfer_failures(const tsPresetContext& context, QWidget* parent, int count, const char* text);
+
+// How a push ended. Once its messages have left, only the processor's echo tells whether the slot was
+// written: a push that lost its link, or heard nothing, before the echo may well have stored the preset.
+enum class tePushOutcome {
+    WRITTEN,    // the processor reported the slot's record
+    NOT_SENT,   // nothing taken in: a slot out of range, a transfer running, no link, off line, a failed send
+    LINK_LOST,  // sent, and the link went before the echo
+    NO_ANSWER,  // sent, and the processor stayed silent for the whole wait
+};
+
+// The pushes of one series, counted by how they ended, for one report at its end.
+struct tsPushTally {
+    int not_sent = 0;
+    int link_lost = 0;
+    int no_answer = 0;
+    void count(tePushOutcome outcome);
+};
+
+// One warning box for the pushes that were not written, known or unconfirmed, a line for each kind that
+// happened (the presets never sent first); nothing when every push was written.
+void report_push_failures(const tsPresetContext& context, QWidget* parent, const tsPushTally& tally);
 
 // Fetches one processor preset into its own settings. The protocol object reaches it through
 // tcApGrabTarget on the link thread; everything else runs on the GUI thread. Made on the GUI thread; it
@@ -79,6 +104,8 @@ class tcPresetPusher : public tcApPushTarget {
     // answers false when a message could not be sent, and nothing is awaited then. 0 when the processor
     // reported the slot's record; -1 as for push_preset.
     int push(QWidget* widget, uint8_t slot, const std::function<bool(tcApIface& iface)>& send);
+    // How the last push ended: what a -1 means for the slot.
+    tePushOutcome outcome() const { return m_outcome; }
 
     void abort() { m_wait.abort(); }
     bool busy() const { return m_wait.running(); }
@@ -92,4 +119,5 @@ class tcPresetPusher : public tcApPushTarget {
     tsPresetContext m_context;
     tsTransferTimings m_timings;
     tcTransferWait m_wait;
+    tePushOutcome m_outcome = tePushOutcome::NOT_SENT;
 };

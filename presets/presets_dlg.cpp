@@ -124,40 +124,50 @@ CPresetsDlg::~CPresetsDlg() {
 
 void CPresetsDlg::fill_processor_list() {
     if (m_refill_suppressed) return;
-    m_arc->clear();
     PSET_SUM records[PSET_TABLE_SIZE];
     if (m_context.table)
         m_context.table->snapshot(records);
     else
         std::memset(static_cast<void*>(records), 0, sizeof records);
+    // The rows are rewritten where they stand: an echo of a lock or a rename, or any other change the
+    // processor tells, leaves the user's selection, the current row and the scroll position as they were,
+    // so the next action needs no new choice.
+    const bool built = m_arc->topLevelItemCount() == PSET_TABLE_SIZE;
     QList<QTreeWidgetItem*> rows;
     for (int slot = 0; slot < PSET_TABLE_SIZE; ++slot) {
-        const PSET_SUM& record = records[slot];
-        auto* row = new QTreeWidgetItem();
-        row->setText(0, QStringLiteral("%1").arg(slot + 1, 3, 10, QLatin1Char('0')));
-        row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        row->setData(0, PTREE_ROLE_FLAGS, slot);
-        // A slot the processor has not told of on this link shows that, not an empty slot.
-        if (!m_context.is_read(READ_PRESET_TABLE, static_cast<uint16_t>(slot))) {
-            row->setText(1, QString::fromLatin1(PTREE_DEVICE_UNREAD_TEXT));
-            if (m_context.icons) row->setIcon(0, m_context.icons->get(teTreeIcon::DOC));
-            for (int column = 0; column < 2; ++column)
-                row->setForeground(column, QColor::fromRgba(PDLG_ROW_UNREAD_RGB));
-            rows << row;
-            continue;
-        }
-        if (record.used != 0) {
-            const tcString name = record.name_text();
-            row->setText(1, QString::fromLatin1(name.text(), name.length()));
-        }
-        // Read even for an empty slot.
-        const tsLockLook look = lock_look(record.lock);
-        if (m_context.icons) row->setIcon(0, m_context.icons->get(look.icon));
-        for (int column = 0; column < 2; ++column) row->setForeground(column, QColor::fromRgba(look.rgb));
-        rows << row;
+        QTreeWidgetItem* row = built ? m_arc->topLevelItem(slot) : new QTreeWidgetItem();
+        show_processor_slot(row, slot, records[slot]);
+        if (!built) rows << row;
     }
-    m_arc->addTopLevelItems(rows);
+    if (!built) {
+        m_arc->clear();
+        m_arc->addTopLevelItems(rows);
+    }
     m_arc->update_actions();
+}
+
+void CPresetsDlg::show_processor_slot(QTreeWidgetItem* row, int slot, const PSET_SUM& record) const {
+    row->setText(0, QStringLiteral("%1").arg(slot + 1, 3, 10, QLatin1Char('0')));
+    row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    row->setData(0, PTREE_ROLE_FLAGS, slot);
+    // A slot the processor has not told of on this link shows that, not an empty slot.
+    if (!m_context.is_read(READ_PRESET_TABLE, static_cast<uint16_t>(slot))) {
+        row->setText(1, QString::fromLatin1(PTREE_DEVICE_UNREAD_TEXT));
+        if (m_context.icons) row->setIcon(0, m_context.icons->get(teTreeIcon::DOC));
+        for (int column = 0; column < 2; ++column)
+            row->setForeground(column, QColor::fromRgba(PDLG_ROW_UNREAD_RGB));
+        return;
+    }
+    QString name;
+    if (record.used != 0) {
+        const tcString text = record.name_text();
+        name = QString::fromLatin1(text.text(), text.length());
+    }
+    row->setText(1, name);
+    // Read even for an empty slot.
+    const tsLockLook look = lock_look(record.lock);
+    if (m_context.icons) row->setIcon(0, m_context.icons->get(look.icon));
+    for (int column = 0; column < 2; ++column) row->setForeground(column, QColor::fromRgba(look.rgb));
 }
 
 int CPresetsDlg::set_drag_source(tcPDlgListBox* pane, const QStringList& keys) {

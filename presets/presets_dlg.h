@@ -39,7 +39,8 @@ class CPresetsDlg : public QDialog {
     CPresetsDlg(const tsPresetContext& context, bool online, QWidget* parent = nullptr);
     ~CPresetsDlg() override;
 
-    // Rebuilds the 80 processor rows from the preset table; nothing while refills are suppressed.
+    // Shows the preset table in the 80 processor rows, each rewritten in place once they exist (selection,
+    // current row and scroll position stay); nothing while refills are suppressed.
     void fill_processor_list();
 
     // A pane starts a drag: the record now holds that pane and a copy of the keys, under a new stamp.
@@ -88,6 +89,9 @@ class CPresetsDlg : public QDialog {
     void slot_populate_arc_list();
 
   private:
+    // One processor row as the slot's record and its read state show it.
+    void show_processor_slot(QTreeWidgetItem* row, int slot, const PSET_SUM& record) const;
+
     tsPresetContext m_context;
     bool m_online;
     tcPDlgArcBox* m_arc = nullptr;

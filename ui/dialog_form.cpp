@@ -1,6 +1,9 @@
 #include "ui/dialog_form.h"
 
 #include <QDialog>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -23,4 +26,14 @@ QHBoxLayout* defaults_ok_cancel_row(QDialog* dialog, QPushButton*& defaults) {
     defaults->setAutoDefault(false);
     row->insertWidget(0, defaults);
     return row;
+}
+
+int title_bar_width(const QString& title) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // A bar about twice the text's height; four squares of it, and as much again for the frame's edges and
+    // the space around the title.
+    const int bar = 2 * metrics.height();
+    return metrics.horizontalAdvance(title) + 5 * bar;
 }

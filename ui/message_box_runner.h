@@ -7,7 +7,9 @@
 
 class QWidget;
 
-// Shows one message box and answers the button that closed it.
+// Shows one message box and answers the button that closed it. Escape, and the window's close button,
+// answer the box's Cancel or No where it has one, and otherwise its default button: a box of OK and Ignore
+// closes on Escape as OK.
 class tcMessageBoxRunner {
   public:
     virtual ~tcMessageBoxRunner() = default;

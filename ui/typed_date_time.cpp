@@ -66,12 +66,12 @@ bool date_time_text_complete(const QDateTimeEdit* edit) {
 }
 
 bool refuse_incomplete_date_time(std::initializer_list<QDateTimeEdit*> edits, QWidget* parent,
-                                 tcMessageBoxRunner* boxes) {
+                                 tcMessageBoxRunner* boxes, const QString& title) {
     for (QDateTimeEdit* edit : edits) {
         // An edit the form hides shows nothing to complete, and cannot take the focus.
         if (!edit || !edit->isVisibleTo(edit->window()) || date_time_text_complete(edit)) continue;
-        message_box_runner_or_system(boxes).show(parent, QMessageBox::Warning, QStringLiteral("Error"),
-                                                 incomplete_text(edit), QMessageBox::Ok, QMessageBox::Ok);
+        message_box_runner_or_system(boxes).show(parent, QMessageBox::Warning, title, incomplete_text(edit),
+                                                 QMessageBox::Ok, QMessageBox::Ok);
         edit->setFocus();
         return true;
     }

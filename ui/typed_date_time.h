@@ -5,6 +5,7 @@
 // leaves such a text as it stands; the dialog's OK asks whether it is complete and refuses it when not.
 #pragma once
 
+#include <QString>
 #include <initializer_list>
 
 class QDateTimeEdit;
@@ -18,8 +19,8 @@ void keep_typed_date_time(QDateTimeEdit* edit);
 // True when the edit's text is a complete value, the one its date and time answer.
 bool date_time_text_complete(const QDateTimeEdit* edit);
 
-// For a dialog's OK: the first edit whose text is not complete is named in an "Error" box and given the
-// focus, and true is answered, so the dialog stays open with the text as the user left it. boxes null: the
-// toolkit's own box.
+// For a dialog's OK: the first edit whose text is not complete is named in a box under the title and given
+// the focus, and true is answered, so the dialog stays open with the text as the user left it. boxes null:
+// the toolkit's own box.
 bool refuse_incomplete_date_time(std::initializer_list<QDateTimeEdit*> edits, QWidget* parent,
-                                 tcMessageBoxRunner* boxes);
+                                 tcMessageBoxRunner* boxes, const QString& title = QStringLiteral("Error"));

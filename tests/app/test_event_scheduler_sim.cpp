@@ -4,8 +4,10 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "tests/app/event_fixtures.h"
 #include "tests/sim/sim_link_fixture.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/typed_keys.h"
 #include "tests/support/ui_fakes.h"
 
 using namespace event_test;
@@ -281,3 +284,52 @@ TEST_F(EventSchedulerSimTest, SetTimeInManualModeSetsTheClockWhateverOffsetThePr
 }
 
 }  // namespace
+
+// What Set Time... from the scheduler refuses is titled by the action, as the on-line notice of the same
+// dialog is: a wrong offset, a wrong server, and a clock the processor has not reported on this link.
+TEST_F(EventSchedulerSimTest, SetTimeRefusalsAreTitledByTheAction) {
+    open_on(420);
+    ASSERT_FALSE(HasFatalFailure());
+    records.store_clock(device_clock(25, 6, 10, 2, 8, 0, 0), context.now());
+    struct tsCase {
+        const char* what;
+        bool clock_read;
+        const char* field;  // typed into, after the SNTP mode is chosen; none: Return at once
+        const char* keys;
+        const char* starts;
+    } cases[] = {
+        {"offset past a day", true, "editTzOffset", "30", "The time zone offset must be"},
+        {"server out of range", true, "editSntpServer", "300", "The SNTP server IP address must be"},
+        {"clock not read", false, nullptr, "", "The KR770HD has not reported"},
+    };
+    scheduler->show();
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.boxes.clear();
+        if (c.clock_read)
+            state.mark(READ_CLOCK);
+        else
+            state.forget(READ_CLOCK);
+        dialogs.steps.push_back([c](QDialog* d) {
+            EXPECT_TRUE(show_active(*d));
+            if (c.field) {
+                QTest::mouseClick(d->findChild<QRadioButton*>(QStringLiteral("radioSNTP")), Qt::LeftButton);
+                auto* edit = d->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+            }
+            press_return();
+            const int result = d->result();
+            d->reject();
+            return result;
+        });
+        QTest::mouseClick(scheduler->findChild<QAbstractButton*>(QStringLiteral("btnTimeSet")),
+                          Qt::LeftButton);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith(QString::fromLatin1(c.starts))) << boxes.boxes[0].text;
+    }
+    EXPECT_EQ(sim->stats().received_by_id[TIME_SET_MSG], 0);
+}

@@ -407,7 +407,7 @@ TEST_F(MainMenuWindowTest, SetTimeWithTheProcessorGoneSaysSoAndSendsOnceItIsBack
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("You must be online to perform this action."));
-    EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Error"));
+    EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Set Time"));
     EXPECT_EQ(
         boxes.boxes[1].text,
         QStringLiteral("The link to the KR770HD was lost or made anew while this dialog was open. Check "
@@ -780,8 +780,8 @@ TEST_F(MainMenuWindowTest, SwitchingBackToADeviceWhoseReportIsHeldBackKeepsItsAc
 }
 
 // Presets > Save... against a processor that takes the preset in but never confirms it: the program waits
-// for the confirmation while it goes on serving events, then says the preset was not written, and the slot
-// is as the processor last reported it: empty.
+// for the confirmation while it goes on serving events, then says the preset could not be confirmed, and the
+// slot is as the processor last reported it: empty.
 TEST_F(MainMenuWindowTest, ASaveTheProcessorNeverConfirmsIsReportedAndUndone) {
     const auto seams = adjust_context;
     adjust_context = [seams](tsProgramContext& c) {
@@ -814,7 +814,10 @@ TEST_F(MainMenuWindowTest, ASaveTheProcessorNeverConfirmsIsReportedAndUndone) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Transfer"));
-    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("1 preset(s) could not be written to the processor."));
+    EXPECT_EQ(
+        boxes.boxes[0].text,
+        QStringLiteral("1 preset(s) could not be confirmed: the KR770HD did not answer in time. The preset "
+                       "list shows what was stored once the KR770HD reports it."));
     EXPECT_FALSE(table.occupied(static_cast<uint16_t>(slot)));
     EXPECT_TRUE(main()->is_online());
 }

@@ -613,7 +613,7 @@ TEST_F(MainWindowRenewedTest, SetTimeOpenedOnAnEarlierLinkSendsNothingOnceTheNew
     settle(300);
     EXPECT_EQ(received(TIME_SET_MSG), 0);
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
     EXPECT_TRUE(
         boxes.boxes[0].text.startsWith(QStringLiteral("The link to the KR770HD was lost or made anew")))
         << boxes.boxes[0].text.toStdString();

@@ -175,7 +175,7 @@ TEST_F(TimeDateSetDlgTest, AcceptReadsTheFormAndRefusesWhatCannotBeSent) {
             EXPECT_EQ(dlg.values().server, c.octets) << what;
         } else {
             ASSERT_EQ(boxes.boxes.size(), 1u) << what;
-            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
         }
     }
 }
@@ -227,7 +227,7 @@ TEST_F(TimeDateSetDlgTest, WithTheClockNotReportedOneRefusalNamesEverythingMissi
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_NE(dlg.result(), int(QDialog::Accepted));
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
         EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(c.text));
     }
 }
@@ -284,7 +284,7 @@ TEST_F(TimeDateSetDlgTest, AHalfTypedClockIsRefusedAndTheFinishedOneIsSent) {
         EXPECT_TRUE(dlg.isVisible()) << c.what;
         EXPECT_NE(dlg.result(), QDialog::Accepted) << c.what;
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
-        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error")) << c.what;
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time")) << c.what;
         EXPECT_EQ(boxes.boxes[0].text, refusal) << c.what;
         EXPECT_EQ(clock->text(), QString::fromLatin1(c.shown)) << c.what;
         EXPECT_TRUE(clock->hasFocus()) << c.what;
@@ -359,7 +359,7 @@ TEST_F(TimeDateSetDlgTest, ReportedValuesGoBackAsTheyCameAndOnlyVisibleFieldsAre
             EXPECT_EQ(dlg.values().server, c.octets);
         } else {
             ASSERT_EQ(boxes.boxes.size(), 1u);
-            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
             EXPECT_EQ(boxes.boxes[0].text, offset_refusal);
         }
     }

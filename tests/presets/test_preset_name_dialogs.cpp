@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -186,6 +189,25 @@ TEST_F(PresetNameDialogTest, SaveDialogForFavoritesAsksNoSlot) {
     child<QPushButton>(dlg, "cancelButton")->click();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_TRUE(dlg.name().empty());
+}
+
+// Under a window manager the title bar holds the icon and three buttons beside the title, which is drawn in
+// the title font, bold: the dialog is wide enough for its whole title, in both modes, and keeps its height.
+TEST_F(PresetNameDialogTest, SaveDialogIsWideEnoughForItsWholeTitle) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    for (const int mode : {PSET_SAVE_TO_DEVICE, PSET_SAVE_TO_FAVORITES}) {
+        tcPresetSaveDlg dlg(context, mode, 7, nullptr);
+        dlg.show();
+        const QString title = dlg.windowTitle();
+        // Four squares of a bar twice the text's height beside the title itself.
+        EXPECT_GE(dlg.width(), metrics.horizontalAdvance(title) + 4 * 2 * metrics.height())
+            << title.toStdString();
+        EXPECT_GE(dlg.width(), 260);
+        EXPECT_EQ(dlg.height(), 80);
+        EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize()) << "the size stays fixed";
+    }
 }
 
 TEST_F(PresetNameDialogTest, RenameModesAndTheNameRule) {

@@ -585,18 +585,23 @@ TEST_F(SaveDevicePresetTest, NameIsCutAtFortyCharacters) {
     EXPECT_EQ(pset_name_text(table.record(0).name), tcString(std::string(40, 'L').c_str()));
 }
 
-// Whatever keeps the processor's confirmation away, the save is reported as not written and the slot shows
-// again what the processor has.
+// Whatever keeps the processor's confirmation away, the save is reported, as not written when nothing went
+// and as not confirmed when the processor stayed silent, and the slot shows again what the processor has.
 TEST_F(SaveDevicePresetTest, AnUnconfirmedSaveIsReportedAndPutBack) {
     struct tsCase {
         const char* what;
         std::function<void()> arrange;
         size_t sent;
+        const char* told;
     } cases[] = {
-        {"no echo", [this] { iface.answer = nullptr; }, 7},
-        {"no protocol object", [this] { have_iface = false; }, 0},
-        {"link down", [this] { iface.up = false; }, 0},
-        {"no pusher", [this] { context.pusher = nullptr; }, 0},
+        {"no echo", [this] { iface.answer = nullptr; }, 7,
+         "1 preset(s) could not be confirmed: the KR770HD did not answer in time. The preset list shows what "
+         "was stored once the KR770HD reports it."},
+        {"no protocol object", [this] { have_iface = false; }, 0,
+         "1 preset(s) could not be written to the processor."},
+        {"link down", [this] { iface.up = false; }, 0, "1 preset(s) could not be written to the processor."},
+        {"no pusher", [this] { context.pusher = nullptr; }, 0,
+         "1 preset(s) could not be written to the processor."},
     };
     const PSET_SUM before = full_sum("On the processor", 0x24);
     for (const tsCase& c : cases) {
@@ -612,7 +617,7 @@ TEST_F(SaveDevicePresetTest, AnUnconfirmedSaveIsReportedAndPutBack) {
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
         EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Transfer"));
-        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("1 preset(s) could not be written to the processor."));
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(c.told)) << c.what;
         const PSET_SUM after = table.record(6);
         EXPECT_EQ(0, std::memcmp(&before, &after, sizeof before)) << c.what;
         EXPECT_EQ(summary_changes, 2) << c.what;  // the preset shown, then put back

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <deque>
@@ -55,6 +56,23 @@ int reported_count(const QString& text) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The lines of a write report, for count presets.
+QString not_written(int count) {
+    return QStringLiteral("%1 preset(s) could not be written to the processor.").arg(count);
+}
+QString lost_before_answer(int count) {
+    return QStringLiteral(
+               "%1 preset(s) could not be confirmed: the link was lost before the KR770HD answered. "
+               "The preset list read on the new link shows what was stored.")
+        .arg(count);
+}
+QString silent(int count) {
+    return QStringLiteral(
+               "%1 preset(s) could not be confirmed: the KR770HD did not answer in time. The preset "
+               "list shows what was stored once the KR770HD reports it.")
+        .arg(count);
+}
+
 class LibrarySimTest : public sim_test::SimLinkTest {
   protected:
     void SetUp() override {
@@ -96,8 +114,8 @@ class LibrarySimTest : public sim_test::SimLinkTest {
     }
 
     // The processor with its 80 presets, mirrored by the program.
-    void start(const std::function<void(tsSimConfig&)>& adjust = nullptr) {
-        start_and_login(SIM_HOST, [this, adjust](tsSimConfig& config) {
+    void start(const std::function<void(tsSimConfig&)>& adjust = nullptr, int host = SIM_HOST) {
+        start_and_login(host, [this, adjust](tsSimConfig& config) {
             config.on_frame_received = [this](uint16_t id, int) {
                 std::lock_guard<std::mutex> g(received_lock);
                 received.push_back(id);
@@ -153,6 +171,20 @@ class LibrarySimTest : public sim_test::SimLinkTest {
         tcPDlgArcBox* arc = dlg.processor_pane();
         arc->clearSelection();
         for (int slot : which) arc->topLevelItem(slot)->setSelected(true);
+    }
+
+    // Clicks on a processor row as the user does, with the modifiers held.
+    static void click_row(tcPDlgArcBox* arc, int slot, Qt::KeyboardModifiers held = Qt::NoModifier) {
+        QTest::mouseClick(arc->viewport(), Qt::LeftButton, held, row_point(arc, arc->topLevelItem(slot)));
+    }
+
+    // The selected processor slots, top to bottom, and the current one after a bar.
+    static std::string selection_of(tcPDlgArcBox* arc) {
+        std::string out;
+        for (int slot = 0; slot < arc->topLevelItemCount(); ++slot)
+            if (arc->topLevelItem(slot)->isSelected()) out += std::to_string(slot) + " ";
+        QTreeWidgetItem* current = arc->currentItem();
+        return out + "| " + (current ? std::to_string(arc->indexOfTopLevelItem(current)) : "none");
     }
 
     void choose(CPresetsDlg& dlg, const char* folder) {
@@ -261,13 +293,22 @@ TEST_F(LibrarySimTest, ProcessorPaneEnableRules) {
                   QString::fromLatin1(c.expect))
             << c.which.size() << (c.buffer ? " buffer" : "");
     }
-    // A change of the processor's table refills the rows: the selection is gone, and the actions follow.
+    // A change of the processor's table rewrites the rows where they stand: the selection stays, and the
+    // actions follow what the selected slot now holds.
     select_slots(*dlg, {31});
     sim->rename_preset(40, "Chief Reference");
     ASSERT_TRUE(
         pump_until([&] { return arc->topLevelItem(40)->text(1) == QStringLiteral("Chief Reference"); }));
-    EXPECT_TRUE(arc->selectedItems().isEmpty());
-    EXPECT_FALSE(arc->actions().save->isEnabled());
+    EXPECT_EQ(arc->selectedItems(), QList<QTreeWidgetItem*>{arc->topLevelItem(31)});
+    EXPECT_TRUE(arc->actions().save->isEnabled());
+    sim->delete_preset(31);
+    ASSERT_TRUE(pump_until([&] { return arc->topLevelItem(31)->text(1).isEmpty(); }));
+    EXPECT_EQ(arc->selectedItems(), QList<QTreeWidgetItem*>{arc->topLevelItem(31)});
+    EXPECT_EQ(
+        states({arc->actions().save, arc->actions().take, arc->actions().copy, arc->actions().paste,
+                arc->actions().remove, arc->actions().rename, arc->lock_action(), arc->unlock_action(),
+                arc->actions().print, arc->actions().settings, arc->actions().diff, arc->actions().sg_view}),
+        QStringLiteral("110011110001"));
 }
 
 TEST_F(LibrarySimTest, CopiedProcessorPresetsPasteIntoAFolderAsFiles) {
@@ -382,7 +423,7 @@ TEST_F(LibrarySimTest, StalledTransfersAreReportedOncePerSeries) {
     select_slots(*dlg, {50});
     dlg->processor_pane()->slot_paste();
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("2 preset(s) could not be written to the processor."));
+    EXPECT_EQ(boxes.boxes[1].text, silent(2));
 
     // What could not be read is neither shown nor printed.
     tcPdfRunner printer(temp.filePath(QStringLiteral("stalled.pdf")));
@@ -411,11 +452,17 @@ TEST_F(LibrarySimTest, ALinkDroppedInAPasteEndsItQuicklyAndIsReported) {
     EXPECT_LT(clock.elapsed(), 5000);  // far below the 10 s a silent processor is given per preset
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_GE(reported_count(boxes.boxes[0].text), 2) << boxes.boxes[0].text;
-    EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral("could not be written to the processor.")));
+    // Those never sent are told as not written; the first, sent before the link went, is confirmed or, when
+    // its echo was lost with the link, told as not confirmed.
+    const QStringList lines = boxes.boxes[0].text.split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("could not be written to the processor."))) << lines[0];
+    if (lines.size() > 1) {
+        EXPECT_EQ(lines[1], lost_before_answer(1));
+    }
 }
 
 // The pane's Save when the processor takes the preset in but never confirms it: the wait serves events
-// meanwhile, the save is reported as the library reports an unwritten preset, and the slot shows again what
+// meanwhile, the save is reported as not confirmed, and the slot shows again what
 // the processor reported. A silent processor is given the transfer time-out; a dropped link ends the wait at
 // once.
 TEST_F(LibrarySimTest, AnUnconfirmedSaveIsReportedAndTheSlotShowsWhatTheProcessorHas) {
@@ -428,9 +475,10 @@ TEST_F(LibrarySimTest, AnUnconfirmedSaveIsReportedAndTheSlotShowsWhatTheProcesso
         int slot;
         int timeout_ms;
         bool drop;  // the link drops while the save waits
+        QString told;
     } cases[] = {
-        {"silent, into an empty slot", 27, 400, false},
-        {"link dropped, over a preset", 33, 10000, true},  // the link stays down: the last case
+        {"silent, into an empty slot", 27, 400, false, silent(1)},
+        {"link dropped, over a preset", 33, 10000, true, lost_before_answer(1)},  // the link stays down: last
     };
     for (const tsCase& c : cases) {
         boxes.boxes.clear();
@@ -455,7 +503,7 @@ TEST_F(LibrarySimTest, AnUnconfirmedSaveIsReportedAndTheSlotShowsWhatTheProcesso
         EXPECT_LT(clock.elapsed(), 5000) << c.what;
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Transfer"));
-        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("1 preset(s) could not be written to the processor."));
+        EXPECT_EQ(boxes.boxes[0].text, c.told) << c.what;
         const PSET_SUM after = pset_table.record(static_cast<uint16_t>(c.slot));
         EXPECT_EQ(after.used, before.used) << c.what;
         EXPECT_EQ(after.crc_other, before.crc_other) << c.what;
@@ -463,6 +511,60 @@ TEST_F(LibrarySimTest, AnUnconfirmedSaveIsReportedAndTheSlotShowsWhatTheProcesso
     }
     // The rows follow: the empty slot is empty again.
     ASSERT_TRUE(pump_until([&] { return arc->topLevelItem(27)->text(1).isEmpty(); }));
+}
+
+// The link drops while the processor holds back its echo of a preset written into a slot, by a paste or a
+// save. What was sent may be stored: the report says it could not be confirmed, apart from the presets
+// that never left, and the list read on the new link shows what the processor stored.
+TEST_F(LibrarySimTest, AWriteWhoseEchoTheLostLinkTookIsNotToldAsFailed) {
+    start(nullptr, 422);
+    auto dlg = open();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    struct tsCase {
+        const char* what;
+        int slot;
+        std::function<void()> write;
+        QString told;
+        const char* stored;  // the name the slot shows on the new link
+    } cases[] = {
+        {"paste of three into empty slots", 53,
+         [&] {
+             fill_buffer(*dlg, {"First", "Second", "Third"});
+             arc->actions().paste->trigger();
+         },
+         not_written(2) + QLatin1Char('\n') + lost_before_answer(1), "First"},
+        {"save over a preset", 33,
+         [&] {
+             dialogs.steps = {type_and_ok("lineEdit", QStringLiteral("Held Echo"), "OkClicked")};
+             arc->actions().save->trigger();
+         },
+         lost_before_answer(1), "Held Echo"},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.boxes.clear();
+        sim->set_fault(tcSimFault::SLOW_SAVE, true, 5000);
+        select_slots(*dlg, {c.slot});
+        QTimer drop;  // goes with the test body, should the write return before it fires
+        drop.setSingleShot(true);
+        QObject::connect(&drop, &QTimer::timeout, [this] { sim->drop_link(); });
+        drop.start(300);
+        QElapsedTimer clock;
+        clock.start();
+
+        c.write();
+
+        EXPECT_LT(clock.elapsed(), 4000) << "the lost link ends the wait, not the held echo";
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Transfer"));
+        EXPECT_EQ(boxes.boxes[0].text, c.told);
+        sim->set_fault(tcSimFault::SLOW_SAVE, false);
+        log_in_again();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(pump_until([&] {
+            return arc->topLevelItem(c.slot)->text(1) == QString::fromLatin1(c.stored);
+        })) << arc->topLevelItem(c.slot)->text(1).toStdString();
+    }
 }
 
 // Pasting over processor slots that hold presets asks once, counting them; No, the default, leaves every
@@ -561,6 +663,66 @@ TEST_F(LibrarySimTest, RenameDeleteAndLockAnswersRefreshTheListAndThePresetsPage
     ASSERT_TRUE(pump_until([&] { return received_count(PSET_DELETE_MSG) == deletes + 2; }));
     ASSERT_TRUE(pump_until([&] { return arc->topLevelItem(32)->text(1).isEmpty(); }));
     ASSERT_TRUE(pump_until([&] { return find_item(*page.tree(), QStringLiteral("Late Show")) == nullptr; }));
+}
+
+// The rows chosen with the mouse stay chosen, and the current row stays, when the processor's answer to a
+// lock, an unlock or a rename refreshes the list, whether it comes at once or late: the next action goes to
+// the same slots without a new choice.
+TEST_F(LibrarySimTest, TheSelectionOutlastsTheAnswersToLocksAndRenames) {
+    start(nullptr, 421);
+    auto dlg = open();
+    dlg->resize(500, 500);
+    dlg->show();
+    pump();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    struct tsCase {
+        const char* what;
+        std::vector<int> clicked;  // the first plainly, the others with Ctrl; none: the selection as it is
+        int late_ms;               // the processor's answer to a lock held back this long
+        std::function<void()> act;
+        std::function<bool()> answered;
+        const char* selection;
+    } cases[] = {
+        {"lock, answered at once",
+         {40, 42},
+         0,
+         [&] { arc->lock_action()->trigger(); },
+         [&] {
+             return pset_table.record(40).lock == PSET_LOCKED && pset_table.record(42).lock == PSET_LOCKED;
+         },
+         "40 42 | 42"},
+        {"unlock of the same rows, answered late",
+         {},
+         300,
+         [&] { arc->unlock_action()->trigger(); },
+         [&] {
+             return pset_table.record(40).lock == PSET_UNLOCKED &&
+                    pset_table.record(42).lock == PSET_UNLOCKED;
+         },
+         "40 42 | 42"},
+        {"rename",
+         {44},
+         0,
+         [&] {
+             dialogs.steps = {type_and_ok("editName", QStringLiteral("Kept Chosen"))};
+             arc->actions().rename->trigger();
+         },
+         [&] { return arc->topLevelItem(44)->text(1) == QStringLiteral("Kept Chosen"); },
+         "44 | 44"},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->set_fault(tcSimFault::SLOW_LOCK, c.late_ms > 0, c.late_ms);
+        for (size_t i = 0; i < c.clicked.size(); ++i)
+            click_row(arc, c.clicked[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        const std::string chosen = selection_of(arc);
+        EXPECT_EQ(chosen, c.selection);
+        c.act();
+        ASSERT_TRUE(pump_until(c.answered));
+        pump();
+        EXPECT_EQ(selection_of(arc), chosen);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(LibrarySimTest, FactoryLocksAreTheTechniciansOnly) {
