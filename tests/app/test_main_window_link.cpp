@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, StartsAndGoesOnLineWithOneLoginAndAMeterRequest) {
     settle();
     EXPECT_EQ(debug.lines_starting(QStringLiteral("Connection: ")),
               (std::vector<QString>{QStringLiteral("Trying.."), QStringLiteral("Pending"),
-                                    QStringLiteral("Online")}));
+                                    QStringLiteral("Reading.."), QStringLiteral("Online")}));
     EXPECT_EQ(main()->connection_state(), DISPLAY_NORMAL);
     const tsSimStats stats = sim->stats();
     EXPECT_EQ(stats.logins_accepted, 1);
@@ -303,7 +303,7 @@ TEST_F(MainWindowTest, AnAcceptanceArrivingAfterItsLoginWasDroppedShowsNothing) 
               (std::vector<QString>{QStringLiteral("Offline"), QStringLiteral("Trying.."),
                                     QStringLiteral("Pending"), QStringLiteral("Offline"),
                                     QStringLiteral("Trying.."), QStringLiteral("Pending"),
-                                    QStringLiteral("Online")}));
+                                    QStringLiteral("Reading.."), QStringLiteral("Online")}));
     EXPECT_EQ(sim->stats().logins_accepted, 1);
 }
 
