@@ -60,7 +60,9 @@ bool tcApWidget::surface_read() const {
 }
 
 void tcApWidget::show_online_status() {
-    if (m_shut_down || m_link_state != LINK_ONLINE) return;
+    // Only on a link that is up and logged in: a link going (its reading forgotten before the queued report
+    // of its end) shows what that report says, not that it is being read.
+    if (m_shut_down || !is_online()) return;
     // On line, the surface shows defaults (the start-up look) or the values an answer replaces until the
     // processor has told its own: the display says so from the moment it is on line, not at a touch.
     const bool read = surface_read();
