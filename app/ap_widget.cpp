@@ -58,6 +58,7 @@ tsPresetContext tcApWidget::preset_context() {
     QPointer<tcApWidget> self(this);
     c.iface = [self]() { return self ? self->iface() : nullptr; };
     c.online = [self]() { return self && self->is_online(); };
+    c.login_unanswered = [self]() { return self && self->login_unanswered(); };
     c.live_settings = m_objects.live_settings.get();
     c.globals = m_objects.globals.get();
     c.table = m_objects.pset_sum_table.get();

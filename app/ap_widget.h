@@ -100,6 +100,9 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     bool online_mode() const { return m_online_mode; }
     // On line: link state 3 with the mode on and a connected protocol object.
     bool is_online() const;
+    // The on-line mode is on and a connection is up whose login the processor has not accepted yet: an
+    // action is refused for that, not for being off line.
+    bool login_unanswered() const;
     // The protocol object, null while there is none. GUI thread.
     tcApIface* iface() const { return m_iface.get(); }
 
@@ -318,9 +321,12 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     // device-wide setting at its default) instead of showing the previous processor's values as the new
     // one's.
     void show_start_up_values();
-    // Something of the processor's state was read: the link display says "Online" again once what the
-    // surface shows is read.
-    void slot_surface_read();
+    // Every device-wide setting, live value and the live preset's record the surface shows is read on
+    // this link.
+    bool surface_read() const;
+    // On line, the link display says "Reading.." while something the surface shows is not read on this
+    // link (or is being answered anew), and "Online" once it is; run whenever the reading changes.
+    void show_online_status();
 
     // Timers and meters: the link came on line (the meter record kept from before is dropped) or left it
     // (the meters show no signal).
@@ -365,10 +371,6 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     bool m_login_cancelled = false;
 
     QString m_connection_text;
-    // The link display says the surface waits for the processor's values; what it said before.
-    bool m_surface_waits = false;
-    QString m_text_before_wait;
-    int m_state_before_wait = 0;
     QString m_device_text;
     QString m_preset_text;
     int m_connection_state = 0;

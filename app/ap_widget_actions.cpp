@@ -190,7 +190,8 @@ void tcApWidget::slot_password_dlg() {
     // A new password the processor does not get must not be remembered either: the next login would offer
     // it, and the change would wait to reach the processor after a login it could no longer pass.
     if (!is_online()) {
-        tell_online_required(m_context.seams.boxes, this, QStringLiteral("Password Update"));
+        tell_online_required(m_context.seams.boxes, this, QStringLiteral("Password Update"),
+                             login_unanswered());
         return;
     }
     tcDeviceEntry* device = m_objects.device_list ? m_objects.device_list->current() : nullptr;

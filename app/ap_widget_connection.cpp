@@ -35,6 +35,10 @@ bool tcApWidget::is_online() const {
            m_iface->logged_in();
 }
 
+bool tcApWidget::login_unanswered() const {
+    return m_online_mode && m_iface && m_iface->is_connected() && !m_iface->logged_in();
+}
+
 void tcApWidget::set_link_state(int state) {
     const bool was_online = m_link_state == LINK_ONLINE;
     m_link_state = state;
@@ -43,28 +47,33 @@ void tcApWidget::set_link_state(int state) {
 }
 
 void tcApWidget::show_connection_status(const QString& text, int state) {
-    // Whatever the link says now replaces the note that the surface waits.
-    m_surface_waits = false;
     m_connection_text = text;
     m_connection_state = state;
     show_on_main_page(MAINWND_KEY_STAT_ONLINE, text, state);
     qInfo().noquote() << "Connection:" << text;
 }
 
-void tcApWidget::tell_surface_unread() {
-    if (m_surface_waits || m_shut_down) return;
-    const QString before = m_connection_text;
-    const int before_state = m_connection_state;
-    show_connection_status(QStringLiteral("Reading.."), DISPLAY_WARNING);
-    m_text_before_wait = before;
-    m_state_before_wait = before_state;
-    m_surface_waits = true;
+bool tcApWidget::surface_read() const {
+    // The live preset's record counts with its values: the preset display and the tweak knobs rest on it.
+    return m_read_state.is_read(READ_GLOBALS) && m_read_state.is_read(READ_LIVE_VALUES) &&
+           m_read_state.is_read(READ_LIVE_RECORD);
 }
 
-void tcApWidget::slot_surface_read() {
-    if (!m_surface_waits || m_shut_down) return;
-    if (!m_read_state.is_read(READ_GLOBALS) || !m_read_state.is_read(READ_LIVE_VALUES)) return;
-    show_connection_status(m_text_before_wait, m_state_before_wait);
+void tcApWidget::show_online_status() {
+    // Only on a link that is up and logged in: a link going (its reading forgotten before the queued report
+    // of its end) shows what that report says, not that it is being read.
+    if (m_shut_down || !is_online()) return;
+    // On line, the surface shows defaults (the start-up look) or the values an answer replaces until the
+    // processor has told its own: the display says so from the moment it is on line, not at a touch.
+    const bool read = surface_read();
+    const QString text = read ? QStringLiteral("Online") : QStringLiteral("Reading..");
+    const int state = read ? DISPLAY_NORMAL : DISPLAY_WARNING;
+    if (text != m_connection_text || state != m_connection_state) show_connection_status(text, state);
+}
+
+void tcApWidget::tell_surface_unread() {
+    // While the login is unanswered the display keeps saying "Pending": the surface waits for that first.
+    show_online_status();
 }
 
 void tcApWidget::delete_iface() {
@@ -184,7 +193,7 @@ void tcApWidget::slot_connect_accepted() {
     if (m_shut_down || !bench() || !m_iface || !m_iface->is_connected() || !m_iface->logged_in()) return;
     m_login_timer->stop();
     set_link_state(LINK_ONLINE);
-    show_connection_status(QStringLiteral("Online"), DISPLAY_NORMAL);
+    show_online_status();
     // The preset views list the processor's presets only on line: now they show them as they stand, not
     // read yet until the processor tells them.
     emit sig_summary_changed();
@@ -246,6 +255,6 @@ void tcApWidget::slot_disconnect() {
 
 int tcApWidget::require_online(const QString& action_name) {
     if (is_online()) return 0;
-    tell_online_required(m_context.seams.boxes, this, action_name);
+    tell_online_required(m_context.seams.boxes, this, action_name, login_unanswered());
     return -1;
 }

@@ -362,8 +362,10 @@ void tcEventScheduler::note_edit() { m_edited = true; }
 
 bool tcEventScheduler::refuse_unread() {
     if (m_shown) return false;
-    tell_not_read(m_context.boxes, this, QString::fromLatin1(SCHEDULER_ACTION),
-                  tcReadState::kind_text(READ_EVENTS));
+    const QString action = QString::fromLatin1(SCHEDULER_ACTION);
+    // Read but not shown yet (its queued notice still on its way): the lists are still empty all the same.
+    if (read_or_tell(m_context.read_state, {READ_EVENTS}, m_context.boxes, this, action))
+        tell_not_read(m_context.boxes, this, action, tcReadState::kind_text(READ_EVENTS));
     return true;
 }
 

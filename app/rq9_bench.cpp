@@ -105,10 +105,17 @@ bool tcRQ9Bench::is_locked(int key) {
     }
     if (key < TWEEK_KNOB_FIRST_KEY || key > TWEEK_KNOB_LAST_KEY) return false;
     // A tweak moves parameters relative to their values and marks the preset with the map's version: both
-    // must be the processor's, and the restriction below is read from the live preset's record.
-    if (!read_or_tell(m_context.read_state, {READ_LIVE_RECORD, READ_LIVE_VALUES}, m_context.boxes, host(),
-                      QStringLiteral("Preset Tweak")))
+    // must be the processor's, and the restriction below is read from the live preset's record. While the
+    // link reads them, a refused notch is told as every other control's is, once, in the link display.
+    const tcReadState* state = m_context.read_state;
+    if (!state || !state->is_read(READ_LIVE_RECORD) || !state->is_read(READ_LIVE_VALUES)) {
+        if (m_context.host && m_context.host->reads_processor())
+            m_context.host->tell_surface_unread();
+        else
+            read_or_tell(state, {READ_LIVE_RECORD, READ_LIVE_VALUES}, m_context.boxes, host(),
+                         QStringLiteral("Preset Tweak"));
         return true;
+    }
     if (!m_context.live_settings || !m_context.sg_maps) return false;
     PSET_SUM record;
     record.init();

@@ -55,8 +55,9 @@ class tcRQ9Bench : public tcAPBench {
     void attach(tcMQGuiWidget* host) override;
     // While the program reads the processor (on line or going on line), a control whose live parameter
     // or device-wide setting is not read on this link takes no input, and the window is told. The tweak
-    // knobs are also locked while the live preset's record is not read, and while the live preset was
-    // tweaked through another settings map (each refusal in a "Restricted Preset" box).
+    // knobs are also locked while the live preset's record is not read (told the same way; off line in a
+    // "Preset Tweak" box), and while the live preset was tweaked through another settings map (each
+    // refusal in a "Restricted Preset" box).
     bool is_locked(int key) override;
 
     // Shows the page of that kind (any other kind: the System page) beside the Main page, hides the rest

@@ -6,7 +6,7 @@
 
 bool online_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name) {
     if (context.is_online()) return true;
-    tell_online_required(context.boxes, parent, action_name);
+    tell_online_required(context.boxes, parent, action_name, context.is_login_unanswered());
     return false;
 }
 
@@ -17,13 +17,7 @@ bool state_read_or_tell(const tsPresetContext& context, QWidget* parent, const Q
 
 bool slots_read_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name,
                         const QList<int>& slot_numbers) {
-    for (int slot : slot_numbers) {
-        if (slot >= 0 && slot <= 0xFFFF && context.is_read(READ_PRESET_TABLE, static_cast<uint16_t>(slot)))
-            continue;
-        tell_not_read(context.boxes, parent, action_name, tcReadState::kind_text(READ_PRESET_TABLE));
-        return false;
-    }
-    return true;
+    return slots_read_or_tell(context.read_state, slot_numbers, context.boxes, parent, action_name);
 }
 
 bool follow_read_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name) {
@@ -49,6 +43,6 @@ bool send_or_tell(const tsPresetContext& context, QWidget* parent, const QString
     // Asked afresh: the main window deletes the protocol object when the link goes.
     tcApIface* iface = context.current_iface();
     if (iface && send && send(*iface)) return true;
-    tell_online_required(context.boxes, parent, action_name);
+    tell_online_required(context.boxes, parent, action_name, context.is_login_unanswered());
     return false;
 }

@@ -22,7 +22,8 @@ bool online_or_tell(const tsPresetContext& context, QWidget* parent, const QStri
 // compares, stores or sends anything that rests on that state.
 bool state_read_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name,
                         std::initializer_list<tcReadKind> kinds);
-// Each processor slot's summary has been read on this link (its lock, whether it is used, its name).
+// Each processor slot's summary has been read on this link (its lock, whether it is used, its name); a slot
+// whose save, rename, lock or delete is being answered is named as such.
 bool slots_read_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name,
                         const QList<int>& slot_numbers);
 // The device-wide setting Follow I/O, which decides what a take brings along, has been read.

@@ -35,6 +35,9 @@ struct tsPresetContext {
     std::function<tcApIface*()> iface;
     // True while the main window exists and is on line (its link state 3) with a connected link.
     std::function<bool()> online;
+    // True while the on-line mode is on and the link is up but its login not answered yet: refusals say
+    // that rather than that the program is off line. Empty: never.
+    std::function<bool()> login_unanswered;
     tcLiveSettings* live_settings = nullptr;
     // The device-wide settings: S_FOLLOW decides what a take brings along (null: clear), and the
     // factory view lists them.
@@ -77,6 +80,7 @@ struct tsPresetContext {
 
     tcApIface* current_iface() const { return iface ? iface() : nullptr; }
     bool is_online() const { return online && online(); }
+    bool is_login_unanswered() const { return login_unanswered && login_unanswered(); }
     bool is_read(tcReadKind kind) const { return read_state && read_state->is_read(kind); }
     // One device-wide setting, one live value or one preset slot.
     bool is_read(tcReadKind kind, uint16_t item) const {

@@ -1,7 +1,10 @@
 // The notice every action gives when it needs something of the processor's that the program has not read
-// from it on this link: it names what is missing, and nothing is shown, sent or stored in its place.
+// from it on this link: it names what is missing, and nothing is shown, sent or stored in its place. When
+// the processor is answering a request that tells that state anew, the notice says so instead: that answer
+// is awaited, and going off line would not bring it any sooner.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <initializer_list>
 
@@ -18,6 +21,14 @@ extern const char* const NOT_READ_FORMAT;
 void tell_not_read(tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name,
                    const QString& what);
 
+// What the processor's answer on its way tells anew of the kind: a take's answer brings the live preset's
+// settings and its name and checksums, the request for the schedule the schedule. Empty for a kind that no
+// request awaits as a whole.
+QString awaited_text(tcReadKind kind);
+// The processor is still answering a change to these slots (0 to 79): their save, rename, lock or delete
+// echo. The slots are named as the user numbers them, from 1.
+QString slots_awaited_text(const QList<int>& slot_numbers);
+
 // "The link to the KR770HD was lost or made anew meanwhile. Nothing was done: try again once the KR770HD
 // has reported its state."
 extern const char* const LINK_RENEWED_TEXT;
@@ -26,6 +37,10 @@ extern const char* const LINK_RENEWED_TEXT;
 void tell_link_renewed(tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name);
 
 // True when every kind has been read on this link; otherwise the notice for the first one missing, and
-// false. Without a state nothing counts as read.
+// false: what is awaited when all of that kind that is not read is on its way in an answer, else what
+// has not been reported. Without a state nothing counts as read.
 bool read_or_tell(const tcReadState* state, std::initializer_list<tcReadKind> kinds,
                   tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name);
+// The same for preset slots (0 to 79) of the preset list, naming the slots whose change is being answered.
+bool slots_read_or_tell(const tcReadState* state, const QList<int>& slot_numbers, tcMessageBoxRunner* boxes,
+                        QWidget* parent, const QString& action_name);

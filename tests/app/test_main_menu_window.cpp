@@ -545,6 +545,8 @@ TEST_F(MainMenuWindowTest, ChoosingAnotherDeviceOnLineReconnectsToIt) {
     actions().devices->trigger();
     EXPECT_EQ(main()->device_text(), QStringLiteral("Second"));
     ASSERT_TRUE(pump_until([&] { return main()->is_online() && second.stats().logins_accepted == 1; }));
+    // On line, the display says "Reading.." until the processor has told what the surface shows.
+    ASSERT_TRUE(pump_until([&] { return main()->connection_text() == QStringLiteral("Online"); }));
     const std::vector<QString> lines = debug.lines_starting(QStringLiteral("Connection: "));
     const std::vector<QString> after(lines.begin() + static_cast<long>(before), lines.end());
     ASSERT_GE(after.size(), 2u);
@@ -922,6 +924,7 @@ TEST_F(MainMenuWindowTest, EditingTheSelectedDevicesAddressOnLineReconnectsToThe
         if (c.logs_in_next) {
             ASSERT_TRUE(pump_until(
                 [&] { return main()->is_online() && second.stats().logins_accepted == second_before + 1; }));
+            ASSERT_TRUE(pump_until([&] { return main()->connection_text() == QStringLiteral("Online"); }));
             const std::vector<QString> lines = debug.lines_starting(QStringLiteral("Connection: "));
             const std::vector<QString> after(lines.begin() + static_cast<long>(lines_before), lines.end());
             ASSERT_GE(after.size(), 2u);

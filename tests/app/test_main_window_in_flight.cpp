@@ -36,7 +36,9 @@ using namespace main_window_test;
 
 namespace {
 
-QString not_read(const char* what) { return QString::fromLatin1(NOT_READ_FORMAT).arg(QLatin1String(what)); }
+const QString TAKE_ANSWER_TEXT = QStringLiteral(
+    "The KR770HD is still answering the take of a preset: the live preset's settings come with that "
+    "answer.\nTry again in a moment.");
 
 constexpr uint16_t HEADPHONE_LEVEL = 0x2003;
 // Two live parameters that follow the I/O setting: a take with Follow I/O off leaves them as they are.
@@ -95,10 +97,10 @@ class MainWindowInFlightTest : public MainWindowTest {
     }
 };
 
-// A take of slot 5 whose answer (the live values and record) is on its way: Save..., quick-save B, the
-// take of a preset file and the Sound page's tweak knob each refuse with the notice naming what the take
-// replaces, and nothing reaches the processor or the quick-save files. The late answer comes; then Save
-// saves the preset taken.
+// A take of slot 5 whose answer (the live values and record) is on its way: Save..., quick-save B and the
+// take of a preset file each refuse with the notice that the take is being answered, the Sound page's tweak
+// knob is refused as the other controls are (the link display says "Reading.."), and nothing reaches the
+// processor or the quick-save files. The late answer comes; then Save saves the preset taken.
 TEST_F(MainWindowInFlightTest, ATakeOnItsWayLeavesNothingToActOnUntilItsAnswerCame) {
     start_sim(118);
     ASSERT_TRUE(sim->rename_preset(5, "Taken Late"));
@@ -129,26 +131,26 @@ TEST_F(MainWindowInFlightTest, ATakeOnItsWayLeavesNothingToActOnUntilItsAnswerCa
     actions().save->trigger();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Save"));
-    EXPECT_EQ(boxes.boxes[0].text, not_read("live preset's settings"));
+    EXPECT_EQ(boxes.boxes[0].text, TAKE_ANSWER_TEXT);
     EXPECT_EQ(dialogs.shown.size(), dialogs_before);
 
     // Quick-save B: A's file is not written from the values the take replaces.
     click_on(*main(), panel_object(PAGE_PRESETS, PRESETS_KEY_QSAVE_B, GUI_KIND_BUTTON)->object_rect());
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Quick Save"));
-    EXPECT_EQ(boxes.boxes[1].text, not_read("live preset's settings"));
+    EXPECT_EQ(boxes.boxes[1].text, TAKE_ANSWER_TEXT);
     for (int slot : {0, 1}) EXPECT_FALSE(QFile::exists(main()->objects().qsave_ab->path(slot))) << slot;
 
     // The file take: no differences from the values the take replaces.
     ASSERT_NO_FATAL_FAILURE(take_in_window(QStringLiteral("Drive File")));
     ASSERT_EQ(boxes.boxes.size(), 3u);
-    EXPECT_EQ(boxes.boxes[2].text, not_read("live preset's settings"));
+    EXPECT_EQ(boxes.boxes[2].text, TAKE_ANSWER_TEXT);
 
     // A tweak on the Sound page: neither the map's mark nor values computed from the previous preset.
     bench()->show_group(PAGE_KIND_SOUND);
     notch(PAGE_SOUND, TWEEK_KEY_KNOB_A, GUI_KIND_KNOB);
-    ASSERT_EQ(boxes.boxes.size(), 4u);
-    EXPECT_EQ(boxes.boxes[3].title, QStringLiteral("Preset Tweak"));
+    EXPECT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Reading.."));
     settle();
     for (uint16_t id : {PSET_MSG, PSET_SUM_MSG, SETTINGS_MSG, SETTINGS_INFO_MSG, SGMAP_VERSION_MSG})
         EXPECT_EQ(received(id), 0) << std::hex << id;
@@ -164,11 +166,12 @@ TEST_F(MainWindowInFlightTest, ATakeOnItsWayLeavesNothingToActOnUntilItsAnswerCa
     });
     actions().save->trigger();
     ASSERT_TRUE(pump_until([&] { return received(PSET_MSG) == 4; }));
-    EXPECT_EQ(boxes.boxes.size(), 4u);
+    EXPECT_EQ(boxes.boxes.size(), 3u);
 }
 
 // Lock Preset on slot 50 with its echo on its way, then Save into slot 50 from the library: the save is
-// refused, since the slot's lock is not known; the processor's preset and lock stay. After the echo the
+// refused, naming the slot whose echo is awaited, since its lock is not known; the processor's preset and
+// lock stay. After the echo the
 // slot is read again, locked.
 TEST_F(MainWindowInFlightTest, ALockOnItsWayRefusesASaveIntoItsSlot) {
     start_sim(119);
@@ -195,7 +198,9 @@ TEST_F(MainWindowInFlightTest, ALockOnItsWayRefusesASaveIntoItsSlot) {
     actions().library->trigger();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Save"));
-    EXPECT_EQ(boxes.boxes[0].text, not_read("preset list"));
+    EXPECT_EQ(boxes.boxes[0].text,
+              QStringLiteral("The KR770HD is still answering the change made to preset 51: its entry in the "
+                             "preset list comes with that answer.\nTry again in a moment."));
     settle();
     for (uint16_t id : {PSET_MSG, PSET_SUM_MSG, PSET_RENAME_MSG})
         EXPECT_EQ(received(id), 0) << std::hex << id;

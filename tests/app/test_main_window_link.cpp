@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/control_group_presets.h"
 #include "app/control_group_system.h"
@@ -35,6 +36,14 @@ tcScriptedDialogs::tsStep type_password(const char* text, bool remember) {
     };
 }
 
+// What the link display said, in order, less "Reading..": whether the processor's report was read whole
+// before the login's acceptance reached the window depends on which of their queued calls came first.
+std::vector<QString> connection_lines(tcDebugRecorder& debug) {
+    std::vector<QString> lines = debug.lines_starting(QStringLiteral("Connection: "));
+    lines.erase(std::remove(lines.begin(), lines.end(), QStringLiteral("Reading..")), lines.end());
+    return lines;
+}
+
 bool table_empty(const PSET_SUM_TABLE& table) {
     for (int s = 0; s < PSET_TABLE_SIZE; ++s)
         if (table.occupied(static_cast<uint16_t>(s)) || table.record(static_cast<uint16_t>(s)).name[0])
@@ -58,7 +67,7 @@ TEST_F(MainWindowTest, StartsAndGoesOnLineWithOneLoginAndAMeterRequest) {
     ASSERT_TRUE(wait_online());
     ASSERT_TRUE(pump_until([&] { return clock.count() > 0; }));
     settle();
-    EXPECT_EQ(debug.lines_starting(QStringLiteral("Connection: ")),
+    EXPECT_EQ(connection_lines(debug),
               (std::vector<QString>{QStringLiteral("Trying.."), QStringLiteral("Pending"),
                                     QStringLiteral("Online")}));
     EXPECT_EQ(main()->connection_state(), DISPLAY_NORMAL);
@@ -282,7 +291,7 @@ TEST_F(MainWindowTest, AnAcceptanceArrivingAfterItsLoginWasDroppedShowsNothing) 
     start_program();
     ASSERT_TRUE(
         pump_until([&] { return main()->link_state() == LINK_LOGGING_IN && received(CONNECT_MSG) >= 1; }));
-    const size_t before = debug.lines_starting(QStringLiteral("Connection: ")).size();
+    const size_t before = connection_lines(debug).size();
 
     // What the login's bound does, then the verdict as the link thread queued it. It is taken while the next
     // connection's login still has no answer (a verdict for that one could otherwise overtake it, and then the
@@ -298,7 +307,7 @@ TEST_F(MainWindowTest, AnAcceptanceArrivingAfterItsLoginWasDroppedShowsNothing) 
     ASSERT_TRUE(wait_online());
     settle();
 
-    const std::vector<QString> lines = debug.lines_starting(QStringLiteral("Connection: "));
+    const std::vector<QString> lines = connection_lines(debug);
     EXPECT_EQ(std::vector<QString>(lines.begin() + static_cast<long>(before), lines.end()),
               (std::vector<QString>{QStringLiteral("Offline"), QStringLiteral("Trying.."),
                                     QStringLiteral("Pending"), QStringLiteral("Offline"),

@@ -378,9 +378,9 @@ TEST_F(MainWindowUnreadTest, UnreadPresetSummariesGuardEveryPresetAction) {
 }
 
 // The live preset's record does not come, on a processor whose live preset was tweaked through another
-// settings map: the Sound page's knob is refused with the notice (never let through because a default
-// record looks like a factory preset), and the processor's settings-map marker and values stay. Save is
-// refused likewise.
+// settings map: the Sound page's knob is refused, told in the link display (never let through because a
+// default record looks like a factory preset), and the processor's settings-map marker and values stay.
+// Save is refused with the notice.
 TEST_F(MainWindowUnreadTest, AnUnreadLiveRecordRefusesTheTweakAndTheSave) {
     start_sim(146, [](tsSimConfig& c) { c.live_preset = 30; });
     sim->set_fault(tcSimFault::WITHHOLD_SETTINGS_INFO, true);
@@ -394,14 +394,13 @@ TEST_F(MainWindowUnreadTest, AnUnreadLiveRecordRefusesTheTweakAndTheSave) {
     tcControlGroup* sound = bench()->page(PAGE_SOUND);
     ASSERT_NE(sound, nullptr);
     wheel_on(*main(), sound->object(TWEEK_KEY_KNOB_A, GUI_KIND_KNOB)->object_rect(), 1);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Tweak"));
-    EXPECT_EQ(boxes.boxes[0].text, not_read("live preset's name and checksums"));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Reading.."));
 
     actions().save->trigger();
-    ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Preset Save"));
-    EXPECT_EQ(boxes.boxes[1].text, not_read("live preset's name and checksums"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Save"));
+    EXPECT_EQ(boxes.boxes[0].text, not_read("live preset's name and checksums"));
     EXPECT_TRUE(dialogs.shown.empty());
     settle();
     for (uint16_t id : {SETTINGS_MSG, SGMAP_VERSION_MSG, SETTINGS_INFO_MSG, PSET_MSG})

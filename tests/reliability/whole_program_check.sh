@@ -92,7 +92,8 @@ echo "main window $window"
 
 # 1. On line: the login and the meter request reach the processor.
 wait_for 300 frame_arrives 0014 0 || fail "no login reached the simulator"
-wait_for 300 grep -q "^Connection: Online" "$program_log" || fail "the program did not report going on line"
+# On line with the report after the login still on its way, the link display says the values are being read.
+wait_for 300 grep -q "^Connection: Reading\.\." "$program_log" || fail "the program did not report going on line"
 
 # Skin coordinates are the window's own at the default scale; the window is moved where we can see it all.
 xdotool windowmove --sync "$window" 0 0
@@ -101,7 +102,7 @@ click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 last_connection() { grep "^Connection:" "$program_log" | tail -n 1; }
 
 # The report after the login is on its way: a turn of the headphone knob steps from no value of this
-# processor's, so it sends nothing, and the link display says so once.
+# processor's, so it sends nothing, and the link display keeps saying so.
 mark="$(log_lines)"
 xdotool mousemove --window "$window" 41 171
 for _ in 1 2; do
