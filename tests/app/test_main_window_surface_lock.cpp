@@ -5,17 +5,20 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <map>
 
 #include "app/control_group_fmplex.h"
 #include "app/control_group_main.h"
 #include "app/control_group_output.h"
+#include "app/control_group_system.h"
 #include "core/model/globals.h"
 #include "presets/preset_take_dlg.h"
 #include "skin/combo_popup.h"
 #include "skin/display_edit_dialog.h"
 #include "skin/gui_button.h"
 #include "skin/gui_combo.h"
+#include "skin/gui_display.h"
 #include "skin/gui_knob.h"
 #include "skin/gui_radio.h"
 #include "skin/gui_slider.h"
@@ -277,6 +280,234 @@ TEST_F(SurfaceLockTest, AnInputBegunBeforeALinkWentAnewChangesNothingWhileTheRep
             ASSERT_TRUE(wait_online());
         });
     EXPECT_EQ(sim->global_raw(OUTPUT_DELAY), 9u * 500 + 125);
+}
+
+// One input to one control of the surface, enumerated from the pages the bench built from the skin.
+struct tsControlInput {
+    int slot;      // the page
+    int key;       // the control's key on the page
+    int item;      // a drop-down combo's item, or -1
+    QString name;  // "Output/3009 OUT_FM_ANA_KNOB knob", for the messages
+};
+
+const char* const PAGE_NAMES[PAGE_SLOTS] = {"Main",    "Input",  "Output", "ST Encoder",
+                                            "Presets", "System", "Sound"};
+
+// The program's own options, which change nothing of the processor's: going on and off line, and meters
+// over the link.
+bool is_program_option(int key) { return key == MAIN_KEY_ONLINE || key == SYSTEM_KEY_TCP_METERS; }
+
+// Frames that change the processor's state.
+constexpr uint16_t VALUE_FRAMES[] = {GLOBALS_MSG,     SETTINGS_MSG,  SETTINGS_INFO_MSG, SGMAP_VERSION_MSG,
+                                     PSET_MSG,        PSET_SUM_MSG,  PSET_TAKE_MSG,     PSET_RENAME_MSG,
+                                     PSET_DELETE_MSG, PSET_LOCK_MSG, TIME_SET_MSG};
+
+class SurfaceLockTableTest : public SurfaceLockTest {
+  protected:
+    int value_frames() {
+        int n = 0;
+        for (uint16_t id : VALUE_FRAMES) n += received(id);
+        return n;
+    }
+    // Shows the page of the slot with its selector on the Main page (the Main page is always shown).
+    void show_page(int slot) {
+        if (slot == PAGE_MAIN) return;
+        tcGuiObject* selector = panel_object(PAGE_MAIN, MAIN_KEY_FLOW_FIRST + slot - 1);
+        ASSERT_NE(selector, nullptr);
+        click_on(*main(), selector->object_rect());
+        ASSERT_TRUE(bench()->page(slot)->visible());
+    }
+    // Every input the controls of the page take, in binding order: a notch of each knob and slider, a
+    // click on each check box and radio item, each item of a drop-down combo, a step of the arrow of any
+    // other combo, a value typed into each display that takes one.
+    std::vector<tsControlInput> inputs_of(int slot) const {
+        std::vector<tsControlInput> out;
+        const tcControlGroup* page = bench()->page(slot);
+        if (!page) return out;
+        for (const tcControlGroup::tsBoundObject& bound : page->bound_objects()) {
+            const tcGuiObject& o = *bound.object;
+            const QString name = QString("%1/%2 %3 %4")
+                                     .arg(QLatin1String(PAGE_NAMES[slot]))
+                                     .arg(bound.key)
+                                     .arg(QString::fromLatin1(bound.name.text()))
+                                     .arg(QLatin1String(gui_kind_name(o.kind())));
+            switch (o.kind()) {
+                case GUI_KIND_KNOB:
+                case GUI_KIND_SLIDER:
+                case GUI_KIND_RADIOITEM:
+                    out.push_back({slot, bound.key, -1, name});
+                    break;
+                case GUI_KIND_CHECKBOX:
+                    if (!is_program_option(bound.key)) out.push_back({slot, bound.key, -1, name});
+                    break;
+                case GUI_KIND_COMBO: {
+                    const auto& combo = static_cast<const tcGuiCombo&>(o);
+                    if (combo.type() != COMBO_DROP) {
+                        out.push_back({slot, bound.key, -1, name});
+                        break;
+                    }
+                    for (int i = 0; i < static_cast<int>(combo.items().size()); ++i)
+                        out.push_back({slot, bound.key, i,
+                                       name + " \"" + QString::fromLatin1(combo.items()[i].text()) + "\""});
+                    break;
+                }
+                case GUI_KIND_DISPLAY:
+                    if (static_cast<const tcGuiDisplay&>(o).edit_entry().editable)
+                        out.push_back({slot, bound.key, -1, name});
+                    break;
+                default:
+                    break;
+            }
+        }
+        return out;
+    }
+    // Gives the input through the window; a radio item or a drop-down item already chosen is first left
+    // for another, so the input itself is a change. False when the control is hidden.
+    bool give(const tsControlInput& input) {
+        tcGuiObject* o = panel_object(input.slot, input.key);
+        if (!o || !o->visible()) return false;
+        switch (o->kind()) {
+            case GUI_KIND_KNOB:
+            case GUI_KIND_SLIDER:
+                wheel_on(*main(), o->object_rect(), o->get_max() > value_of(*o) ? 1 : -1);
+                break;
+            case GUI_KIND_CHECKBOX:
+                click_on(*main(), o->object_rect());
+                break;
+            case GUI_KIND_RADIOITEM: {
+                auto* item = static_cast<tcGuiRadioItem*>(o);
+                if (item->selected()) {
+                    for (tcGuiRadioItem* other : static_cast<tcGuiRadioGroup*>(item->get_parent())->items())
+                        if (other != item && other->visible()) {
+                            click_on(*main(), other->object_rect());
+                            break;
+                        }
+                }
+                click_on(*main(), o->object_rect());
+                break;
+            }
+            case GUI_KIND_COMBO: {
+                auto* combo = static_cast<tcGuiCombo*>(o);
+                if (input.item < 0) {
+                    click_on(*main(), QRect(lower_arrow_of(*o), QSize(1, 1)));
+                    break;
+                }
+                if (combo->index() == input.item)
+                    choose_row(*combo, (input.item + 1) % combo->items().size());
+                choose_row(*combo, input.item);
+                break;
+            }
+            case GUI_KIND_DISPLAY:
+                type_into(*o);
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+
+  private:
+    static int value_of(const tcGuiObject& o) {
+        return o.kind() == GUI_KIND_KNOB ? static_cast<const tcGuiKnob&>(o).value()
+                                         : static_cast<const tcGuiSlider&>(o).value();
+    }
+    // Opens the list with its arrow and clicks the row; nothing when the list does not open.
+    void choose_row(tcGuiCombo& combo, int row) {
+        click_on(*main(), QRect(lower_arrow_of(combo), QSize(1, 1)));
+        tcComboPopup* list = combo.popup();
+        if (!list || !list->isVisible()) return;
+        const int height = list->config().row_height;
+        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(5, row * height + height / 2));
+    }
+    // Double-clicks the display and types a number that moves its value (the first of a few that changes
+    // what the display shows, each in a dialog of its own); nothing when no dialog opens.
+    void type_into(tcGuiObject& display) {
+        for (const char* number : {"1.0", "-1.0", "5.0", "-5.0", "0.5", "20.0", "-20.0"}) {
+            const QString before = shown_by(display);
+            dialogs.steps.push_back([number](QDialog* d) {
+                static_cast<tcDisplayEditDlg*>(d)->line_edit()->setText(QString::fromLatin1(number));
+                d->accept();
+                return d->result();
+            });
+            QTest::mouseDClick(main(), Qt::LeftButton, Qt::NoModifier, centre_of(display));
+            if (!dialogs.steps.empty()) {
+                dialogs.steps.clear();
+                return;
+            }
+            if (shown_by(display) != before) return;
+        }
+    }
+};
+
+// Every control of every page of the default skin, found from the pages the bench built: while the
+// processor's report after the login is on its way, no input to any of them changes what any control
+// shows, and nothing goes to the processor, then or when the report has come. Once it came, each input
+// sends the change to the processor.
+TEST_F(SurfaceLockTableTest, EveryControlOfEveryPageWaitsForTheReportThenSends) {
+    start_sim(453);
+    sim->set_fault(tcSimFault::SLOW_LOGIN_REPORT, true, HELD_MS);
+    seed_online_device(453);
+    start_program();
+    ASSERT_TRUE(pump_until([&] { return main() && main()->is_online(); }));
+    ASSERT_FALSE(main()->iface()->report_taken());
+    const int frames_before = value_frames();
+
+    std::vector<tsControlInput> all;
+    for (int slot = 0; slot < PAGE_SLOTS; ++slot) {
+        ASSERT_NO_FATAL_FAILURE(show_page(slot));
+        for (const tsControlInput& input : inputs_of(slot)) {
+            all.push_back(input);
+            const std::map<QString, QString> read = surface();
+            const int frames = value_frames();
+            if (!give(input)) continue;
+            EXPECT_EQ(changes(read, surface()).toStdString(), "") << input.name.toStdString();
+            EXPECT_EQ(value_frames(), frames) << input.name.toStdString();
+        }
+    }
+    // Every kind of control is in the table.
+    for (int kind : {GUI_KIND_KNOB, GUI_KIND_SLIDER, GUI_KIND_CHECKBOX, GUI_KIND_COMBO, GUI_KIND_RADIOITEM,
+                     GUI_KIND_DISPLAY}) {
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const tsControlInput& i) {
+            return panel_object(i.slot, i.key)->kind() == kind;
+        })) << gui_kind_name(kind);
+    }
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Reading.."));
+
+    sim->release_withheld();
+    ASSERT_TRUE(wait_online());
+    settle(200);
+    EXPECT_EQ(value_frames(), frames_before) << "a change made while the report came went out after it";
+
+    // Once read, each input sends. A control hidden at its turn (a level of another output mode) is given
+    // its input again after every choice that may show it.
+    std::vector<tsControlInput> hidden;
+    const auto sends = [&](const tsControlInput& input) {
+        const int frames = value_frames();
+        if (!give(input)) return false;
+        EXPECT_TRUE(pump_until([&] { return value_frames() > frames; }, 2000)) << input.name.toStdString();
+        return true;
+    };
+    for (int slot = 0; slot < PAGE_SLOTS; ++slot) {
+        ASSERT_NO_FATAL_FAILURE(show_page(slot));
+        for (const tsControlInput& input : inputs_of(slot))
+            if (!sends(input)) hidden.push_back(input);
+    }
+    for (const tsControlInput& choice : all) {
+        if (hidden.empty()) break;
+        const int kind = panel_object(choice.slot, choice.key)->kind();
+        if (kind != GUI_KIND_RADIOITEM && !(kind == GUI_KIND_COMBO && choice.item >= 0)) continue;
+        ASSERT_NO_FATAL_FAILURE(show_page(choice.slot));
+        if (!sends(choice)) continue;
+        for (auto it = hidden.begin(); it != hidden.end();) {
+            if (it->slot != choice.slot) {
+                ASSERT_NO_FATAL_FAILURE(show_page(it->slot));
+            }
+            it = sends(*it) ? hidden.erase(it) : std::next(it);
+            ASSERT_NO_FATAL_FAILURE(show_page(choice.slot));
+        }
+    }
+    for (const tsControlInput& input : hidden) ADD_FAILURE() << input.name.toStdString() << " never shown";
+    EXPECT_TRUE(boxes.boxes.empty() || boxes.boxes.front().title == QStringLiteral("Preset Tweak"));
 }
 
 }  // namespace
