@@ -114,8 +114,7 @@ void tcGuiButton::left_release(int x, int y) {
 }
 
 void tcGuiButton::click() {
-    // The lock is asked when the click happens: it may have come since the press was taken.
-    if (m_click && !key_locked()) m_click(m_owner, m_key);
+    if (m_click) m_click(m_owner, m_key);
 }
 
 void tcGuiButton::paint(QPainter& painter) {

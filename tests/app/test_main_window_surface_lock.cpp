@@ -112,6 +112,15 @@ void held_arrow(QWidget& host, tcScriptedDialogs&, tcGuiObject& o, const std::fu
     serve_for(700);
     QTest::mouseRelease(&host, Qt::LeftButton, Qt::NoModifier, lower_arrow_of(o));
 }
+// The drop-down arrow pressed before and let go after: the list stays closed.
+void held_list_arrow(QWidget& host, tcScriptedDialogs&, tcGuiObject& o,
+                     const std::function<void()>& interrupt) {
+    QTest::mousePress(&host, Qt::LeftButton, Qt::NoModifier, lower_arrow_of(o));
+    interrupt();
+    QTest::mouseRelease(&host, Qt::LeftButton, Qt::NoModifier, lower_arrow_of(o));
+    const tcComboPopup* list = static_cast<tcGuiCombo&>(o).popup();
+    EXPECT_FALSE(list && list->isVisible()) << "the list opened";
+}
 // The drop-down list opened before; after, the row below the chosen one is clicked.
 void open_list(QWidget& host, tcScriptedDialogs&, tcGuiObject& o, const std::function<void()>& interrupt) {
     auto& combo = static_cast<tcGuiCombo&>(o);
@@ -122,7 +131,7 @@ void open_list(QWidget& host, tcScriptedDialogs&, tcGuiObject& o, const std::fun
     const int height = combo.popup()->config().row_height;
     QTest::mouseClick(combo.popup(), Qt::LeftButton, Qt::NoModifier, QPoint(5, row * height + height / 2));
 }
-// The edit dialog of a double-clicked display opened before, a value typed and accepted after.
+// The edit dialog of a double-clicked display or combo opened before, a value typed and accepted after.
 tcHeldAct typed(const char* text) {
     return [text](QWidget& host, tcScriptedDialogs& dialogs, tcGuiObject& o,
                   const std::function<void()>& interrupt) {
@@ -238,8 +247,10 @@ TEST_F(SurfaceLockTest, AnInputBegunBeforeATakeChangesNothingWhileItsAnswerIsOnI
             {"BS412 box, held", PAGE_FMPLEX, FMP_KEY_BS412_IN, held_press},
             {"BS412 level arrow, held", PAGE_FMPLEX, FMP_KEY_BS412_LEVEL, held_arrow},
             {"pre-emphasis list, open", PAGE_FMPLEX, FMP_KEY_EMPHASIS, open_list},
+            {"pre-emphasis arrow, held", PAGE_FMPLEX, FMP_KEY_EMPHASIS, held_list_arrow},
             {"MPX drive knob, dragged", PAGE_FMPLEX, FMP_KEY_DRIVE_KNOB, held_drag},
             {"MPX drive display, typed", PAGE_FMPLEX, FMP_KEY_DRIVE_DSPY, typed("3.0")},
+            {"BS412 level, typed", PAGE_FMPLEX, FMP_KEY_BS412_LEVEL, typed("5.0")},
         },
         [this] { take_late(QStringLiteral("Taken Late")); },
         [this] {
