@@ -143,6 +143,7 @@ tcHeldAct typed(const char* text) {
         });
         QTest::mouseDClick(&host, Qt::LeftButton, Qt::NoModifier, centre_of(o));
         EXPECT_TRUE(dialogs.steps.empty()) << "no edit dialog opened";
+        dialogs.steps.clear();
     };
 }
 
