@@ -110,7 +110,7 @@ void tcComboPopup::mousePressEvent(QMouseEvent* event) {
     hide();
     if (row < 0 || row >= item_count()) return;
     m_selected = row;
-    if (m_combo) m_combo->set_index(row, true);
+    if (m_combo) m_combo->choose(row);
 }
 
 void tcComboPopup::mouseReleaseEvent(QMouseEvent* event) {

@@ -153,7 +153,8 @@ bool tcGuiCheckBox::left_press(int, int) { return press_toggle(); }
 void tcGuiCheckBox::drag(int x, int y, int) { drag_toggle(x, y); }
 
 void tcGuiCheckBox::left_release(int x, int y) {
-    if (!release_toggle(x, y)) return;
+    // A press taken before the setting went unread ends without a change.
+    if (!release_toggle(x, y) || key_locked()) return;
     m_ticked = !m_ticked;
     if (m_state_callback) m_state_callback(m_owner, m_key, m_ticked ? 1 : 0);
 }

@@ -105,6 +105,11 @@ void tcGuiCombo::set_index(int index, bool notify) {
     repaint_if_visible();
 }
 
+void tcGuiCombo::choose(int index) {
+    // The list may have been opened before the setting went unread.
+    if (!key_locked()) set_index(index, true);
+}
+
 void tcGuiCombo::set_user_text(const tcString& text) {
     if (m_type != COMBO_USER || text == m_user_text) return;
     m_user_text = text;
@@ -123,7 +128,8 @@ int tcGuiCombo::arrow_step(int magnitude) const {
 }
 
 void tcGuiCombo::roll(int step) {
-    if (step == 0) return;
+    // Asked at every step: an arrow held down rolls on after its press was taken.
+    if (step == 0 || key_locked()) return;
     if (m_type == COMBO_USER) {
         if (m_index_callback) m_index_callback(m_owner, m_key, step);
         return;
@@ -189,7 +195,7 @@ void tcGuiCombo::left_release(int x, int y) {
     m_pressed = false;
     if (on_upper(x, y) || on_lower(x, y)) {
         if (m_type == COMBO_DROP) {
-            open_popup();
+            if (!key_locked()) open_popup();
         } else if (!autoroll() || m_roll_count <= 5) {
             // A short press steps once; a longer one has already rolled.
             roll(arrow_step(1));
@@ -224,7 +230,8 @@ void tcGuiCombo::double_click(int x, int) {
     if (!m_visible || x < m_x || x >= int64_t{m_x} + m_width - m_button_width) return;
     if (!m_entry.editable || !m_text_callback || key_locked()) return;
     QString entered;
-    if (!run_edit_entry(*this, m_entry, &entered)) return;
+    // The dialog serves events while it is open: the setting may have gone unread meanwhile.
+    if (!run_edit_entry(*this, m_entry, &entered) || key_locked()) return;
     const QByteArray text = entered.toLatin1();
     m_text_callback(m_owner, m_key, text.constData());
 }

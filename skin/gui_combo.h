@@ -43,6 +43,9 @@ class tcGuiCombo : public tcGuiObject {
     // Clamps into the items (0 without items or for a negative index); a change is stored, reported
     // when notify is set (the control pages pass false) and repaints a visible combo.
     void set_index(int index, bool notify);
+    // The user's choice of a row in the drop-down list: set_index with notify, unless the bench reports
+    // the key locked.
+    void choose(int index);
     // USER combos: the shown text; a change repaints a visible combo.
     void set_user_text(const tcString& text);
     // The choices (DROP, ROLL), written by the control page.

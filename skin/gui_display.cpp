@@ -112,7 +112,8 @@ void tcGuiDisplay::double_click(int, int) {
     const bool reports = m_entry.dclickable && m_click_callback;
     if (!(edits || reports) || key_locked()) return;
     QString entered;
-    if (edits && run_edit_entry(*this, m_entry, &entered)) {
+    // The dialog serves events while it is open: the setting may have gone unread meanwhile.
+    if (edits && run_edit_entry(*this, m_entry, &entered) && !key_locked()) {
         const QByteArray text = entered.toLatin1();
         m_text_callback(m_owner, m_key, text.constData());
     }

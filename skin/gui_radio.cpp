@@ -193,7 +193,8 @@ bool tcGuiRadioItem::left_press(int, int) { return press_toggle(); }
 void tcGuiRadioItem::drag(int x, int y, int) { drag_toggle(x, y); }
 
 void tcGuiRadioItem::left_release(int x, int y) {
-    if (release_toggle(x, y) && m_group) m_group->item_chosen(this);
+    // A press taken before the setting went unread ends without a choice.
+    if (release_toggle(x, y) && m_group && !key_locked()) m_group->item_chosen(this);
 }
 
 void tcGuiRadioItem::paint(QPainter& painter) {

@@ -134,8 +134,10 @@ void tcGuiSlider::left_release(int x, int y) {
 }
 
 void tcGuiSlider::drag(int x, int y, int modifiers) {
-    // Only the slider that took the press (after its lock test) receives drags.
+    // Only the slider that took the press receives drags; the lock may have come since. The pointer is
+    // followed all the same, so a drag that goes on once the setting is read does not jump.
     const int64_t moved = m_drag.move(x, y, m_horizontal ? DRAG_HORIZONTAL : DRAG_VERTICAL);
+    if (key_locked()) return;
     step(scale_steps(moved, modifiers, DRAG_SCALE), modifiers);
 }
 
