@@ -144,6 +144,7 @@ void tcApWidget::slot_event_dlg() {
     ec.main_ini = main_ini();
     ec.iface = [self]() { return self ? self->iface() : nullptr; };
     ec.online = [self]() { return self && self->is_online(); };
+    ec.login_unanswered = [self]() { return self && self->login_unanswered(); };
     ec.follow_online = [self](QObject* receiver, const std::function<void()>& went_online) {
         if (self) QObject::connect(self, &tcApWidget::sig_online, receiver, went_online);
     };
@@ -224,6 +225,7 @@ void tcApWidget::slot_time_set() {
     const tsDeviceClock clock = m_records.device_clock();
     QPointer<tcApWidget> self(this);
     tc.online = [self]() { return self && self->is_online(); };
+    tc.login_unanswered = [self]() { return self && self->login_unanswered(); };
     tc.read_state = &m_read_state;
     run_time_set(
         clock, hour24, [self]() { return self ? self->iface() : nullptr; }, tc);

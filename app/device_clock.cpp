@@ -74,6 +74,7 @@ int run_time_set(const tsDeviceClock& clock, bool hour24, const std::function<tc
     dialog_context.online = [&iface, &context] {
         return iface && iface() && (!context.online || context.online());
     };
+    dialog_context.login_unanswered = context.login_unanswered;
     dialog_context.send = [&iface](const tsTimeDateValues& values) {
         tcApIface* link = iface ? iface() : nullptr;
         return link && link->tx_time_set(time_set_message(values)) >= 0;

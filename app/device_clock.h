@@ -57,6 +57,9 @@ struct tsTimeSetContext {
     tsTimeDateContext dialog;           // this PC's clock and the dialog's boxes
     // True while the program is on line with the processor; empty: whenever there is a protocol object.
     std::function<bool()> online;
+    // True while the link is up and waits for the processor to answer its login: the refusal says that
+    // rather than that the program is off line. Empty: never.
+    std::function<bool()> login_unanswered;
     // Whether the clock has been read on this link, and whether it still is when OK is pressed; null:
     // nothing is read, and the dialog asks for what it would otherwise have taken from the clock.
     const tcReadState* read_state = nullptr;

@@ -533,6 +533,7 @@ void tcEventScheduler::on_btnTimeSet_clicked() {
     time.dialog.now = m_context.now;
     time.dialog.boxes = m_context.boxes;
     time.online = m_context.online;
+    time.login_unanswered = m_context.login_unanswered;
     time.read_state = m_context.read_state;
     const tsDeviceClock clock = m_context.records ? m_context.records->device_clock() : tsDeviceClock();
     run_time_set(
@@ -557,7 +558,8 @@ tsAPEvent tcEventScheduler::event_at(int index) const {
 }
 
 void tcEventScheduler::refuse_offline() {
-    tell_online_required(m_context.boxes, this, QStringLiteral("Event Scheduler"));
+    tell_online_required(m_context.boxes, this, QStringLiteral("Event Scheduler"),
+                         m_context.login_unanswered && m_context.login_unanswered());
 }
 
 bool tcEventScheduler::send_pages(tcApIface* iface, int count) {

@@ -40,6 +40,9 @@ struct tsEventSchedulerContext {
     // True while the main window is on line (its link state 3, the login of the connection accepted) with
     // the on-line mode on. The schedule is asked for only then: before its login the processor drops it.
     std::function<bool()> online;
+    // True while the link waits for the processor to answer its login: refusals say so rather than that
+    // the program is off line. Empty: never.
+    std::function<bool()> login_unanswered;
     // Connects went_online, for the receiver's life, to the report that the link went on line; a schedule
     // still awaited is then asked for at once. Empty: it is asked for at the next tick.
     std::function<void(QObject* receiver, const std::function<void()>& went_online)> follow_online;

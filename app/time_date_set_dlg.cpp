@@ -245,7 +245,8 @@ void tcTimeDateSetDlg::accept() {
         return;
     if (!nothing_unreported_missing()) return;
     if (m_context.online && !m_context.online()) {
-        tell_online_required(m_context.boxes, this, QString::fromLatin1(SET_TIME_ACTION));
+        tell_online_required(m_context.boxes, this, QString::fromLatin1(SET_TIME_ACTION),
+                             m_context.login_unanswered && m_context.login_unanswered());
         return;
     }
     if (m_values.reported && m_context.reported_current && !m_context.reported_current()) {
@@ -275,7 +276,8 @@ void tcTimeDateSetDlg::accept() {
     m_values.server = server;
     m_values.tz_offset = offset;
     if (m_context.send && !m_context.send(m_values)) {
-        tell_online_required(m_context.boxes, this, QString::fromLatin1(SET_TIME_ACTION));
+        tell_online_required(m_context.boxes, this, QString::fromLatin1(SET_TIME_ACTION),
+                             m_context.login_unanswered && m_context.login_unanswered());
         return;
     }
     m_timer->stop();

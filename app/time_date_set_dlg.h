@@ -46,6 +46,9 @@ struct tsTimeDateContext {
     // Whether the processor can take the clock now (on line); asked on OK before anything is sent: false
     // shows the on-line notice and keeps the dialog open with what the user entered. Empty: it always can.
     std::function<bool()> online;
+    // True while the link waits for the processor to answer its login: the on-line notice says so rather
+    // than that the program is off line. Empty: never.
+    std::function<bool()> login_unanswered;
     // Sends the accepted values to the processor; false when they could not go (the link went meanwhile),
     // and the dialog then says so and stays open as above. Empty: nothing is sent.
     std::function<bool(const tsTimeDateValues&)> send;

@@ -30,6 +30,7 @@ tcReadState::tcReadState(QObject* parent) : QObject(parent) {
         tsKindBits& bits = m_kinds[static_cast<size_t>(k)];
         bits.read.assign(n, 0);
         bits.awaiting.assign(n, 0);
+        bits.report_due.assign(n, 0);
         bits.restorable.assign(n, 0);
     }
 }
@@ -70,15 +71,18 @@ bool tcReadState::is_read(tcReadKind kind, uint16_t item) const {
 
 bool tcReadState::is_awaited(tcReadKind kind) const {
     if (!valid(kind)) return false;
-    for (uint16_t a : m_kinds[static_cast<size_t>(kind)].awaiting)
-        if (a != 0) return true;
+    const tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
+    for (size_t i = 0; i < k.awaiting.size(); ++i)
+        if (k.awaiting[i] > k.report_due[i]) return true;
     return false;
 }
 
 bool tcReadState::is_awaited(tcReadKind kind, uint16_t item) const {
     if (!valid(kind)) return false;
     const int i = item_index(kind, item);
-    return i >= 0 && m_kinds[static_cast<size_t>(kind)].awaiting[static_cast<size_t>(i)] != 0;
+    if (i < 0) return false;
+    const tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
+    return k.awaiting[static_cast<size_t>(i)] > k.report_due[static_cast<size_t>(i)];
 }
 
 void tcReadState::mark(tcReadKind kind) {
@@ -88,6 +92,7 @@ void tcReadState::mark(tcReadKind kind) {
     if (k.count == static_cast<int>(k.read.size())) return;
     k.read.assign(k.read.size(), 1);
     k.awaiting.assign(k.awaiting.size(), 0);
+    k.report_due.assign(k.report_due.size(), 0);
     k.restorable.assign(k.restorable.size(), 1);
     k.count = static_cast<int>(k.read.size());
     emit sig_read(kind);
@@ -98,6 +103,8 @@ void tcReadState::told(tcReadKind kind, const uint16_t* items, int count, bool w
     bool changed = false;
     const auto tell = [&](size_t i) {
         if (k.awaiting[i] != 0) --k.awaiting[i];
+        // Answers come in order: the first after a login is its report.
+        k.report_due[i] = 0;
         if (whole_record) k.restorable[i] = 1;
         // An earlier answer, while the last request's answer is still on its way, is not the state.
         if (k.awaiting[i] != 0 || k.read[i] != 0 || k.restorable[i] == 0) return;
@@ -130,7 +137,8 @@ void tcReadState::await_answer(tcReadKind kind, const uint16_t* items, int count
     if (!valid(kind)) return;
     take_queued_marks();
     tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
-    const auto take_back = [&k](size_t i) {
+    bool taken = false;
+    const auto take_back = [&k, &taken](size_t i) {
         // The first request on its way decides whether a partial answer can restore the item: only what
         // was read whole before it.
         if (k.awaiting[i] == 0) k.restorable[i] = k.read[i];
@@ -138,15 +146,17 @@ void tcReadState::await_answer(tcReadKind kind, const uint16_t* items, int count
         if (k.read[i] == 0) return;
         k.read[i] = 0;
         --k.count;
+        taken = true;
     };
     if (item_count(kind) == 1 || !items) {
         for (size_t i = 0; i < k.read.size(); ++i) take_back(i);
-        return;
+    } else {
+        for (int n = 0; n < count; ++n) {
+            const int i = item_index(kind, items[n]);
+            if (i >= 0) take_back(static_cast<size_t>(i));
+        }
     }
-    for (int n = 0; n < count; ++n) {
-        const int i = item_index(kind, items[n]);
-        if (i >= 0) take_back(static_cast<size_t>(i));
-    }
+    if (taken) emit sig_awaited(kind);
 }
 
 void tcReadState::mark_answered(tcReadKind kind, const uint16_t* items, int count) {
@@ -198,6 +208,7 @@ void tcReadState::forget_all() {
     for (auto& k : m_kinds) {
         k.read.assign(k.read.size(), 0);
         k.awaiting.assign(k.awaiting.size(), 0);
+        k.report_due.assign(k.report_due.size(), 0);
         k.restorable.assign(k.restorable.size(), 0);
         k.count = 0;
     }
@@ -212,6 +223,7 @@ void tcReadState::login_accepted() {
     for (tcReadKind kind : {READ_GLOBALS, READ_LIVE_VALUES, READ_LIVE_RECORD, READ_PRESET_TABLE, READ_MAC}) {
         tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
         k.awaiting.assign(k.awaiting.size(), 1);
+        k.report_due.assign(k.report_due.size(), 1);
     }
 }
 

@@ -45,7 +45,8 @@ class tcReadState : public QObject {
     bool is_read(tcReadKind kind, uint16_t item) const;
 
     // A request whose answer tells the kind (or this item) anew is on its way: what the program holds of it
-    // is being replaced, not merely never told.
+    // is being replaced, not merely never told. The report after a login is no such request: state it has
+    // not told yet was never told on this link.
     bool is_awaited(tcReadKind kind) const;
     bool is_awaited(tcReadKind kind, uint16_t item) const;
 
@@ -91,6 +92,8 @@ class tcReadState : public QObject {
   signals:
     // Something of the kind was marked read.
     void sig_read(int kind);
+    // Something of the kind is no longer read: a request whose answer tells it anew went out.
+    void sig_awaited(int kind);
     // Everything was forgotten.
     void sig_forgotten();
 
@@ -106,7 +109,9 @@ class tcReadState : public QObject {
   private:
     struct tsKindBits {
         std::vector<uint8_t> read;        // one per item
-        std::vector<uint16_t> awaiting;   // one per item: requests on their way whose answer tells it anew
+        std::vector<uint16_t> awaiting;   // one per item: requests on their way whose answer tells it anew,
+                                          // the login counted as one while its report of the item is due
+        std::vector<uint8_t> report_due;  // one per item: the login's report of it has not come yet
         std::vector<uint8_t> restorable;  // one per item: its whole record was read, so a partial answer
                                           // that ends the wait restores it
         int count = 0;                    // items read

@@ -33,6 +33,7 @@
 #include "tests/app/panel_input.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/typed_keys.h"
+#include "ui/online_notice.h"
 
 using namespace main_menu_test;
 using namespace main_window_test;
@@ -422,8 +423,8 @@ TEST_F(MainMenuWindowTest, SetTimeWithTheProcessorGoneSaysSoAndSendsOnceItIsBack
 }
 
 // Set Time..., OK pressed while the link is connected again but the processor has not answered its login
-// ("Pending"): the processor takes nothing before a login, so the dialog says the program is not on line and
-// nothing is sent on that connection.
+// ("Pending"): the processor takes nothing before a login, so the dialog says that the login is not answered
+// yet (not that the program is off line, with the on-line mode on) and nothing is sent on that connection.
 TEST_F(MainMenuWindowTest, SetTimeOnALinkWhoseLoginIsUnansweredIsRefusedAndSendsNothing) {
     start_sim(236);
     seed_online_device(236);
@@ -448,7 +449,7 @@ TEST_F(MainMenuWindowTest, SetTimeOnALinkWhoseLoginIsUnansweredIsRefusedAndSends
     EXPECT_TRUE(stayed_open);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
-    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("You must be online to perform this action."));
+    EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(LOGIN_UNANSWERED_TEXT));
     settle();
     EXPECT_EQ(received(TIME_SET_MSG), 0);
 }

@@ -320,7 +320,10 @@ TEST_F(MainWindowInFlightTest, OfTwoTakesOnTheirWayOnlyTheLastOnesAnswerIsTheLiv
     ASSERT_TRUE(wait_online());
     sim->set_fault(tcSimFault::SLOW_TAKE, true, HELD_MS);
 
+    ASSERT_TRUE(pump_until([&] { return main()->connection_text() == QStringLiteral("Online"); }));
     ASSERT_NO_FATAL_FAILURE(take_in_window(QStringLiteral("First Take")));
+    // The live preset is being read anew from the moment the take goes, touched or not.
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Reading.."));
     ASSERT_TRUE(pump_until([&] { return received(PSET_TAKE_MSG) == 1; }));
     ASSERT_NO_FATAL_FAILURE(take_in_window(QStringLiteral("Second Take")));
     ASSERT_TRUE(pump_until([&] { return received(PSET_TAKE_MSG) == 2; }));
@@ -344,9 +347,11 @@ TEST_F(MainWindowInFlightTest, OfTwoTakesOnTheirWayOnlyTheLastOnesAnswerIsTheLiv
     for (uint16_t id : {PSET_MSG, PSET_SUM_MSG, SETTINGS_MSG, SETTINGS_INFO_MSG, SGMAP_VERSION_MSG})
         EXPECT_EQ(received(id), 0) << std::hex << id;
 
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Reading.."));
     sim->release_first_withheld();
     ASSERT_TRUE(wait_online());
     EXPECT_EQ(live_name(), "Second Take");
+    EXPECT_TRUE(pump_until([&] { return main()->connection_text() == QStringLiteral("Online"); }));
     dialogs.steps.push_back([&](QDialog* d) {
         d->findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Saved Second"));
         d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();

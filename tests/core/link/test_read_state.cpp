@@ -347,6 +347,10 @@ TEST(ReadState, OnlyTheAnswerToTheLastRequestOnItsWayMarksTheStateRead) {
             if (c.steps[n] == REQUEST) {
                 EXPECT_TRUE(state.is_awaited(c.kind, item)) << "after step " << n;
             }
+            // The login's report still due is no request of the program's: that state was never told.
+            if (c.steps[n] == LOGIN) {
+                EXPECT_FALSE(state.is_awaited(c.kind, item)) << "after step " << n;
+            }
         }
         EXPECT_FALSE(state.is_awaited(c.kind, item)) << "every answer came";
     }
