@@ -17,16 +17,12 @@
 #include "presets/pset_sum_table.h"
 #include "presets/qsave_ab.h"
 #include "skin/gui_button.h"
-#include "tests/app/main_window_fixture.h"
-#include "tests/app/panel_input.h"
+#include "tests/app/panel_drive.h"
 #include "tests/support/typed_keys.h"
 
 using namespace main_window_test;
 
 namespace {
-
-// Long enough that only a release lets the answer go.
-constexpr int HELD_MS = 600000;
 
 const QString TAKE_ANSWER_TEXT = QStringLiteral(
     "The KR770HD is still answering the take of a preset: the live preset's settings come with that "
@@ -40,30 +36,8 @@ QString slot_echo_text(const char* presets, bool one) {
              one ? QStringLiteral("comes") : QStringLiteral("come"));
 }
 
-QTreeWidgetItem* find_text(const QTreeWidget& tree, const QString& text) {
-    const QList<QTreeWidgetItem*> found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.front();
-}
-
-class MainWindowAwaitedTest : public MainWindowTest {
+class MainWindowAwaitedTest : public MainWindowDriveTest {
   protected:
-    const tsMainMenuActions& actions() const { return main()->menu_actions(); }
-
-    // Double-clicks the item of that text in the Take window (opened when it is not).
-    void take_in_window(const QString& text) {
-        auto* take = main()->findChild<tcPresetTakeDlg*>();
-        if (!take) {
-            actions().take->trigger();
-            take = main()->findChild<tcPresetTakeDlg*>();
-        }
-        ASSERT_NE(take, nullptr);
-        ASSERT_TRUE(pump_until([&] { return find_text(*take->tree(), text) != nullptr; }));
-        QTreeWidgetItem* item = find_text(*take->tree(), text);
-        take->tree()->scrollToItem(item);
-        const QPoint at = take->tree()->visualItemRect(item).center();
-        QTest::mouseClick(take->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(take->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
     // Runs act inside the preset library, then closes it.
     void in_library(const std::function<void(CPresetsDlg&)>& act) {
         dialogs.steps.push_back([act](QDialog* d) {

@@ -27,8 +27,7 @@
 #include "presets/qsave_ab.h"
 #include "skin/gui_knob.h"
 #include "skin/gui_slider.h"
-#include "tests/app/main_window_fixture.h"
-#include "tests/app/panel_input.h"
+#include "tests/app/panel_drive.h"
 #include "tests/support/typed_keys.h"
 #include "ui/unread_notice.h"
 
@@ -45,37 +44,9 @@ constexpr uint16_t HEADPHONE_LEVEL = 0x2003;
 constexpr uint16_t INP_ANALOG_GAIN = 0x1001;
 constexpr uint16_t FM_BS412_IN = 0x161D;
 constexpr uint16_t OUTPUT_DELAY = 0x2001;
-// Long enough that only a release lets the answer go.
-constexpr int HELD_MS = 600000;
 
-QTreeWidgetItem* find_text(const QTreeWidget& tree, const QString& text) {
-    const QList<QTreeWidgetItem*> found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.front();
-}
-
-class MainWindowInFlightTest : public MainWindowTest {
+class MainWindowInFlightTest : public MainWindowDriveTest {
   protected:
-    const tsMainMenuActions& actions() const { return main()->menu_actions(); }
-
-    // Double-clicks the item of that text in the Take window (opened when it is not).
-    void take_in_window(const QString& text) {
-        auto* take = main()->findChild<tcPresetTakeDlg*>();
-        if (!take) {
-            actions().take->trigger();
-            take = main()->findChild<tcPresetTakeDlg*>();
-        }
-        ASSERT_NE(take, nullptr);
-        ASSERT_TRUE(pump_until([&] { return find_text(*take->tree(), text) != nullptr; }));
-        QTreeWidgetItem* item = find_text(*take->tree(), text);
-        take->tree()->scrollToItem(item);
-        const QPoint at = take->tree()->visualItemRect(item).center();
-        QTest::mouseClick(take->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(take->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
-    tcGuiObject* panel_object(int page, int key, int kind) {
-        tcControlGroup* group = bench()->page(page);
-        return group ? group->object(key, kind) : nullptr;
-    }
     uint32_t live_raw(uint16_t id) const {
         return main()->objects().live_settings->current_settings()->get_raw(id);
     }
@@ -88,12 +59,6 @@ class MainWindowInFlightTest : public MainWindowTest {
         const tcLiveSettings& live = *main()->objects().live_settings;
         if (live.get_info(live.current_slot(), record) != 0) return std::string();
         return std::string(record.name, strnlen(record.name, sizeof record.name));
-    }
-    // A notch of the wheel on the panel object.
-    void notch(int page, int key, int kind, int steps = 1) {
-        tcGuiObject* object = panel_object(page, key, kind);
-        ASSERT_NE(object, nullptr) << key;
-        wheel_on(*main(), object->object_rect(), steps);
     }
 };
 

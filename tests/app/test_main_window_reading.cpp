@@ -11,41 +11,16 @@
 #include "presets/preset_take_dlg.h"
 #include "skin/gui_display.h"
 #include "skin/gui_knob.h"
-#include "tests/app/main_window_fixture.h"
-#include "tests/app/panel_input.h"
+#include "tests/app/panel_drive.h"
 
 using namespace main_window_test;
 
 namespace {
 
 constexpr uint16_t HEADPHONE_LEVEL = 0x2003;
-// Long enough that only a release lets a held answer go.
-constexpr int HELD_MS = 600000;
 
-QTreeWidgetItem* find_text(const QTreeWidget& tree, const QString& text) {
-    const QList<QTreeWidgetItem*> found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.front();
-}
-
-class MainWindowReadingTest : public MainWindowTest {
+class MainWindowReadingTest : public MainWindowDriveTest {
   protected:
-    const tsMainMenuActions& actions() const { return main()->menu_actions(); }
-    tcGuiObject* panel_object(int page, int key, int kind) {
-        tcControlGroup* group = bench()->page(page);
-        return group ? group->object(key, kind) : nullptr;
-    }
-    // Double-clicks the processor's preset of that name in the Take window.
-    void take_in_window(const QString& text) {
-        actions().take->trigger();
-        auto* take = main()->findChild<tcPresetTakeDlg*>();
-        ASSERT_NE(take, nullptr);
-        ASSERT_TRUE(pump_until([&] { return find_text(*take->tree(), text) != nullptr; }));
-        QTreeWidgetItem* item = find_text(*take->tree(), text);
-        take->tree()->scrollToItem(item);
-        const QPoint at = take->tree()->visualItemRect(item).center();
-        QTest::mouseClick(take->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(take->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
     // The display says text, in the colour state, now and after a while.
     void expect_display_stays(const QString& text, int state) {
         EXPECT_EQ(main()->connection_text(), text);

@@ -1,0 +1,54 @@
+// What the window tests of answers on their way share: a take through the Take window, and the control
+// surface's objects reached and turned as a user does, with the mouse.
+#pragma once
+
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/control_group.h"
+#include "presets/preset_take_dlg.h"
+#include "tests/app/main_window_fixture.h"
+#include "tests/app/panel_input.h"
+
+namespace main_window_test {
+
+// Long enough that only a release lets a held answer go.
+constexpr int HELD_MS = 600000;
+
+inline QTreeWidgetItem* find_text(const QTreeWidget& tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+class MainWindowDriveTest : public MainWindowTest {
+  protected:
+    const tsMainMenuActions& actions() const { return main()->menu_actions(); }
+
+    // Double-clicks the item of that text in the Take window (opened when it is not).
+    void take_in_window(const QString& text) {
+        auto* take = main()->findChild<tcPresetTakeDlg*>();
+        if (!take) {
+            actions().take->trigger();
+            take = main()->findChild<tcPresetTakeDlg*>();
+        }
+        ASSERT_NE(take, nullptr);
+        ASSERT_TRUE(pump_until([&] { return find_text(*take->tree(), text) != nullptr; }));
+        QTreeWidgetItem* item = find_text(*take->tree(), text);
+        take->tree()->scrollToItem(item);
+        const QPoint at = take->tree()->visualItemRect(item).center();
+        QTest::mouseClick(take->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(take->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    tcGuiObject* panel_object(int page, int key, int kind) {
+        tcControlGroup* group = bench()->page(page);
+        return group ? group->object(key, kind) : nullptr;
+    }
+    // A notch of the wheel on the panel object.
+    void notch(int page, int key, int kind, int steps = 1) {
+        tcGuiObject* object = panel_object(page, key, kind);
+        ASSERT_NE(object, nullptr) << key;
+        wheel_on(*main(), object->object_rect(), steps);
+    }
+};
+
+}  // namespace main_window_test
