@@ -388,7 +388,9 @@ TEST_F(MainWindowUnreadTest, AnUnreadLiveRecordRefusesTheTweakAndTheSave) {
     seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", PAGE_KIND_SOUND); });
     start_program();
     ASSERT_TRUE(wait_logged_in());
-    ASSERT_TRUE(wait_read(READ_LIVE_VALUES));
+    // Everything but the record: the report's quiet time can pass between its frames on a loaded machine.
+    for (tcReadKind kind : {READ_GLOBALS, READ_LIVE_VALUES, READ_PRESET_TABLE})
+        ASSERT_TRUE(wait_read(kind)) << kind;
     const PSET_SUM record_before = sim->live_record(0);
     const uint32_t tweak_before = sim->live_raw(0, TWEEKER_FIRST_ID);
     tcControlGroup* sound = bench()->page(PAGE_SOUND);
