@@ -98,6 +98,19 @@ void tcReadState::mark(tcReadKind kind) {
     emit sig_read(kind);
 }
 
+template <typename F>
+void tcReadState::each_item(tcReadKind kind, const uint16_t* items, int count, F&& fn) {
+    // A kind without items, or a null list, is the kind as a whole.
+    if (item_count(kind) == 1 || !items) {
+        for (size_t i = 0; i < m_kinds[static_cast<size_t>(kind)].read.size(); ++i) fn(i);
+        return;
+    }
+    for (int n = 0; n < count; ++n) {
+        const int i = item_index(kind, items[n]);
+        if (i >= 0) fn(static_cast<size_t>(i));
+    }
+}
+
 void tcReadState::told(tcReadKind kind, const uint16_t* items, int count, bool whole_record) {
     tsKindBits& k = m_kinds[static_cast<size_t>(kind)];
     bool changed = false;
@@ -112,14 +125,7 @@ void tcReadState::told(tcReadKind kind, const uint16_t* items, int count, bool w
         ++k.count;
         changed = true;
     };
-    if (!items) {
-        for (size_t i = 0; i < k.read.size(); ++i) tell(i);
-    } else {
-        for (int n = 0; n < count; ++n) {
-            const int i = item_index(kind, items[n]);
-            if (i >= 0) tell(static_cast<size_t>(i));
-        }
-    }
+    each_item(kind, items, count, tell);
     if (changed) emit sig_read(kind);
 }
 
@@ -148,14 +154,7 @@ void tcReadState::await_answer(tcReadKind kind, const uint16_t* items, int count
         --k.count;
         taken = true;
     };
-    if (item_count(kind) == 1 || !items) {
-        for (size_t i = 0; i < k.read.size(); ++i) take_back(i);
-    } else {
-        for (int n = 0; n < count; ++n) {
-            const int i = item_index(kind, items[n]);
-            if (i >= 0) take_back(static_cast<size_t>(i));
-        }
-    }
+    each_item(kind, items, count, take_back);
     if (taken) emit sig_awaited(kind);
 }
 
@@ -169,7 +168,8 @@ void tcReadState::mark_answered(tcReadKind kind, const uint16_t* items, int coun
         const int i = item_index(kind, items[n]);
         if (i >= 0 && k.awaiting[static_cast<size_t>(i)] != 0) answered.push_back(items[n]);
     }
-    told(kind, answered.data(), static_cast<int>(answered.size()), false);
+    // An empty list is no null list: it tells nothing, not the whole kind.
+    if (!answered.empty()) told(kind, answered.data(), static_cast<int>(answered.size()), false);
 }
 
 void tcReadState::withdraw(tcReadKind kind, const uint16_t* items, int count) {
@@ -184,14 +184,7 @@ void tcReadState::withdraw(tcReadKind kind, const uint16_t* items, int count) {
         ++k.count;
         changed = true;
     };
-    if (item_count(kind) == 1 || !items) {
-        for (size_t i = 0; i < k.read.size(); ++i) give_back(i);
-    } else {
-        for (int n = 0; n < count; ++n) {
-            const int i = item_index(kind, items[n]);
-            if (i >= 0) give_back(static_cast<size_t>(i));
-        }
-    }
+    each_item(kind, items, count, give_back);
     if (changed) emit sig_read(kind);
 }
 

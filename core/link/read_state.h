@@ -116,6 +116,9 @@ class tcReadState : public QObject {
                                           // that ends the wait restores it
         int count = 0;                    // items read
     };
+    // Calls fn with the index of each item listed, or of every item for a null list or a kind without items.
+    template <typename F>
+    void each_item(tcReadKind kind, const uint16_t* items, int count, F&& fn);
     // The whole item or kind (a null list) is told: the counted answer of mark_items.
     void told(tcReadKind kind, const uint16_t* items, int count, bool whole_record);
     // Delivers the marks that the adapter queued for this object before now.

@@ -2,10 +2,13 @@
 // surface's objects reached and turned as a user does, with the mouse.
 #pragma once
 
+#include <QDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "app/control_group.h"
+#include "core/files/preset_file.h"
+#include "core/model/settings.h"
 #include "presets/preset_take_dlg.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/panel_input.h"
@@ -38,6 +41,22 @@ class MainWindowDriveTest : public MainWindowTest {
         const QPoint at = take->tree()->visualItemRect(item).center();
         QTest::mouseClick(take->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(take->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // A preset file of default values named "Drive File" among the favourites, for a file take; the folder
+    // named beside it too (a favourites folder of its own), when one is given.
+    void write_favorite_preset(const char* folder = nullptr) {
+        SETTINGS values;
+        values.init();
+        PSET_SUM record;
+        record.init();
+        qstrncpy(record.name, "Drive File", sizeof record.name);
+        values.store_checksums(record);
+        const QString favorites = data_path("presets/favorites");
+        ASSERT_TRUE(
+            QDir().mkpath(folder ? QDir(favorites).filePath(QString::fromLatin1(folder)) : favorites));
+        ASSERT_EQ(
+            pset_file_write(record, values, QDir(favorites).filePath(QStringLiteral("Drive File.kr770x"))),
+            0);
     }
     tcGuiObject* panel_object(int page, int key, int kind) {
         tcControlGroup* group = bench()->page(page);

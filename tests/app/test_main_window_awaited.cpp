@@ -66,16 +66,7 @@ TEST_F(MainWindowAwaitedTest, ATakeBeingAnsweredIsNamedOnEveryRoadThatWaitsForIt
     ASSERT_TRUE(sim->rename_preset(5, "Taken Late"));
     seed_online_device(400);
     seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", 3); });
-    {
-        SETTINGS values;
-        values.init();
-        PSET_SUM record;
-        record.init();
-        qstrncpy(record.name, "Drive File", sizeof record.name);
-        values.store_checksums(record);
-        ASSERT_TRUE(QDir().mkpath(data_path("presets/favorites/Kept")));
-        ASSERT_EQ(pset_file_write(record, values, data_path("presets/favorites/Drive File.kr770x")), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(write_favorite_preset("Kept"));
     start_program();
     ASSERT_TRUE(wait_online());
     sim->set_fault(tcSimFault::SLOW_TAKE, true, HELD_MS);

@@ -135,6 +135,14 @@ TEST(ReadState, ARequestOnItsWayLeavesWhatItReplacesUnreadUntilItsAnswer) {
     state.mark_answered(READ_PRESET_TABLE, &sixty, 1);
     EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 60));
 
+    // An echo for a slot no request waits for tells nothing, not the slots that do wait.
+    state.await_answer(READ_PRESET_TABLE, &fifty, 1);
+    state.mark_answered(READ_PRESET_TABLE, &sixty, 1);
+    EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 50));
+    EXPECT_TRUE(state.is_awaited(READ_PRESET_TABLE, 50));
+    state.mark_answered(READ_PRESET_TABLE, &fifty, 1);
+    EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 50));
+
     // A full answer marks whole; the record's answer never comes: unread until the link goes.
     hooks.state_read(READ_PRESET_TABLE, &seventy_nine, 1);
     QCoreApplication::processEvents();
