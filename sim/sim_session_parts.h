@@ -1,0 +1,36 @@
+// What the session's files share and no one outside them uses: the walk over every parameter id and the
+// slowing of one answer.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/model/param_dict.h"
+#include "sim/sim_session.h"
+
+inline std::vector<uint16_t> all_param_ids() {
+    std::vector<uint16_t> ids;
+    for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id)) ids.push_back(id);
+    return ids;
+}
+
+// For the life of the object, the frames the session puts are held back for the slowing fault's time, when
+// that fault is on.
+class tcSlowAnswer {
+  public:
+    tcSlowAnswer(tcSimSession& session, tcSimFault fault)
+        : m_session(session), m_previous(session.m_slow_ms) {
+        if (session.m_faults.on(fault)) {
+            session.m_slow_ms = std::max(1, session.m_faults.param(fault));
+            session.m_answer = ++session.m_answers;
+        }
+    }
+    ~tcSlowAnswer() { m_session.m_slow_ms = m_previous; }
+    tcSlowAnswer(const tcSlowAnswer&) = delete;
+    tcSlowAnswer& operator=(const tcSlowAnswer&) = delete;
+
+  private:
+    tcSimSession& m_session;
+    int m_previous;
+};
