@@ -23,6 +23,11 @@ tcApWidget::tcApWidget(const tsProgramContext& context, QWidget* parent)
     m_login_timer = new QTimer(this);
     m_login_timer->setSingleShot(true);
     connect(m_login_timer, &QTimer::timeout, this, &tcApWidget::slot_login_timeout);
+    m_read_state.set_bound_ms(context.timings.answer_wait_ms);
+    m_answer_timer = new QTimer(this);
+    m_answer_timer->setSingleShot(true);
+    connect(m_answer_timer, &QTimer::timeout, this, &tcApWidget::slot_answer_watch);
+    connect(&m_read_state, &tcReadState::sig_wait_begun, this, &tcApWidget::arm_answer_watch);
 }
 
 tcApWidget::~tcApWidget() { shutdown(); }

@@ -2,8 +2,9 @@
 // processor and of the four timers, and the program's event bus between the link thread and the GUI thread.
 // Its work is split by concern: start-up (ap_widget_startup.cpp), connection handling
 // (ap_widget_connection.cpp), the change road (ap_widget_change_road.cpp), timers and meters
-// (ap_widget_timers.cpp), the device records (ap_widget_records.cpp), skin loading (ap_widget_skin.cpp),
-// menus and actions (ap_widget_actions.cpp) and shut-down (ap_widget_shutdown.cpp).
+// (ap_widget_timers.cpp), the answers that did not come in time (ap_widget_waits.cpp), the device records
+// (ap_widget_records.cpp), skin loading (ap_widget_skin.cpp), menus and actions (ap_widget_actions.cpp) and
+// shut-down (ap_widget_shutdown.cpp).
 #pragma once
 
 #include <QPointer>
@@ -286,6 +287,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     void slot_settings_info(int slot, const PSET_SUM& record);
     void slot_state_report_taken();
     void slot_login_timeout();
+    // Answers that did not come: the waits whose bound ran out are asked anew, told, or renew the link.
+    void slot_answer_watch();
 
   private:
     // Start-up steps.
@@ -328,6 +331,11 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     // link (or is being answered anew), and "Online" once it is; run whenever the reading changes.
     void show_online_status();
 
+    // Answers that did not come: the watch runs when the next bound runs out.
+    void arm_answer_watch();
+    // A read whose first wait ran out goes out once more, while on line.
+    void ask_anew(tcWaitKind what);
+
     // Timers and meters: the link came on line (the meter record kept from before is dropped) or left it
     // (the meters show no signal).
     void meters_follow_link(bool online);
@@ -367,6 +375,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     } m_typed_login;
     // Runs while a login waits for the processor's verdict (single shot).
     QTimer* m_login_timer = nullptr;
+    // Runs when the next wait for an answer runs out (single shot).
+    QTimer* m_answer_timer = nullptr;
     bool m_login_dialog_open = false;
     bool m_login_cancelled = false;
 

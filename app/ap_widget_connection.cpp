@@ -65,9 +65,15 @@ void tcApWidget::show_online_status() {
     if (m_shut_down || !is_online()) return;
     // On line, the surface shows defaults (the start-up look) or the values an answer replaces until the
     // processor has told its own: the display says so from the moment it is on line, not at a touch.
+    // Once the wait for some of it ran out, nothing is being read any more: it is not known.
     const bool read = surface_read();
-    const QString text = read ? QStringLiteral("Online") : QStringLiteral("Reading..");
-    const int state = read ? DISPLAY_NORMAL : DISPLAY_WARNING;
+    bool lapsed = false;
+    for (tcReadKind kind : {READ_GLOBALS, READ_LIVE_VALUES, READ_LIVE_RECORD})
+        lapsed = lapsed || (m_read_state.is_lapsed(kind) && !m_read_state.is_awaited(kind));
+    const QString text = read     ? QStringLiteral("Online")
+                         : lapsed ? QStringLiteral("Not read")
+                                  : QStringLiteral("Reading..");
+    const int state = read ? DISPLAY_NORMAL : lapsed ? DISPLAY_ERROR : DISPLAY_WARNING;
     if (text != m_connection_text || state != m_connection_state) show_connection_status(text, state);
 }
 

@@ -5,9 +5,11 @@
 void tcApWidget::connect_records() {
     m_records.listen_to(&m_link_hooks);
     m_read_state.listen_to(&m_link_hooks);
+    m_read_state.keep_ahead(&m_records);
     connect(&m_read_state, &tcReadState::sig_read, this, &tcApWidget::show_online_status);
     connect(&m_read_state, &tcReadState::sig_awaited, this, &tcApWidget::show_online_status);
     connect(&m_read_state, &tcReadState::sig_forgotten, this, &tcApWidget::show_online_status);
+    connect(&m_read_state, &tcReadState::sig_lapsed, this, &tcApWidget::show_online_status);
     connect(&m_records, &tcDeviceRecords::sig_recv_version, this, &tcApWidget::sig_recv_version);
     connect(&m_records, &tcDeviceRecords::sig_recv_macaddr, this, &tcApWidget::sig_recv_macaddr);
     connect(&m_records, &tcDeviceRecords::sig_new_events, this, &tcApWidget::sig_new_events);

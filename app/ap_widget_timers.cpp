@@ -24,9 +24,15 @@ void tcApWidget::meter_record(const METER_DATAGRAM& record) {
     m_records.store_clock(device_clock_of(record), m_context.seams.current_time());
     // A record of this link's processor, taken while it is on line, that answers the newest meter request:
     // one the receiver took just before a time setting's request counted the sequence up was made before
-    // the processor had the setting, and is no answer to it.
+    // the processor had the setting, and is no answer to it. A processor may take a setting in and apply
+    // it later: the clock it waits for is one that shows the setting as sent.
     const METERIFACE* meters = m_objects.meter_iface.get();
-    if (is_online() && meters && record.sequence == meters->sequence()) m_read_state.mark(READ_CLOCK);
+    if (is_online() && meters && record.sequence == meters->sequence()) {
+        m_read_state.end_waits(WAIT_METERS);
+        if (m_read_state.waits_for(WAIT_TIME_SET) && m_iface->shows_time_setting(record))
+            m_read_state.end_waits(WAIT_TIME_SET);
+        m_read_state.mark_items(READ_CLOCK, nullptr, 0);
+    }
     b->status_frame(record);
 }
 
@@ -50,10 +56,9 @@ void tcApWidget::slot_ping_timer() {
 
 void tcApWidget::slot_request_meters() {
     METERIFACE* meters = m_objects.meter_iface.get();
-    // Before the login is accepted the processor drops the request; going on line asks again.
+    // Before the login is accepted the processor drops the request; going on line asks again. Without a
+    // receive port for datagrams the request is not sent.
     if (m_shut_down || !meters || !is_online()) return;
-    // A request for datagrams names the receiver's port: without one bound there is nowhere to send them.
-    if (!m_tcp_meters.load() && !meters->is_receiving()) return;
     m_iface->tx_meters_request();
 }
 

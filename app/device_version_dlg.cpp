@@ -65,6 +65,12 @@ tcDeviceVersionDlg::tcDeviceVersionDlg(QWidget* parent, tcDeviceRecords* records
             if (kind == READ_VERSION && m_answered) slot_recv_version();
         });
         connect(m_read_state, &tcReadState::sig_forgotten, this, &tcDeviceVersionDlg::show_mac);
+        // Asked twice without an answer: the query is over, and the dialog says so.
+        connect(m_read_state, &tcReadState::sig_lapsed, this, [this](int kind) {
+            if (kind == READ_VERSION && !m_answered)
+                row_label(ROW_TEXT1)->setText(
+                    QStringLiteral("The KR770HD did not answer the request for its version."));
+        });
     }
     center_on_parent_clamped(this);
 }
@@ -120,5 +126,8 @@ void tcDeviceVersionDlg::show_mac() {
 int run_device_version(const tsDeviceVersionContext& context) {
     auto dialog = std::make_unique<tcDeviceVersionDlg>(context.parent, context.records, context.read_state);
     if (tcApIface* iface = context.iface ? context.iface() : nullptr) iface->tx_version_req();
-    return dialog_runner_or_system(context.dialogs).exec(dialog.get());
+    const int result = dialog_runner_or_system(context.dialogs).exec(dialog.get());
+    // Nobody waits for the version once the window is closed: it is neither asked anew nor told missing.
+    if (context.read_state) context.read_state->drop_waits(WAIT_VERSION);
+    return result;
 }

@@ -40,7 +40,7 @@ class tcDeviceVersionDlg : public QDialog {
 struct tsDeviceVersionContext {
     QWidget* parent = nullptr;
     tcDeviceRecords* records = nullptr;
-    const tcReadState* read_state = nullptr;  // null: nothing counts as read
+    tcReadState* read_state = nullptr;  // null: nothing counts as read
     // The current protocol object, or null while there is none.
     std::function<tcApIface*()> iface;
     tcDialogRunner* dialogs = nullptr;  // null: the toolkit's modal loop

@@ -40,6 +40,7 @@ enum { COLUMN_WHEN, COLUMN_TIME, COLUMN_PRESET };
 
 const char* const SCHEDULER_ACTION = "Event Scheduler";
 const char* const READING_SCHEDULE_TEXT = "Reading the schedule from the KR770HD...";
+const char* const SCHEDULE_UNANSWERED_TEXT = "The KR770HD did not answer the request for its schedule.";
 
 const char* const DAYS_TOOLTIP =
     "Sun______\n_Mon_____\n__Tue____\n___Wed___\n____Thu__\n_____Fri_\n______Sat\n";
@@ -158,6 +159,9 @@ tcEventScheduler::tcEventScheduler(QWidget* parent, const tsEventSchedulerContex
         connect(m_context.read_state, &tcReadState::sig_read, this, &tcEventScheduler::slot_state_read);
         connect(m_context.read_state, &tcReadState::sig_forgotten, this,
                 &tcEventScheduler::slot_state_forgotten);
+        connect(m_context.read_state, &tcReadState::sig_lapsed, this, [this](int kind) {
+            if (kind == READ_EVENTS) show_schedule_state();
+        });
     }
     if (m_context.follow_online)
         m_context.follow_online(this, [this] {
@@ -169,6 +173,11 @@ tcEventScheduler::tcEventScheduler(QWidget* parent, const tsEventSchedulerContex
 
     slot_update_ap_time();
     wait_for_schedule();
+}
+
+tcEventScheduler::~tcEventScheduler() {
+    // Nobody waits for the schedule once the scheduler is gone: it is neither asked anew nor told missing.
+    if (m_context.read_state) m_context.read_state->drop_waits(WAIT_SCHEDULE);
 }
 
 void tcEventScheduler::build_form() {
@@ -314,7 +323,7 @@ void tcEventScheduler::wait_for_schedule() {
     // Only the reply to this request counts: an event table kept from before may be another link's, or
     // older than an upload since.
     if (m_context.read_state) m_context.read_state->forget(READ_EVENTS);
-    m_asked_at = QDateTime();
+    m_asked = false;
     show_schedule_state();
     ask_for_schedule();
 }
@@ -322,11 +331,15 @@ void tcEventScheduler::wait_for_schedule() {
 void tcEventScheduler::ask_for_schedule() {
     tcApIface* iface = current_iface();
     if (!iface || (m_context.online && !m_context.online())) return;
-    m_asked_at = m_context.now ? m_context.now() : QDateTime::currentDateTime();
-    iface->tx_events_req();
+    // One request: the record of what the program waits for asks once anew when its answer does not come
+    // in time. A request asked again before the first is answered would only bring the schedule twice.
+    m_asked = iface->tx_events_req() > 0;
 }
 
 void tcEventScheduler::show_schedule_state() {
+    const bool unanswered = m_context.read_state && m_context.read_state->is_lapsed(READ_EVENTS);
+    m_schedule_state->setText(
+        QString::fromLatin1(unanswered ? SCHEDULE_UNANSWERED_TEXT : READING_SCHEDULE_TEXT));
     m_schedule_state->setVisible(!m_shown);
     m_week->setEnabled(m_shown);
     m_long->setEnabled(m_shown);
@@ -346,6 +359,8 @@ void tcEventScheduler::slot_state_read(int kind) {
 
 void tcEventScheduler::slot_state_forgotten() {
     slot_update_ap_time();
+    // A request on the link that went is answered on no link: the new one is asked once on line.
+    if (!m_shown) m_asked = false;
     // What is shown came on a link that is gone. Unedited, it is read anew on the next one; edited (or an
     // edit under way), it stays: every event in it came from this processor or from the user.
     if (m_shown && !m_edited && m_dialogs_open == 0) wait_for_schedule();
@@ -354,8 +369,8 @@ void tcEventScheduler::slot_state_forgotten() {
 void tcEventScheduler::slot_tick() {
     slot_update_ap_time();
     if (m_shown) return;
-    const QDateTime now = m_context.now ? m_context.now() : QDateTime::currentDateTime();
-    if (!m_asked_at.isValid() || m_asked_at.msecsTo(now) >= m_context.ask_again_ms) ask_for_schedule();
+    // A request that could not go out yet (not on line) goes now.
+    if (!m_asked) ask_for_schedule();
 }
 
 void tcEventScheduler::note_edit() { m_edited = true; }

@@ -51,15 +51,15 @@ struct tsEventSchedulerContext {
     // This PC's clock: today's date for a new long-term event, the time dialog's clock and the age of the
     // processor's clock. Empty: the system clock.
     std::function<QDateTime()> now;
-    // Every tick the clock line is renewed and, while the schedule has not come, it is asked for again
-    // once ask_again_ms have passed since the last request, or at once when none could go out yet.
+    // Every tick the clock line is renewed, and a request for the schedule that could not go out yet (not
+    // on line) goes. A request on its way is not asked again: the record of what the program waits for
+    // asks once anew when its answer does not come in time.
     int tick_ms = 1000;
-    int ask_again_ms = 3000;
 };
 
 // The schedule shown is always one the processor sent on this link, or the user's edits of one: until the
-// processor's reply comes the lists are empty and locked, a note says the schedule is being read, Okay and
-// the edit buttons are disabled and the request goes out again now and then. Once shown, a list that comes
+// processor's reply comes the lists are empty and locked, a note says the schedule is being read (or that
+// the processor did not answer), Okay and the edit buttons are disabled. Once shown, a list that comes
 // later does not replace it; a new link does, as long as nothing was edited (edits stay, and are what Okay
 // sends).
 class tcEventScheduler : public QDialog {
@@ -67,6 +67,7 @@ class tcEventScheduler : public QDialog {
   public:
     // Asks the processor for its schedule when there is a protocol object.
     tcEventScheduler(QWidget* parent, const tsEventSchedulerContext& context);
+    ~tcEventScheduler() override;
 
     // Every event of the dialog in the order they are sent: the shown weekly items as listed, the weekly
     // events the day filter hides in the order they were put there, the long-term items as listed.
@@ -144,7 +145,7 @@ class tcEventScheduler : public QDialog {
     bool m_shown = false;    // the lists hold a schedule the processor sent
     bool m_edited = false;   // the user changed them
     int m_dialogs_open = 0;  // event dialogs running: an edit in progress
-    QDateTime m_asked_at;    // the last request sent for the schedule awaited; invalid: none yet
+    bool m_asked = false;    // a request for the schedule awaited went out
     bool m_hour24 = false;
     int m_day_filter = 127;
     std::vector<tsAPEvent> m_hidden;  // weekly events the day filter hides

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/link/answer_bounds.h"
 #include "core/link/ap_iface.h"
 #include "core/link/meter_receiver.h"
 #include "presets/transfer_wait.h"
@@ -50,6 +51,8 @@ struct tsProgramTimings {
     int meter_receive_wait_ms = 3000;
     // Preset transfers with the processor.
     tsTransferTimings transfers;
+    // The longest wait for the answer to any other request, and for the state told after a login.
+    int answer_wait_ms = ANSWER_WAIT_MS;
     // The packing tool's limits to start and to finish.
     int pack_start_limit_ms = SKIN_PACK_START_LIMIT_MS;
     int pack_finish_limit_ms = SKIN_PACK_FINISH_LIMIT_MS;

@@ -89,6 +89,16 @@ void take_device_preset(const tsPresetContext& context, uint8_t slot, QWidget* p
                 QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
+    // The processor takes nothing from an empty slot and answers nothing: a take of one would leave the live
+    // preset waiting for an answer that never comes.
+    if (record.used == 0) {
+        message_box_runner_or_system(context.boxes)
+            .show(
+                parent, QMessageBox::Information, action,
+                QStringLiteral("Preset %1 of the KR770HD is empty: there is nothing to take.").arg(slot + 1),
+                QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
     if (!follow_read_or_tell(context, parent, action)) return;
     send_or_tell(context, parent, action, [&](tcApIface& iface) {
         return iface.tx_pset_take(current_live_slot(context), slot, take_mode(context)) >= 0;

@@ -48,7 +48,8 @@ int take_preset_file(const tsPresetContext& context, const QString& path, QWidge
 // Asks the processor to take its preset (slot 0-79) into the current live slot: PSET_TAKE_MSG with
 // take_mode. Nothing for a slot above 79. The views that offer processor presets were filled while on line
 // and may still show them after the link went: off line, without a protocol object or when the message
-// cannot be sent, the on-line notice titled "Preset Take" is shown over the parent instead. Nothing is sent
+// cannot be sent, the on-line notice titled "Preset Take" is shown over the parent instead. An empty slot is
+// refused with a notice, as the processor would take nothing from it and answer nothing. Nothing is sent
 // either while the slot or the Follow I/O setting has not been read on this link (the notice names it), or
 // when shown_identity (what a tree item showed, ptree_preset_identity) is given and the slot now holds
 // another preset: a list kept from before, or from another processor, never puts a different preset on air.

@@ -6,12 +6,14 @@
 #include <atomic>
 #include <functional>
 
+#include "core/link/answer_bounds.h"
+
 class QEventLoop;
 
 // Waits and checks of a preset transfer. The defaults are the program's; tests pass short ones.
 struct tsTransferTimings {
     // Longest wait for the processor's answer; a silent processor ends the transfer as failed.
-    int answer_timeout_ms = 15000;
+    int answer_timeout_ms = ANSWER_WAIT_MS;
     // How often the wait asks whether the program is still on line, in case no one reports the loss.
     int link_check_ms = 250;
 };

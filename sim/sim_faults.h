@@ -22,7 +22,8 @@ enum class tcSimFault : int {
     FIRMWARE_ERROR,        // "firmware-error=K": firmware block K is answered with an error text
     IGNORE_LOGIN,          // "ignore-login": every login is taken in and never answered
     // What the processor tells of its state, held back: each kind never reaches the program (no number) or
-    // reaches it N ms late ("=N"), or when the owner releases what was held (tcSimServer::release_withheld).
+    // reaches it N ms late ("=N", and what the processor sends after it waits behind it), or when the owner
+    // releases what was held (tcSimServer::release_withheld).
     WITHHOLD_GLOBALS,        // "withhold-globals[=MS]": device-wide settings (GLOBALS_MSG)
     WITHHOLD_SETTINGS,       // "withhold-settings[=MS]": the live preset's values (SETTINGS_MSG)
     WITHHOLD_SETTINGS_INFO,  // "withhold-settings-info[=MS]": the live preset's record (SETTINGS_INFO_MSG)
@@ -31,8 +32,10 @@ enum class tcSimFault : int {
     WITHHOLD_MACADDR,        // "withhold-macaddr[=MS]": the MAC address (MACADDR_MSG)
     WITHHOLD_VERSION,        // "withhold-version[=MS]": the version reply (VERSION_MSG)
     WITHHOLD_METERS,         // "withhold-meters": no meter record is sent, on UDP or on the link
-    // The processor's answer to one kind of request, sent MS ms late (or when the owner releases what was
-    // held): what it tells anew of its state is then on its way while the program goes on.
+    // The processor's answer to one kind of request, sent MS ms late, or without a number only when the owner
+    // releases what was held (never, on the command line): what it tells anew of its state is then on its way
+    // while the program goes on. The link keeps its order: whatever the processor sends after that answer
+    // waits behind it.
     SLOW_TAKE,          // "slow-take=MS": the live values and record that answer a take
     SLOW_LOCK,          // "slow-lock=MS": the lock echo of a lock, factory lock or unlock
     SLOW_SAVE,          // "slow-save=MS": the summary echo of a preset pushed into a slot (a save, a paste)

@@ -35,6 +35,12 @@ void tcSimSession::log(const std::string& line) { m_out.log(line); }
 
 void tcSimSession::put_frame(const uint8_t* frame, int length) {
     if (length <= 0 || withhold(frame, length)) return;
+    // The link keeps the order: behind a late answer, what follows waits its turn.
+    if (!m_withheld.empty()) {
+        m_withheld.push_back(tsHeldFrame{std::vector<uint8_t>(frame, frame + length), 0, ++m_answers, false});
+        send_due(m_now_ms);
+        return;
+    }
     send_now(frame, length);
 }
 
@@ -50,32 +56,37 @@ void tcSimSession::send_now(const uint8_t* frame, int length) {
 bool tcSimSession::withhold(const uint8_t* frame, int length) {
     const tcSimFault fault = sim_withholding_fault(wire_frame_id(frame, length));
     const bool kind_held = fault != tcSimFault::COUNT && m_faults.on(fault);
-    if (!kind_held && m_slow_ms <= 0) return false;
-    // A kind held for good stays held whatever slowed answer it belongs to; otherwise the later time wins.
-    int late_ms = kind_held ? m_faults.param(fault) : m_slow_ms;
-    if (kind_held && late_ms > 0 && m_slow_ms > late_ms) late_ms = m_slow_ms;
-    m_withheld.push_back(tsHeldFrame{std::vector<uint8_t>(frame, frame + length),
-                                     late_ms > 0 ? m_now_ms + late_ms : -1,
-                                     m_slow_ms > 0 ? m_answer : ++m_answers});
-    log(std::string("withheld ") + hex4(wire_frame_id(frame, length)) +
-        (late_ms > 0 ? " for " + std::to_string(late_ms) + " ms" : ""));
+    if (!kind_held && !m_slowing) return false;
+    const int kind_ms = kind_held ? m_faults.param(fault) : 0;
+    tsHeldFrame held{std::vector<uint8_t>(frame, frame + length), -1, m_slowing ? m_answer : ++m_answers,
+                     false};
+    std::string how;
+    if (kind_held && kind_ms <= 0) {
+        // A kind the processor never tells: it stays held whatever answer it belongs to, and what follows
+        // does not wait for it.
+        how = "";
+    } else if (m_slowing && m_slow_ms <= 0) {
+        // An answer the processor never gives, and everything behind it on the link.
+        held.blocks = true;
+        how = " until released";
+    } else {
+        // Late: the later time wins, and what follows waits behind it.
+        const int late_ms = std::max(kind_ms, m_slowing ? m_slow_ms : 0);
+        held.due_ms = m_now_ms + late_ms;
+        held.blocks = true;
+        how = " for " + std::to_string(late_ms) + " ms";
+    }
+    m_withheld.push_back(std::move(held));
+    log(std::string("withheld ") + hex4(wire_frame_id(frame, length)) + how);
     return true;
 }
 
-void tcSimSession::release_withheld() {
-    while (!m_withheld.empty()) {
-        const tsHeldFrame held = std::move(m_withheld.front());
-        m_withheld.pop_front();
-        send_now(held.bytes.data(), static_cast<int>(held.bytes.size()));
-    }
-    if (!m_late_requests.empty()) take_late_requests(m_now_ms);
-}
-
-void tcSimSession::release_first_withheld() {
-    if (m_withheld.empty()) return;
-    const uint64_t answer = m_withheld.front().answer;
+void tcSimSession::send_due(int64_t now_ms) {
     for (auto it = m_withheld.begin(); it != m_withheld.end();) {
-        if (it->answer != answer) {
+        const bool due = it->due_ms >= 0 && now_ms >= it->due_ms;
+        if (!due) {
+            // A frame held for a while, or until released, keeps everything after it back.
+            if (it->blocks) return;
             ++it;
             continue;
         }
@@ -83,6 +94,24 @@ void tcSimSession::release_first_withheld() {
         it = m_withheld.erase(it);
         send_now(held.bytes.data(), static_cast<int>(held.bytes.size()));
     }
+}
+
+void tcSimSession::release_withheld() {
+    for (tsHeldFrame& held : m_withheld) held.due_ms = 0;
+    send_due(m_now_ms);
+    if (!m_late_requests.empty()) take_late_requests(m_now_ms);
+}
+
+void tcSimSession::release_first_withheld() {
+    // The oldest answer still held, and what waits behind it up to the next one held.
+    const auto first = std::find_if(m_withheld.begin(), m_withheld.end(), [this](const tsHeldFrame& h) {
+        return h.due_ms < 0 || h.due_ms > m_now_ms;
+    });
+    if (first == m_withheld.end()) return;
+    const uint64_t answer = first->answer;
+    for (tsHeldFrame& held : m_withheld)
+        if (held.answer == answer) held.due_ms = 0;
+    send_due(m_now_ms);
 }
 
 void tcSimSession::on_frame(const uint8_t* frame, int length, int64_t now_ms) {
@@ -187,17 +216,9 @@ void tcSimSession::take_frame(const uint8_t* frame, int length, int64_t now_ms) 
 
 void tcSimSession::on_tick(int64_t now_ms) {
     m_now_ms = now_ms;
-    // A late frame goes when it is due, whatever is held for good beside it; frames due together go in the
-    // order they were made.
-    for (auto it = m_withheld.begin(); it != m_withheld.end();) {
-        if (it->due_ms < 0 || now_ms < it->due_ms) {
-            ++it;
-            continue;
-        }
-        const tsHeldFrame held = std::move(*it);
-        it = m_withheld.erase(it);
-        send_now(held.bytes.data(), static_cast<int>(held.bytes.size()));
-    }
+    // A late frame goes when it is due, whatever is held for good beside it, and what waited behind it
+    // follows in the order it was made.
+    send_due(now_ms);
     if (!m_paced.empty() && now_ms >= m_next_paced_ms) {
         m_out.send_frame(m_paced.front().data(), static_cast<int>(m_paced.front().size()));
         m_paced.pop_front();
@@ -220,8 +241,11 @@ int64_t tcSimSession::next_due_ms() const {
         if (due < 0 || t < due) due = t;
     };
     if (!m_paced.empty()) take(m_next_paced_ms);
-    for (const tsHeldFrame& held : m_withheld)
-        if (held.due_ms >= 0) take(held.due_ms);
+    // The first held frame that keeps the rest back decides; frames held for good wait for no time.
+    for (const tsHeldFrame& held : m_withheld) {
+        if (held.due_ms >= 0 && held.due_ms > m_now_ms) take(held.due_ms);
+        if (held.blocks && held.due_ms != 0) break;
+    }
     if (m_flashing) take(m_next_flash_ms);
     if (!m_late_requests.empty()) take(m_late_due_ms);
     if (m_logged_in && m_meter_mode != METERS_OFF && !(m_meter_mode == METERS_TCP && m_ack_pending)) {

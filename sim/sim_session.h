@@ -137,11 +137,14 @@ class tcSimSession {
     bool m_logged_in = false;
     int64_t m_login_ms = 0;
 
-    // Frames a withholding fault held back, in order, each with the time it is due (-1: only when released).
+    // Frames a withholding fault held back, and the frames made after a held one, in order, each with the
+    // time it may go (-1: only when released).
     struct tsHeldFrame {
         std::vector<uint8_t> bytes;
         int64_t due_ms;
         uint64_t answer;  // the frames of one slowed answer share it; a frame held alone has its own
+        // Later frames wait behind it while it is held: a late answer. A kind held for good blocks nothing.
+        bool blocks;
     };
     uint64_t m_answers = 0;  // numbers the held answers
     uint64_t m_answer = 0;   // the slowed answer being made
@@ -154,8 +157,11 @@ class tcSimSession {
     int64_t m_now_ms = 0;
     // Holds the frame back when its kind is withheld, or while a slowed answer is made; true when it did.
     bool withhold(const uint8_t* frame, int length);
-    // While a handler makes the answer a slowing fault names: the frames it puts are held back so long.
-    // Set only through tcSlowAnswer.
+    // Sends the held frames that may go by now, in order, up to the first one still held that blocks.
+    void send_due(int64_t now_ms);
+    // While a handler makes the answer a slowing fault names: the frames it puts are held back so long (0:
+    // until released). Set only through tcSlowAnswer.
+    bool m_slowing = false;
     int m_slow_ms = 0;
     friend class tcSlowAnswer;
     void send_now(const uint8_t* frame, int length);

@@ -15,22 +15,28 @@ inline std::vector<uint16_t> all_param_ids() {
     return ids;
 }
 
-// For the life of the object, the frames the session puts are held back for the slowing fault's time, when
-// that fault is on.
+// For the life of the object, the frames the session puts are held back for the slowing fault's time (its
+// number; none: until released), when that fault is on, and what the session sends after them waits behind
+// them.
 class tcSlowAnswer {
   public:
     tcSlowAnswer(tcSimSession& session, tcSimFault fault)
-        : m_session(session), m_previous(session.m_slow_ms) {
+        : m_session(session), m_was_slowing(session.m_slowing), m_previous(session.m_slow_ms) {
         if (session.m_faults.on(fault)) {
-            session.m_slow_ms = std::max(1, session.m_faults.param(fault));
+            session.m_slowing = true;
+            session.m_slow_ms = std::max(0, session.m_faults.param(fault));
             session.m_answer = ++session.m_answers;
         }
     }
-    ~tcSlowAnswer() { m_session.m_slow_ms = m_previous; }
+    ~tcSlowAnswer() {
+        m_session.m_slowing = m_was_slowing;
+        m_session.m_slow_ms = m_previous;
+    }
     tcSlowAnswer(const tcSlowAnswer&) = delete;
     tcSlowAnswer& operator=(const tcSlowAnswer&) = delete;
 
   private:
     tcSimSession& m_session;
+    bool m_was_slowing;
     int m_previous;
 };

@@ -11,6 +11,10 @@ const char* const NOT_READ_FORMAT =
     "The KR770HD has not reported its %1 on this connection yet.\n"
     "Try again in a moment; if it still has not, go off line and on line again.";
 
+const char* const NOT_TOLD_FORMAT =
+    "The KR770HD did not tell its %1 on this connection in time.\n"
+    "Go off line and on line again to read it anew.";
+
 const char* const LINK_RENEWED_TEXT =
     "The link to the KR770HD was lost or made anew meanwhile. Nothing was done: try again once the KR770HD "
     "has reported its state.";
@@ -50,7 +54,9 @@ QString slot_list_text(const QList<int>& slot_numbers) {
 // The not-read notice for the kind, or the awaited one when everything of it that is not read is on its
 // way in an answer.
 QString unread_text(const tcReadState& state, tcReadKind kind) {
-    const QString not_read = QString::fromLatin1(NOT_READ_FORMAT).arg(tcReadState::kind_text(kind));
+    // A wait for it ran out: trying again in a moment would not bring it.
+    const char* format = state.is_lapsed(kind) ? NOT_TOLD_FORMAT : NOT_READ_FORMAT;
+    const QString not_read = QString::fromLatin1(format).arg(tcReadState::kind_text(kind));
     if (!state.is_awaited(kind)) return not_read;
     if (kind == READ_PRESET_TABLE) {
         QList<int> awaited;

@@ -16,6 +16,9 @@ class tcMessageBoxRunner;
 // "The KR770HD has not reported its %1 on this connection yet.\nTry again in a moment; if it still has not,
 // go off line and on line again."
 extern const char* const NOT_READ_FORMAT;
+// "The KR770HD did not tell its %1 on this connection in time.\nGo off line and on line again to read it
+// anew.": the wait for it ran out.
+extern const char* const NOT_TOLD_FORMAT;
 
 // An information box titled with the action's name, naming what is missing; boxes null: the toolkit's own.
 void tell_not_read(tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name,

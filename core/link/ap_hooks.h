@@ -44,13 +44,6 @@ class tcApHooks {
         (void)items;
         (void)count;
     }
-    // An answer that tells part of a record of a kind read item by item (a preset's lock or name, echoed
-    // after the program's request): the items count as read again when that request took them back.
-    virtual void state_answered(int kind, const uint16_t* items, int count) {
-        (void)kind;
-        (void)items;
-        (void)count;
-    }
     // A line for the developer's debug output; the program writes it to the toolkit's debug stream.
     virtual void debug_text(const char* text);
 };

@@ -112,6 +112,12 @@ bool tcApIface::drop_unanswered_login() {
     return true;
 }
 
+void tcApIface::renew_login() {
+    if (!is_connected()) return;
+    log_error_printf("AN ANSWER DID NOT COME: logging in anew\n");
+    close();
+}
+
 long tcApIface::send_frame(const uint8_t* frame, int length) { return send(frame, length); }
 
 long tcApIface::send_built(const uint8_t* frame, int length) {
@@ -142,19 +148,23 @@ long tcApIface::send_msg(uint8_t* buffer, int length) {
     return send_frame(buffer, length);
 }
 
-void tcApIface::await_answer(int kind, const uint16_t* items, int count) {
-    if (m_context.read_state) m_context.read_state->await_answer(static_cast<tcReadKind>(kind), items, count);
-}
-
-void tcApIface::withdraw_answer(int kind, const uint16_t* items, int count) {
-    if (m_context.read_state) m_context.read_state->withdraw(static_cast<tcReadKind>(kind), items, count);
-}
-
-long tcApIface::send_request(const uint8_t* frame, int length, int kind, const uint16_t* items, int count) {
+long tcApIface::send_request(const uint8_t* frame, int length, tcWaitKind what,
+                             const std::vector<tsReadItems>& covers, int detail) {
     if (length <= 0) return -1;
-    await_answer(kind, items, count);
+    tcReadState* state = m_context.read_state;
+    // Awaited before the frame goes: the answer may be back before the send returns.
+    const uint64_t wait = state ? state->begin_wait(what, covers, detail) : 0;
     const long sent = send_built(frame, length);
-    if (sent < 0) withdraw_answer(kind, items, count);
+    if (sent < 0) {
+        if (state) state->withdraw(wait);
+        return sent;
+    }
+    // An answer that replaces state looks like the processor's report of a change of its own: the version
+    // reply to a request sent right behind it, which the processor answers after it, marks where it ends.
+    if (wait != 0 && tcReadState::fenced(what)) {
+        uint8_t fence[VERSION_REQ_LENGTH];
+        if (send_built(fence, wire_build_empty(fence, VERSION_REQ_MSG)) < 0) state->fence_lost(wait);
+    }
     return sent;
 }
 
@@ -165,7 +175,7 @@ long tcApIface::tx_ping() {
 
 long tcApIface::tx_version_req() {
     uint8_t frame[VERSION_REQ_LENGTH];
-    return send_request(frame, wire_build_empty(frame, VERSION_REQ_MSG), READ_VERSION);
+    return send_request(frame, wire_build_empty(frame, VERSION_REQ_MSG), WAIT_VERSION);
 }
 
 long tcApIface::tx_connect(uint32_t checksum) {
@@ -182,34 +192,51 @@ long tcApIface::tx_connect(uint32_t checksum) {
 long tcApIface::tx_meters_request() {
     METERIFACE* meters = m_context.meters;
     if (!meters) return -1;
+    const bool tcp = m_context.tcp_meters && m_context.tcp_meters->load(std::memory_order_acquire);
+    // A request for datagrams names the receiver's port: without one bound, the processor would stream to
+    // whatever owns that port, and nothing would answer the request here.
+    if (!tcp && !meters->is_receiving()) return -1;
     const uint8_t sequence = meters->next_sequence();
     uint8_t frame[METERS_UDP_REQ_LENGTH];
-    const bool tcp = m_context.tcp_meters && m_context.tcp_meters->load(std::memory_order_acquire);
     const int length = tcp ? wire_build_meters_tcp_req(frame, sequence)
                            : wire_build_meters_udp_req(frame, meters->port(), sequence);
-    return send_built(frame, length);
+    return send_request(frame, length, WAIT_METERS);
 }
 
 long tcApIface::tx_time_set(const tsWireTime& time) {
-    // The clock and its SNTP settings are told anew by the meter records. A record says nothing of when it
-    // was made, and it travels apart from the link: one made before the processor had the setting can come
-    // after it went. A new meter request behind the setting settles it: the processor takes requests in
-    // order, so a record answering that request (the receiver keeps only those) was made after the setting.
+    // The clock and its SNTP settings are told anew by the meter records, and a processor may take a
+    // setting in at once and apply it later: the clock counts as read again once a record shows the setting
+    // as sent. A record says nothing of when it was made, and it travels apart from the link: one made
+    // before the processor had the setting can come after it went. A new meter request behind the setting
+    // settles that: the processor takes requests in order, so a record answering that request (the receiver
+    // keeps only those) was made after the setting.
     uint8_t frame[TIME_SET_LENGTH];
-    const long sent = send_request(frame, wire_build_time_set(frame, time), READ_CLOCK);
+    m_time_setting = time;
+    m_time_setting_ms = m_context.read_state ? m_context.read_state->now_ms() : 0;
+    const long sent =
+        send_request(frame, wire_build_time_set(frame, time), WAIT_TIME_SET, {tsReadItems::all(READ_CLOCK)});
     if (sent > 0) tx_meters_request();
     return sent;
 }
 
+bool tcApIface::shows_time_setting(const METER_DATAGRAM& record) const {
+    const int64_t elapsed = m_context.read_state ? m_context.read_state->now_ms() - m_time_setting_ms : 0;
+    return meter_record_shows_time_set(record, m_time_setting, elapsed);
+}
+
 long tcApIface::tx_events_req() {
     uint8_t frame[EVENTS_REQ_LENGTH];
-    return send_request(frame, wire_build_empty(frame, EVENTS_REQ_MSG), READ_EVENTS);
+    return send_request(frame, wire_build_empty(frame, EVENTS_REQ_MSG), WAIT_SCHEDULE);
 }
 
 long tcApIface::tx_events(uint16_t page, uint16_t pages, const uint8_t* records, int count) {
     uint8_t frame[EVENTS_LENGTH];
     const int length = wire_build_events(frame, page, pages, records, count);
-    return length > 0 ? send_built(frame, length) : -1;
+    if (length <= 0) return -1;
+    // From its first page on, the processor's schedule is the one being sent: what the program held of it,
+    // and an answer to a request made before, are no longer what it holds.
+    if (page == 1 && m_context.read_state) m_context.read_state->schedule_changed();
+    return send_built(frame, length);
 }
 
 long tcApIface::tx_settings(uint16_t slot) {
@@ -326,30 +353,32 @@ long tcApIface::tx_pset(uint8_t preset, const tcSettings& settings) {
 long tcApIface::tx_pset_sum(uint8_t preset, const PSET_SUM& record) {
     if (preset >= WIRE_PRESET_COUNT) return -1;
     // The processor answers with the slot's record as it stored it, or as it kept it (a locked slot).
-    const uint16_t slot = preset;
     uint8_t frame[PSET_SUM_LENGTH];
-    return send_request(frame, wire_build_pset_sum(frame, preset, record), READ_PRESET_TABLE, &slot, 1);
+    return send_request(frame, wire_build_pset_sum(frame, preset, record), WAIT_SAVE,
+                        {tsReadItems::of(READ_PRESET_TABLE, {preset})}, preset);
 }
 
 long tcApIface::tx_pset_rename(uint8_t preset, const char* name) {
-    const uint16_t slot = preset;
     uint8_t frame[PSET_RENAME_LENGTH];
-    return send_request(frame, wire_build_pset_rename(frame, preset, name), READ_PRESET_TABLE, &slot, 1);
+    return send_request(frame, wire_build_pset_rename(frame, preset, name), WAIT_RENAME,
+                        {tsReadItems::of(READ_PRESET_TABLE, {preset})}, preset);
 }
 
 long tcApIface::tx_pset_delete(uint16_t first, uint16_t count) {
+    // Only the slots the processor has; a delete of none waits for nothing.
     std::vector<uint16_t> emptied;
     for (uint32_t s = first; s < WIRE_PRESET_COUNT && s < uint32_t(first) + count; ++s)
         emptied.push_back(static_cast<uint16_t>(s));
     uint8_t frame[PSET_DELETE_LENGTH];
-    return send_request(frame, wire_build_pset_delete(frame, first, count), READ_PRESET_TABLE, emptied.data(),
-                        static_cast<int>(emptied.size()));
+    return send_request(
+        frame, wire_build_pset_delete(frame, first, count), WAIT_DELETE,
+        {tsReadItems::of(READ_PRESET_TABLE, emptied.data(), static_cast<int>(emptied.size()))}, first);
 }
 
 long tcApIface::tx_pset_lock(uint8_t preset, uint8_t lock) {
-    const uint16_t slot = preset;
     uint8_t frame[PSET_LOCK_LENGTH];
-    return send_request(frame, wire_build_pset_lock(frame, preset, lock), READ_PRESET_TABLE, &slot, 1);
+    return send_request(frame, wire_build_pset_lock(frame, preset, lock), WAIT_LOCK,
+                        {tsReadItems::of(READ_PRESET_TABLE, {preset})}, preset);
 }
 
 long tcApIface::tx_pset_take(uint16_t slot, uint16_t preset, uint16_t mode) {
@@ -360,16 +389,19 @@ long tcApIface::tx_pset_take(uint16_t slot, uint16_t preset, uint16_t mode) {
     const bool live = m_context.live_settings && slot == m_context.live_settings->current_slot();
     uint8_t frame[PSET_TAKE_LENGTH];
     const int length = wire_build_pset_take(frame, mode, preset, slot);
-    if (!live || length <= 0) return send_built(frame, length);
-    await_answer(READ_LIVE_RECORD);
-    const long sent = send_request(frame, length, READ_LIVE_VALUES);
-    if (sent < 0) withdraw_answer(READ_LIVE_RECORD);
-    return sent;
+    if (!live) return send_built(frame, length);
+    return send_request(frame, length, WAIT_TAKE,
+                        {tsReadItems::all(READ_LIVE_VALUES), tsReadItems::all(READ_LIVE_RECORD)}, preset);
 }
 
 long tcApIface::tx_settings_info(uint16_t slot, const PSET_SUM& record) {
     uint8_t frame[SETTINGS_INFO_LENGTH];
-    return send_built(frame, wire_build_settings_info(frame, static_cast<uint8_t>(slot), record));
+    const int length = wire_build_settings_info(frame, static_cast<uint8_t>(slot), record);
+    const bool live = m_context.live_settings && slot == m_context.live_settings->current_slot();
+    if (!live) return send_built(frame, length);
+    // The processor keeps the record as sent and tells nothing back: it holds it once it has taken the
+    // frame, which the reply to the version request behind it shows.
+    return send_request(frame, length, WAIT_LIVE_RECORD, {tsReadItems::all(READ_LIVE_RECORD)});
 }
 
 long tcApIface::tx_download_data(uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* data) {
@@ -579,8 +611,6 @@ void tcApIface::rx_pset_rename(const uint8_t* frame, int length) {
     name[WIRE_NAME_SIZE] = '\0';
     m_context.preset_table->set_name(preset, name);
     if (!m_context.hooks) return;
-    const uint16_t slot = preset;
-    m_context.hooks->state_answered(READ_PRESET_TABLE, &slot, 1);
     // Every view of the table follows a rename, a delete or a lock as it follows a new summary.
     m_context.hooks->summary_changed();
 }
@@ -609,8 +639,6 @@ void tcApIface::rx_pset_lock(const uint8_t* frame, int length) {
     if (preset >= WIRE_PRESET_COUNT) return;
     m_context.preset_table->set_lock(preset, lock);
     if (!m_context.hooks) return;
-    const uint16_t slot = preset;
-    m_context.hooks->state_answered(READ_PRESET_TABLE, &slot, 1);
     m_context.hooks->summary_changed();
 }
 

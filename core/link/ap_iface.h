@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "core/link/ap_hooks.h"
 #include "core/link/frame_parser.h"
+#include "core/link/read_state.h"
 #include "core/link/tcp_client.h"
 #include "core/link/wire_codec.h"
 
@@ -15,7 +17,7 @@ class tcLiveSettingsDirty;
 class tcGlobals;
 class GLOBALS_FLAGS;
 class METERIFACE;
-class tcReadState;
+struct METER_DATAGRAM;
 
 constexpr uint16_t AP_TCP_PORT = 55900;
 
@@ -85,10 +87,13 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     // The login request with a password checksum (0xFFFFFFFF when no device is selected).
     long tx_connect(uint32_t checksum);
     // Counts the meter receiver's request sequence up, then asks for meters on the link (TCPMETERS) or on
-    // the receiver's UDP port. Nothing without a meter receiver.
+    // the receiver's UDP port. Nothing without a meter receiver, nor for datagrams while it holds no port.
     long tx_meters_request();
-    // The time setting, followed by a meter request: only records answering that one tell the clock anew.
+    // The time setting, followed by a meter request: only records answering that one tell the clock anew,
+    // and the clock counts as read again once one shows the setting (shows_time_setting).
     long tx_time_set(const tsWireTime& time);
+    // The meter record shows the last time setting sent on this link as it was sent. GUI thread.
+    bool shows_time_setting(const METER_DATAGRAM& record) const;
     long tx_events_req();
     // One page of the event list (at most 128 records of 8 bytes).
     long tx_events(uint16_t page, uint16_t pages, const uint8_t* records, int count);
@@ -144,6 +149,10 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     // dropped either comes first (nothing is dropped) or is void (it logs nothing in and reaches no hook),
     // never both.
     bool drop_unanswered_login();
+    // Closes the connection that is up, so the link thread connects and logs in anew, and the processor
+    // tells its state again: for state that no request reads but a login's report, when the answer that
+    // would have told it did not come. GUI thread.
+    void renew_login();
 
   protected:
     // For tests that check the bytes without a peer: a derived class that overrides both sees every frame
@@ -163,15 +172,12 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
 
   private:
     long send_built(const uint8_t* frame, int length);
-    // The state the request about to go makes anew is not read until its answer comes (a null list: the
-    // whole kind). GUI thread.
-    void await_answer(int kind, const uint16_t* items = nullptr, int count = 0);
-    // The request did not go: its answer is not awaited (what was read before it is read again).
-    void withdraw_answer(int kind, const uint16_t* items = nullptr, int count = 0);
-    // Sends a request whose answer tells that state anew: awaited before the frame goes (the answer may be
-    // back before the send returns), withdrawn when it did not go.
-    long send_request(const uint8_t* frame, int length, int kind, const uint16_t* items = nullptr,
-                      int count = 0);
+    // Sends a request the program waits on (GUI thread): the wait begins before the frame goes (the answer
+    // may be back before the send returns) and is withdrawn when it did not go; covers is the state its
+    // answer tells anew, which is not read until then. A replacing request is followed by its fence, the
+    // version request whose reply marks where its answer ends. detail: the slot it names, for notices.
+    long send_request(const uint8_t* frame, int length, tcWaitKind what,
+                      const std::vector<tsReadItems>& covers = {}, int detail = -1);
     void debug_text(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // A frame that tells the processor's state arrived: while its report after the login runs, the quiet
     // time starts again. Link thread.
@@ -190,4 +196,7 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     // Held by the drop from its test to its close and by a verdict while it is taken, so the two never
     // interleave. Taken before the link's own lock (close), never after it.
     tcMutex m_login_lock;
+    // GUI thread: the last time setting sent, and when (the read state's clock).
+    tsWireTime m_time_setting;
+    int64_t m_time_setting_ms = 0;
 };

@@ -51,7 +51,3 @@ QByteArray item_bytes(const uint16_t* items, int count) {
 void tcApSignals::state_read(int kind, const uint16_t* items, int count) {
     emit sig_state_read(kind, item_bytes(items, count));
 }
-
-void tcApSignals::state_answered(int kind, const uint16_t* items, int count) {
-    emit sig_state_answered(kind, item_bytes(items, count));
-}

@@ -30,7 +30,6 @@ class tcApSignals : public QObject, public tcApHooks {
     void summary_changed() override;
     void state_report_taken() override;
     void state_read(int kind, const uint16_t* items, int count) override;
-    void state_answered(int kind, const uint16_t* items, int count) override;
 
   signals:
     void sig_connect_accepted();
@@ -45,8 +44,6 @@ class tcApSignals : public QObject, public tcApHooks {
     void sig_state_report_taken();
     // tcReadKind and its items as little-endian 16-bit numbers.
     void sig_state_read(int kind, QByteArray items);
-    // The same for an answer that tells part of the items' records (tcApHooks::state_answered).
-    void sig_state_answered(int kind, QByteArray items);
     // A link state report (tcp_client's codes); emitted by whoever takes the link's state callback.
     void sig_link_state(int code);
 };

@@ -1,6 +1,36 @@
 #include "core/link/meter_receiver.h"
 
+#include <QDateTime>
 #include <cstring>
+
+#include "core/link/wire_codec.h"
+
+namespace {
+
+// Seconds of a civil date and time (UTC), or -1 for one that does not exist.
+int64_t civil_seconds(int year, int month, int day, int hour, int minute, int second) {
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid()) return -1;
+    return QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+}
+
+}  // namespace
+
+bool meter_record_shows_time_set(const METER_DATAGRAM& record, const tsWireTime& sent, int64_t elapsed_ms) {
+    const bool sntp = sent.clock_mode == 1;
+    if ((record.clock_mode != 0) != sntp || std::memcmp(record.sntp_address, sent.sntp_address, 4) != 0 ||
+        meter_tz_offset(record) != sent.tz_offset)
+        return false;
+    // Following the server, the processor keeps its own time.
+    if (sntp) return true;
+    const int64_t shown = civil_seconds(2000 + record.year, record.month, record.day, record.hour,
+                                        record.minute, record.second);
+    const int64_t set = civil_seconds(sent.year, sent.month, sent.day, sent.hour, sent.minute, sent.second);
+    if (shown < 0 || set < 0) return false;
+    const int64_t run = elapsed_ms < 0 ? 0 : elapsed_ms / 1000;
+    return shown >= set - 2 && shown <= set + run + 2;
+}
 
 void tcMeterThrd::run() { m_owner->run_loop(); }
 

@@ -47,6 +47,13 @@ inline int32_t meter_tz_offset(const METER_DATAGRAM& m) {
                                 (uint32_t(m.tz_offset[2]) << 16) | (uint32_t(m.tz_offset[3]) << 24));
 }
 
+struct tsWireTime;
+
+// The record's clock shows the time setting as it was sent elapsed_ms ago: its mode, SNTP server and
+// time-zone offset (the processor keeps these in either mode), and in manual mode a date and time from the
+// one sent (two seconds' leeway on either side of the time run since).
+bool meter_record_shows_time_set(const METER_DATAGRAM& record, const tsWireTime& sent, int64_t elapsed_ms);
+
 typedef void (*tcMeterCallback)(void* owner);
 
 class METERIFACE;

@@ -1,12 +1,17 @@
-// What the program has read from the processor of the current link since that link logged in: the one
-// place every road asks before it shows, sends, stores or compares something that is the processor's own.
+// What the program has read from the processor of the current link since that link logged in, and what it
+// waits for: the one place every road asks before it shows, sends, stores or compares something that is the
+// processor's own, and the one record of the requests whose answers are on their way, each with its bound.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 class tcApSignals;
@@ -26,10 +31,58 @@ enum tcReadKind : int {
     READ_KIND_COUNT
 };
 
+// What the program waits for: the answer to one of its requests, or the state the processor tells after a
+// login.
+enum tcWaitKind : int {
+    WAIT_LOGIN_REPORT = 0,  // the state told after an accepted login (no request of the program's)
+    // Requests that replace what the program holds. Their answers look like the processor's reports of its
+    // own changes, so each is followed by a version request: the processor answers in order on one
+    // connection, and the version reply to that request marks where the answer ends.
+    WAIT_TAKE,         // a take into the live preset: its values and record
+    WAIT_LOCK,         // a lock, factory lock or unlock of slots
+    WAIT_RENAME,       // a rename of a slot
+    WAIT_SAVE,         // a summary pushed into a slot (a save, a paste)
+    WAIT_DELETE,       // a delete of slots
+    WAIT_LIVE_RECORD,  // the live preset's record the program set (a save, a file take)
+    // A setting taken in by the processor and applied later: until a meter record shows it.
+    WAIT_TIME_SET,
+    // Reads: each answer is known by its form. A read replaces nothing.
+    WAIT_SCHEDULE,  // a request for the schedule
+    WAIT_VERSION,   // a request for the version
+    WAIT_METERS,    // a meter request, until a record answers it
+    WAIT_KIND_COUNT
+};
+
+// Items of a kind: the whole kind (every item), or the items listed. An empty list is no item.
+struct tsReadItems {
+    tcReadKind kind = READ_GLOBALS;
+    bool whole = false;
+    std::vector<uint16_t> items;
+
+    static tsReadItems all(tcReadKind kind);
+    static tsReadItems of(tcReadKind kind, const uint16_t* items, int count);
+    static tsReadItems of(tcReadKind kind, std::initializer_list<uint16_t> items);
+};
+
+// A wait whose bound ran out, as the record hands it to whoever acts on it.
+struct tsLapsedWait {
+    tcWaitKind what = WAIT_LOGIN_REPORT;
+    int detail = -1;  // the slot a take or a change to slots named first (0 to 79), else -1
+    int count = 0;    // the slots a change named
+    int attempt = 1;  // a read: 1, or 2 when it was asked anew
+    // The state the wait leaves not known: what a replacing request took back, what the login's report
+    // did not tell.
+    std::vector<tcReadKind> kinds;
+};
+
 // GUI thread only. The link thread's reports reach it through the protocol's signal adapter as queued calls,
 // in the order the link made them, so a mark for a link always comes after the report that opened that link
 // and before the one that ended it. Every link state report and every accepted login forget everything:
 // what an earlier link (or another processor) told is no longer used.
+//
+// Every wait has a bound, measured from when its request went (or, for the login's report, from the
+// login's acceptance): take_lapsed hands over the waits whose bound ran out, and the caller asks a read
+// anew once, renews the link, or tells the user.
 class tcReadState : public QObject {
     Q_OBJECT
   public:
@@ -38,48 +91,79 @@ class tcReadState : public QObject {
     // Connects the adapter's link state reports and accepted logins (forget everything) and its reports of
     // state read (mark), queued.
     void listen_to(tcApSignals* adapter);
+    // An object that takes the adapter's reports of the data the marks are about (the schedule, the version,
+    // the MAC address): when this record takes its queued marks early, as a request goes out, that object's
+    // queued reports are taken first, so a mark never announces data the object does not hold yet.
+    void keep_ahead(QObject* holder);
 
-    // Every item of the kind has been read on this link.
+    // The steady clock the bounds are measured on (milliseconds), and the bound. Defaults: the system's
+    // steady clock and ANSWER_WAIT_MS.
+    void set_clock(std::function<int64_t()> now_ms);
+    void set_bound_ms(int ms);
+    int bound_ms() const { return m_bound_ms; }
+    int64_t now_ms() const;
+
+    // Every item of the kind has been read on this link and no request that replaces it is on its way.
     bool is_read(tcReadKind kind) const;
-    // This item (an id or a slot) has been read on this link; false for an item the kind does not have.
+    // This item (an id or a slot) has been read; false for an item the kind does not have.
     bool is_read(tcReadKind kind, uint16_t item) const;
 
-    // A request whose answer tells the kind (or this item) anew is on its way: what the program holds of it
-    // is being replaced, not merely never told. The report after a login is no such request: state it has
-    // not told yet was never told on this link.
+    // A request of the program's whose answer tells the kind (or this item) anew is on its way: what the
+    // program holds of it is being replaced (or, for the schedule and the version, asked for), not merely
+    // never told. The report after a login is no such request: state it has not told yet was never told on
+    // this link.
     bool is_awaited(tcReadKind kind) const;
     bool is_awaited(tcReadKind kind, uint16_t item) const;
+    // A wait for (some of) the kind ran out on this link without its answer: what was asked was not told.
+    bool is_lapsed(tcReadKind kind) const;
+    bool is_lapsed(tcReadKind kind, uint16_t item) const;
+    // A wait of this kind is on its way.
+    bool waits_for(tcWaitKind what) const;
 
-    // Marks the whole kind read, whatever requests for it are on their way: for an answer that proves itself
-    // newer than every one of them (a meter record answering the newest meter request). Announced only
-    // when it was not read whole before.
+    // Marks the whole kind read and drops every wait that covers it: for a record in which the processor
+    // has told everything (tests) and an answer that proves itself newer than every request of it.
     void mark(tcReadKind kind);
-    // The items were told: by an answer, by the processor's report after a login, or by a report of its own.
-    // The processor answers in order on one connection, so while more requests for an item are on their
-    // way than answers have come, what came is an earlier answer and the item stays unread; the answer to
-    // the last request marks it read. Items the kind does not have are passed over.
+    // The items were told whole: by the processor's report after a login, a report of its own, or an
+    // answer. An item a replacing request is on its way for stays unread all the same: what came may be a
+    // report made before the processor took the request, and only the end of its answer counts. Items the
+    // kind does not have are passed over; a kind without items is told whole by a null list.
     void mark_items(tcReadKind kind, const uint16_t* items, int count);
-    // A request whose answer tells these items anew is going out (a take, a lock, a saved summary, a delete,
-    // a rename, a request for the schedule or the version, a time setting): they are not read from now until
-    // the answer to the last such request comes, and if it never comes, until the link is made anew. Marks
-    // already on their way from frames taken before the request are taken first, so none of them can count
-    // as its answer. A kind without items is given as a null list.
-    void await_answer(tcReadKind kind, const uint16_t* items, int count);
-    // An answer that tells only part of an item's record (a lock or rename echo): it counts as an answer,
-    // and once the last one came the item is read again if the rest of its record was read (before the
-    // first request, or by a whole answer since); one never read stays as it was.
-    void mark_answered(tcReadKind kind, const uint16_t* items, int count);
-    // The request await_answer was told of did not go: its answer is not awaited; once no other is, the item
-    // is read again if it was read whole before.
-    void withdraw(tcReadKind kind, const uint16_t* items, int count);
+
+    // A request of the kind is going out: the state it covers is not read from now until its answer (for
+    // a replacing request: the reply to the version request sent right behind it), or until its bound runs
+    // out. Marks already on their way from frames taken before the request are taken first. detail: the
+    // first slot the request names (a take, a change to slots), for the user's notice. Answers an id for
+    // withdraw, or 0 when there is nothing to wait for (a change of no slot).
+    uint64_t begin_wait(tcWaitKind what, const std::vector<tsReadItems>& covers = {}, int detail = -1);
+    // The request did not go: its answer is not awaited (what was read before it is read again).
+    void withdraw(uint64_t wait);
+    // The version request behind a replacing request did not go: only the bound ends the wait.
+    void fence_lost(uint64_t wait);
+    // The answers of a kind known by their form came (a meter record answering the newest request, one
+    // showing the time setting): its waits end.
+    void end_waits(tcWaitKind what);
+    // Nobody waits for these answers any more (the dialog that asked was closed): no bound runs out for
+    // them. Replacing requests are never dropped.
+    void drop_waits(tcWaitKind what);
+    // The program sent the processor a schedule: what it held of the schedule is not known any more, and
+    // the answer to a request made before counts no more.
+    void schedule_changed();
+
+    // Waits whose bound ran out by now, taken out of the record: a replacing request leaves its state not
+    // known (its answer may still come and replace it), a read is asked again (the next request of its kind
+    // counts as its second attempt) or, on its second attempt, left lapsed, as is what the login's report
+    // did not tell; a time setting leaves the clock to what the meter records report.
+    std::vector<tsLapsedWait> take_lapsed();
+    // When the next bound runs out on the steady clock, or -1 when nothing is waited for.
+    int64_t next_bound_ms() const;
+
     // An accepted login: the processor tells everything it shows after it (device-wide settings, the live
-    // preset's values and record, the preset list, the MAC address), and that report is the answer the
-    // login awaits. Forgets everything first.
+    // preset's values and record, the preset list, the MAC address). Forgets everything first.
     void login_accepted();
-    // The kind is no longer read (a request for it goes out anew). Requests already on their way still are:
-    // their answers count as before.
+    // The kind is no longer read (a request for it goes out anew). Waits already on their way still are.
     void forget(tcReadKind kind);
-    // Nothing is read any more: the link went, came anew or logged in anew, or another device was chosen.
+    // Nothing is read and nothing waited for any more: the link went, came anew or logged in anew, or another
+    // device was chosen.
     void forget_all();
 
     // Counts forget_all: a road that keeps what it took from the processor can tell, by the number it took
@@ -88,45 +172,80 @@ class tcReadState : public QObject {
 
     // What the kind is called in a message: "preset list", "live preset's settings", ...
     static QString kind_text(tcReadKind kind);
+    // The requests answered by the version reply sent right behind them.
+    static bool fenced(tcWaitKind what);
 
   signals:
     // Something of the kind was marked read.
     void sig_read(int kind);
     // Something of the kind is no longer read: a request whose answer tells it anew went out.
     void sig_awaited(int kind);
+    // A wait for the kind ran out without its answer.
+    void sig_lapsed(int kind);
     // Everything was forgotten.
     void sig_forgotten();
+    // A wait began: the next bound may have moved.
+    void sig_wait_begun();
 
   public slots:
     // The adapter's report: items as little-endian 16-bit ids or slots; a kind without items is marked
     // whole.
     void slot_state_read(int kind, const QByteArray& items);
-    // The adapter's report of an answer that tells part of an item's record (mark_answered).
-    void slot_state_answered(int kind, const QByteArray& items);
     void slot_forget_all();
     void slot_login_accepted();
 
   private:
     struct tsKindBits {
-        std::vector<uint8_t> read;        // one per item
-        std::vector<uint16_t> awaiting;   // one per item: requests on their way whose answer tells it anew,
-                                          // the login counted as one while its report of the item is due
+        std::vector<uint8_t> known;       // one per item: told whole on this link, and not taken back since
+        std::vector<uint16_t> covered;    // one per item: requests on their way whose answer replaces it
         std::vector<uint8_t> report_due;  // one per item: the login's report of it has not come yet
-        std::vector<uint8_t> restorable;  // one per item: its whole record was read, so a partial answer
-                                          // that ends the wait restores it
-        int count = 0;                    // items read
+        std::vector<uint8_t> lapsed;      // one per item: a wait for it ran out
+        int count = 0;                    // items read: known and not covered
     };
-    // Calls fn with the index of each item listed, or of every item for a null list or a kind without items.
+    struct tsWait {
+        uint64_t id = 0;
+        tcWaitKind what = WAIT_LOGIN_REPORT;
+        std::vector<tsReadItems> covers;
+        int detail = -1;
+        int count = 0;
+        int attempt = 1;
+        int64_t sent_ms = 0;
+        uint32_t fence = 0;  // the version request that ends it (fenced requests); 0: none
+    };
+
+    // Calls fn with the index of each item the set names.
     template <typename F>
-    void each_item(tcReadKind kind, const uint16_t* items, int count, F&& fn);
-    // The whole item or kind (a null list) is told: the counted answer of mark_items.
-    void told(tcReadKind kind, const uint16_t* items, int count, bool whole_record);
+    void each_item(const tsReadItems& set, F&& fn);
+    void cover(const std::vector<tsReadItems>& covers, int step);
+    bool read_on_its_way(tcReadKind kind) const;
+    void told(tcReadKind kind, const tsReadItems& set);
+    // The version reply to a request came: the fenced waits up to it end.
+    void version_answered();
+    void schedule_answered();
+    void end_wait(size_t index);
     // Delivers the marks that the adapter queued for this object before now.
     void take_queued_marks();
     static std::vector<uint16_t> item_list(const QByteArray& items);
     static int item_index(tcReadKind kind, uint16_t item);
     static bool valid(tcReadKind kind) { return kind >= 0 && kind < READ_KIND_COUNT; }
+    static bool valid(tcWaitKind what) { return what >= 0 && what < WAIT_KIND_COUNT; }
 
     std::array<tsKindBits, READ_KIND_COUNT> m_kinds;
+    std::vector<tsWait> m_waits;
+    uint64_t m_next_wait = 1;
+    // The login's report: when the login was accepted, while items of it are due.
+    int64_t m_report_since_ms = -1;
+    // Version requests sent and replies taken on this link: the n-th reply answers the n-th request.
+    uint32_t m_version_asked = 0;
+    uint32_t m_version_answered = 0;
+    // For every schedule request not answered yet, in order: the number of schedules the program had sent
+    // when it was asked. Its answer counts only when no schedule went since.
+    std::deque<uint32_t> m_schedule_asked;
+    uint32_t m_schedules_sent = 0;
+    // A read whose first wait ran out: the next request of its kind is its second attempt.
+    std::array<bool, WAIT_KIND_COUNT> m_asked_anew{};
+    std::function<int64_t()> m_clock;
+    int m_bound_ms;
+    QPointer<QObject> m_ahead;
     uint32_t m_epoch = 0;
 };

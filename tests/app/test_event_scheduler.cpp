@@ -422,31 +422,30 @@ TEST_F(EventSchedulerTest, SetTimeOpensOffLineFromTheDeviceClockAndSendsOnceOnLi
     EXPECT_FALSE(closed());
 }
 
-// While the schedule has not come the request goes out again every few seconds, and only while on line;
-// once the schedule is shown, nothing more is asked.
-TEST_F(EventSchedulerTest, AScheduleThatDoesNotComeIsAskedForAgain) {
+// The scheduler asks once: while the schedule has not come, its tick asks nothing more (the record of what
+// the program waits for asks once anew when the answer does not come in time), and off line nothing is
+// asked; once the schedule is shown, nothing more either.
+TEST_F(EventSchedulerTest, AScheduleOnItsWayIsNotAskedForAgainByTheScheduler) {
     open();
     ASSERT_EQ(iface->sent_ids(), std::vector<uint16_t>{EVENTS_REQ_MSG});
-    now = now.addMSecs(context.ask_again_ms - 1);
-    scheduler->slot_tick();
+    for (int tick = 0; tick < 10; ++tick) {
+        now = now.addSecs(5);
+        scheduler->slot_tick();
+    }
     EXPECT_EQ(iface->sent_ids().size(), 1u);
-    now = now.addMSecs(1);
-    scheduler->slot_tick();
-    EXPECT_EQ(iface->sent_ids().size(), 2u);
     online = false;
-    now = now.addMSecs(context.ask_again_ms);
     scheduler->slot_tick();
-    EXPECT_EQ(iface->sent_ids().size(), 2u) << "off line nothing is asked";
+    EXPECT_EQ(iface->sent_ids().size(), 1u) << "off line nothing is asked";
     online = true;
     reply({week(0x3E, 6, 0, 0, 30)});
-    now = now.addMSecs(10 * context.ask_again_ms);
+    EXPECT_TRUE(scheduler->schedule_shown());
     scheduler->slot_tick();
-    EXPECT_EQ(iface->sent_ids().size(), 2u);
+    EXPECT_EQ(iface->sent_ids().size(), 1u);
 }
 
 // Opened while the link is not on line (its login not yet accepted), the scheduler asks nothing: the
-// processor would drop it. The request goes as the link goes on line, and the tick asks again only after
-// the usual wait; once the schedule is shown, going on line asks nothing more.
+// processor would drop it. The request goes as the link goes on line, and the tick asks nothing more while
+// it is on its way; once the schedule is shown, going on line asks nothing more.
 TEST_F(EventSchedulerTest, AScheduleAwaitedOffLineIsAskedForAsTheLinkGoesOnLine) {
     std::function<void()> went_online;
     context.follow_online = [&](QObject*, const std::function<void()>& f) { went_online = f; };
@@ -458,7 +457,7 @@ TEST_F(EventSchedulerTest, AScheduleAwaitedOffLineIsAskedForAsTheLinkGoesOnLine)
     online = true;
     went_online();
     EXPECT_EQ(iface->sent_ids(), std::vector<uint16_t>{EVENTS_REQ_MSG});
-    now = now.addMSecs(context.ask_again_ms - 1);
+    now = now.addSecs(60);
     scheduler->slot_tick();
     EXPECT_EQ(iface->sent_ids().size(), 1u);
     reply({week(0x3E, 6, 0, 0, 30)});

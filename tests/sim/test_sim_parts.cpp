@@ -42,20 +42,24 @@ class tcRecorder : public tcIddApGui::tcCmndRecvState {
 TEST(SimFaults, EveryNameParsesBackAndBadTextsAreRefusedWithAReason) {
     for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
         const tcSimFault f = static_cast<tcSimFault>(i);
-        // The faults that need a number: the firmware block, and the time a slowed answer or a late request
-        // takes.
-        const bool needs_number = f == tcSimFault::FIRMWARE_ERROR || f == tcSimFault::SLOW_TAKE ||
-                                  f == tcSimFault::SLOW_LOCK || f == tcSimFault::SLOW_SAVE ||
-                                  f == tcSimFault::SLOW_LOGIN_REPORT || f == tcSimFault::LATE_TIME_SET;
-        const std::string text = std::string(sim_fault_name(f)) + (needs_number ? "=3" : "");
+        // The faults that need a number: the firmware block and the time a late request takes. A slowed
+        // answer takes its time, or none: it is then held until released.
+        const bool needs_number = f == tcSimFault::FIRMWARE_ERROR || f == tcSimFault::LATE_TIME_SET;
+        const bool slowed = f == tcSimFault::SLOW_TAKE || f == tcSimFault::SLOW_LOCK ||
+                            f == tcSimFault::SLOW_SAVE || f == tcSimFault::SLOW_LOGIN_REPORT;
+        const std::string text = std::string(sim_fault_name(f)) + (needs_number || slowed ? "=3" : "");
         tcSimFault parsed = tcSimFault::COUNT;
         int param = -1;
         std::string error;
         ASSERT_TRUE(sim_fault_parse(text, parsed, param, error)) << text << ": " << error;
         EXPECT_EQ(parsed, f);
-        EXPECT_EQ(param, needs_number ? 3 : 0);
+        EXPECT_EQ(param, needs_number || slowed ? 3 : 0);
         if (needs_number) {
             EXPECT_FALSE(sim_fault_parse(sim_fault_name(f), parsed, param, error)) << text;
+        }
+        if (slowed) {
+            EXPECT_TRUE(sim_fault_parse(sim_fault_name(f), parsed, param, error)) << text;
+            EXPECT_EQ(param, 0);
         }
         EXPECT_STRNE(sim_fault_help(f), "");
     }
@@ -849,10 +853,11 @@ TEST_F(SimSessionTest, WithheldKindsGoLateOrWhenReleasedAndTheRestGoesAsAlways) 
     EXPECT_EQ(out.datagrams.size(), 1u);
 }
 
-// A slowing fault holds back the answer to its kind of request for its time, and only that answer: the
-// login's verdict goes at once and the report after it late; a take's values and record, a lock's echo and
-// a pushed summary's echo go late while everything else goes as always.
-TEST_F(SimSessionTest, SlowedAnswersGoLateAndTheRestAsAlways) {
+// A slowing fault holds back the answer to its kind of request for its time: the login's verdict goes at
+// once and the report after it late; a take's values and record, a lock's echo and a pushed summary's echo
+// go late. The link keeps its order: what the processor sends after a late answer waits behind it, and
+// behind an answer held until released, everything waits.
+TEST_F(SimSessionTest, SlowedAnswersGoLateAndWhatFollowsWaitsBehindThem) {
     faults.set(tcSimFault::SLOW_LOGIN_REPORT, true, 400);
     uint8_t f[FRAME_MAX_LENGTH];
     session.on_frame(f, wire_build_connect(f, 0xFFFFFFFFu), 1000);
@@ -863,6 +868,7 @@ TEST_F(SimSessionTest, SlowedAnswersGoLateAndTheRestAsAlways) {
     ASSERT_FALSE(out.frames.empty());
     EXPECT_EQ(out.ids().front(), GLOBALS_MSG);
     EXPECT_EQ(out.ids().back(), MACADDR_MSG);
+    faults.set(tcSimFault::SLOW_LOGIN_REPORT, false);
 
     faults.set(tcSimFault::SLOW_TAKE, true, 300);
     faults.set(tcSimFault::SLOW_LOCK, true, 500);
@@ -871,16 +877,37 @@ TEST_F(SimSessionTest, SlowedAnswersGoLateAndTheRestAsAlways) {
     session.on_frame(f, wire_build_pset_lock(f, 50, 1), 2000);
     char name[WIRE_NAME_SIZE] = "Named Now";
     session.on_frame(f, wire_build_pset_rename(f, 7, name), 2000);
-    EXPECT_EQ(out.ids(), std::vector<uint16_t>{PSET_RENAME_MSG});
-    out.frames.clear();
+    session.on_frame(f, wire_build_empty(f, VERSION_REQ_MSG), 2000);
+    EXPECT_TRUE(out.ids().empty());
+    EXPECT_EQ(session.next_due_ms(), 2300);
     session.on_tick(2300);
     std::vector<uint16_t> ids = out.ids();
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.back(), SETTINGS_INFO_MSG);
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), PSET_LOCK_MSG), 0);
+    EXPECT_EQ(session.next_due_ms(), 2500);
     out.frames.clear();
     session.on_tick(2500);
-    EXPECT_EQ(out.ids(), std::vector<uint16_t>{PSET_LOCK_MSG});
+    EXPECT_EQ(out.ids(), (std::vector<uint16_t>{PSET_LOCK_MSG, PSET_RENAME_MSG, VERSION_MSG}));
+
+    // Held until released: the take's answer and the version reply behind it; the oldest answer goes first.
+    faults.set(tcSimFault::SLOW_TAKE, true, 0);
+    faults.set(tcSimFault::SLOW_LOCK, false);
+    out.frames.clear();
+    session.on_frame(f, wire_build_pset_take(f, 0, 4, 0), 3000);
+    session.on_frame(f, wire_build_pset_take(f, 0, 5, 0), 3000);
+    session.on_frame(f, wire_build_empty(f, VERSION_REQ_MSG), 3000);
+    session.on_tick(60000);
+    EXPECT_TRUE(out.ids().empty());
+    EXPECT_EQ(session.next_due_ms(), -1);
+    session.release_first_withheld();
+    ids = out.ids();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.back(), SETTINGS_INFO_MSG) << "the second answer, and the reply behind it, still wait";
+    out.frames.clear();
+    session.release_withheld();
+    ids = out.ids();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.back(), VERSION_MSG);
 }
 
 TEST_F(SimSessionTest, MetersOnTheLinkWaitForTheAcknowledgement) {

@@ -43,8 +43,10 @@ std::vector<uint16_t> all_slots() {
 void mark(tcReadState& state, tcReadKind kind, const std::vector<uint16_t>& items) {
     state.mark_items(kind, items.data(), static_cast<int>(items.size()));
 }
+// A request that replaces the items is on its way: a take for live values, a lock for slots.
 void await(tcReadState& state, tcReadKind kind, const std::vector<uint16_t>& items) {
-    state.await_answer(kind, items.data(), static_cast<int>(items.size()));
+    state.begin_wait(kind == READ_PRESET_TABLE ? WAIT_LOCK : WAIT_TAKE,
+                     {tsReadItems::of(kind, items.data(), static_cast<int>(items.size()))});
 }
 
 struct tsNoticeCase {
@@ -91,13 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         tsNoticeCase{"RecordTakenBack",
                      [](tcReadState& s) {
                          s.mark(READ_LIVE_RECORD);
-                         s.await_answer(READ_LIVE_RECORD, nullptr, 0);
+                         s.begin_wait(WAIT_TAKE, {tsReadItems::all(READ_LIVE_RECORD)});
                      },
                      READ_LIVE_RECORD, TAKE_RECORD},
         tsNoticeCase{"ScheduleAskedAgain",
                      [](tcReadState& s) {
-                         s.mark(READ_EVENTS);
-                         s.await_answer(READ_EVENTS, nullptr, 0);
+                         s.forget(READ_EVENTS);
+                         s.begin_wait(WAIT_SCHEDULE);
                      },
                      READ_EVENTS, SCHEDULE},
         tsNoticeCase{

@@ -18,6 +18,7 @@
 #include "core/model/live_settings.h"
 #include "core/model/param_dict.h"
 #include "core/model/pset_sum.h"
+#include "tests/support/read_states.h"
 
 namespace {
 
@@ -100,11 +101,11 @@ TEST(ReadState, TheLinksReportsAreTakenInTheirOrderAndEveryLinkReportForgets) {
     EXPECT_EQ(state.epoch(), epoch + 2);
 }
 
-// A request whose answer tells the state anew takes it back from read as it goes: marks that frames taken
-// before the request queued are applied first and cannot pass for the answer; the answer marks it read
-// again. A partial answer (a lock or rename echo) restores only what a request took back, never a slot that
-// was not read before; an answer that never comes leaves the item unread until the link is made anew.
-TEST(ReadState, ARequestOnItsWayLeavesWhatItReplacesUnreadUntilItsAnswer) {
+// A request whose answer replaces what the program holds takes it back from read as it goes, and only the
+// version reply to the request sent right behind it gives it back: reports of the item that come meanwhile,
+// whole or not, may have been made before the processor took the request. A slot never read stays unread
+// when its wait ends; a request that did not go is withdrawn; a list of no slot waits for nothing.
+TEST(ReadState, AReplacingRequestLeavesWhatItReplacesUnreadUntilTheReplyBehindIt) {
     tcApSignals adapter;
     tcReadState state;
     state.listen_to(&adapter);
@@ -114,61 +115,83 @@ TEST(ReadState, ARequestOnItsWayLeavesWhatItReplacesUnreadUntilItsAnswer) {
     hooks.state_read(READ_PRESET_TABLE, read_slots.data(), static_cast<int>(read_slots.size()));
     hooks.state_read(READ_LIVE_RECORD, nullptr, 0);
     // Still queued when the requests go: taken first, then taken back.
-    const uint16_t fifty = 50, seventy_nine = 79, sixty = 60;
-    state.await_answer(READ_PRESET_TABLE, &fifty, 1);
-    state.await_answer(READ_PRESET_TABLE, &sixty, 1);
-    state.await_answer(READ_LIVE_RECORD, nullptr, 0);
+    const uint16_t fifty = 50, seventy_nine = 79;
+    state.begin_wait(WAIT_LOCK, {tsReadItems::of(READ_PRESET_TABLE, {fifty})}, fifty);
+    state.begin_wait(WAIT_RENAME, {tsReadItems::of(READ_PRESET_TABLE, {seventy_nine})}, seventy_nine);
     QCoreApplication::processEvents();
     EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 50));
+    EXPECT_TRUE(state.is_awaited(READ_PRESET_TABLE, 50));
     EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 49));
-    EXPECT_FALSE(state.is_read(READ_LIVE_RECORD));
+    EXPECT_TRUE(state.is_read(READ_LIVE_RECORD));
 
-    // A lock echo for 50 and for 79 (never read): 50 is read again, 79 is not.
-    hooks.state_answered(READ_PRESET_TABLE, &fifty, 1);
-    hooks.state_answered(READ_PRESET_TABLE, &seventy_nine, 1);
+    // A whole report of 50 and of 79 while their requests are on their way: neither is read.
+    hooks.state_read(READ_PRESET_TABLE, &fifty, 1);
+    hooks.state_read(READ_PRESET_TABLE, &seventy_nine, 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 50));
+    EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 79));
+    // The reply behind the lock ends the lock's wait only; the one behind the rename ends the other.
+    hooks.state_read(READ_VERSION, nullptr, 0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 50));
     EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 79));
-    // A second echo after the answer restores nothing more.
-    state.mark_answered(READ_PRESET_TABLE, &sixty, 1);
-    EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 60));
-    state.mark_answered(READ_PRESET_TABLE, &sixty, 1);
-    EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 60));
-
-    // An echo for a slot no request waits for tells nothing, not the slots that do wait.
-    state.await_answer(READ_PRESET_TABLE, &fifty, 1);
-    state.mark_answered(READ_PRESET_TABLE, &sixty, 1);
-    EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 50));
-    EXPECT_TRUE(state.is_awaited(READ_PRESET_TABLE, 50));
-    state.mark_answered(READ_PRESET_TABLE, &fifty, 1);
-    EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 50));
-
-    // A full answer marks whole; the record's answer never comes: unread until the link goes.
-    hooks.state_read(READ_PRESET_TABLE, &seventy_nine, 1);
+    hooks.state_read(READ_VERSION, nullptr, 0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(state.is_read(READ_PRESET_TABLE));
+    EXPECT_FALSE(state.is_awaited(READ_PRESET_TABLE));
+
+    // A slot never read stays unread when the wait for it ends.
+    state.forget(READ_PRESET_TABLE);
+    state.begin_wait(WAIT_LOCK, {tsReadItems::of(READ_PRESET_TABLE, {fifty})}, fifty);
+    hooks.state_read(READ_VERSION, nullptr, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 50));
+    EXPECT_FALSE(state.is_awaited(READ_PRESET_TABLE, 50));
+
+    // An empty list is no slot: nothing waits, nothing is taken back.
+    hooks.state_read(READ_PRESET_TABLE, read_slots.data(), static_cast<int>(read_slots.size()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.begin_wait(WAIT_DELETE, {tsReadItems::of(READ_PRESET_TABLE, nullptr, 0)}), 0u);
+    EXPECT_EQ(state.begin_wait(WAIT_DELETE, {tsReadItems::of(READ_PRESET_TABLE, {})}), 0u);
+    EXPECT_FALSE(state.is_awaited(READ_PRESET_TABLE));
+    EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, 3));
+
+    // A request that did not go; a new link ends every wait.
+    const uint64_t take = state.begin_wait(WAIT_TAKE, {tsReadItems::all(READ_LIVE_RECORD)}, 3);
     EXPECT_FALSE(state.is_read(READ_LIVE_RECORD));
-    state.await_answer(READ_PRESET_TABLE, &fifty, 1);
+    state.withdraw(take);
+    EXPECT_TRUE(state.is_read(READ_LIVE_RECORD));
+    state.begin_wait(WAIT_LOCK, {tsReadItems::of(READ_PRESET_TABLE, {fifty})}, fifty);
     state.forget_all();
-    state.mark_answered(READ_PRESET_TABLE, &fifty, 1);
-    EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 50)) << "an echo on a new link restores nothing";
+    EXPECT_FALSE(state.is_awaited(READ_PRESET_TABLE, 50));
+    hooks.state_read(READ_VERSION, nullptr, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 50)) << "a reply on a new link tells nothing of the slot";
 }
 
-// A protocol object without a link thread whose every frame goes.
+// A protocol object without a link thread whose every frame goes, kept in order; a test may answer a frame
+// from inside its send, as a processor that answers before the send returns.
 class tcSendingIface : public tcApIface {
   public:
     explicit tcSendingIface(const tsApIfaceContext& context)
         : tcApIface("0.0.0.0", AP_TCP_PORT, TCP_CALLBACKS{nullptr, nullptr, nullptr}, context, false) {}
+    std::vector<uint16_t> ids;
+    std::function<void(uint16_t id)> answer;
 
   protected:
-    long send_frame(const uint8_t*, int length) override { return length; }
+    long send_frame(const uint8_t* frame, int length) override {
+        ids.push_back(frame_get_u16(frame + 4));
+        if (answer) answer(ids.back());
+        return length;
+    }
     bool link_up() const override { return true; }
 };
 
 void no_notice(uint16_t, uint16_t, int) {}
 
-// Each request whose answer tells state anew takes that state, and only that, back from read as it goes;
-// a request with no answer of that kind (a changed value, the live record the program set) leaves the
+// Each request whose answer replaces state takes that state, and only that, back from read as it goes, and
+// is followed on the link by the version request whose reply marks the end of its answer; a read replaces
+// nothing, and a request with no answer of that kind (a changed value, a preset fetched) leaves the
 // program's own copy read.
 TEST(ReadState, EachRequestTakesBackWhatItsAnswerTellsAnew) {
     tcLiveSettings live(2, &no_notice);
@@ -188,38 +211,63 @@ TEST(ReadState, EachRequestTakesBackWhatItsAnswerTellsAnew) {
         const char* request;
         std::function<void()> send;
         std::vector<std::pair<tcReadKind, int>> unread;  // kind and item (-1: the kind as a whole)
+        std::vector<uint16_t> frames;                    // what went, in order
     };
     const std::vector<tsCase> cases = {
         {"take, whole",
          [&] { iface.tx_pset_take(0, 3, 0); },
-         {{READ_LIVE_VALUES, io_param}, {READ_LIVE_VALUES, other_param}, {READ_LIVE_RECORD, -1}}},
+         {{READ_LIVE_VALUES, io_param}, {READ_LIVE_VALUES, other_param}, {READ_LIVE_RECORD, -1}},
+         {PSET_TAKE_MSG, VERSION_REQ_MSG}},
         // The answer tells the Follow I/O values as they stood at the take: a change of one made meanwhile
         // would be undone by it.
         {"take, Follow I/O kept",
          [&] { iface.tx_pset_take(0, 3, 2); },
-         {{READ_LIVE_VALUES, io_param}, {READ_LIVE_VALUES, other_param}, {READ_LIVE_RECORD, -1}}},
-        {"take into another live slot", [&] { iface.tx_pset_take(1, 3, 0); }, {}},
-        {"lock", [&] { iface.tx_pset_lock(50, 1); }, {{READ_PRESET_TABLE, 50}}},
+         {{READ_LIVE_VALUES, io_param}, {READ_LIVE_VALUES, other_param}, {READ_LIVE_RECORD, -1}},
+         {PSET_TAKE_MSG, VERSION_REQ_MSG}},
+        {"take into another live slot", [&] { iface.tx_pset_take(1, 3, 0); }, {}, {PSET_TAKE_MSG}},
+        {"lock",
+         [&] { iface.tx_pset_lock(50, 1); },
+         {{READ_PRESET_TABLE, 50}},
+         {PSET_LOCK_MSG, VERSION_REQ_MSG}},
         {"rename",
          [&] {
              char name[WIRE_NAME_SIZE] = "New";
              iface.tx_pset_rename(7, name);
          },
-         {{READ_PRESET_TABLE, 7}}},
-        {"delete", [&] { iface.tx_pset_delete(10, 2); }, {{READ_PRESET_TABLE, 10}, {READ_PRESET_TABLE, 11}}},
-        {"saved summary", [&] { iface.tx_pset_sum(20, record); }, {{READ_PRESET_TABLE, 20}}},
-        {"schedule request", [&] { iface.tx_events_req(); }, {{READ_EVENTS, -1}}},
-        {"version request", [&] { iface.tx_version_req(); }, {{READ_VERSION, -1}}},
-        {"time setting", [&] { iface.tx_time_set(tsWireTime()); }, {{READ_CLOCK, -1}}},
-        {"values of the live preset", [&] { iface.tx_pset(5, *live.settings(0)); }, {}},
-        {"the live record", [&] { iface.tx_settings_info(0, record); }, {}},
-        {"a preset grab", [&] { iface.tx_pset_grab(5); }, {}},
+         {{READ_PRESET_TABLE, 7}},
+         {PSET_RENAME_MSG, VERSION_REQ_MSG}},
+        {"delete",
+         [&] { iface.tx_pset_delete(10, 2); },
+         {{READ_PRESET_TABLE, 10}, {READ_PRESET_TABLE, 11}},
+         {PSET_DELETE_MSG, VERSION_REQ_MSG}},
+        // A delete of no slot the processor has names nothing: nothing is taken back or fenced.
+        {"delete of no slot", [&] { iface.tx_pset_delete(80, 1); }, {}, {PSET_DELETE_MSG}},
+        {"delete of a count of 0", [&] { iface.tx_pset_delete(3, 0); }, {}, {PSET_DELETE_MSG}},
+        {"saved summary",
+         [&] { iface.tx_pset_sum(20, record); },
+         {{READ_PRESET_TABLE, 20}},
+         {PSET_SUM_MSG, VERSION_REQ_MSG}},
+        {"the live record",
+         [&] { iface.tx_settings_info(0, record); },
+         {{READ_LIVE_RECORD, -1}},
+         {SETTINGS_INFO_MSG, VERSION_REQ_MSG}},
+        {"another live slot's record", [&] { iface.tx_settings_info(1, record); }, {}, {SETTINGS_INFO_MSG}},
+        {"schedule request", [&] { iface.tx_events_req(); }, {}, {EVENTS_REQ_MSG}},
+        {"version request", [&] { iface.tx_version_req(); }, {}, {VERSION_REQ_MSG}},
+        {"time setting", [&] { iface.tx_time_set(tsWireTime()); }, {{READ_CLOCK, -1}}, {TIME_SET_MSG}},
+        {"values of the live preset",
+         [&] { iface.tx_pset(5, *live.settings(0)); },
+         {},
+         {PSET_MSG, PSET_MSG, PSET_MSG, PSET_MSG}},
+        {"a preset grab", [&] { iface.tx_pset_grab(5); }, {}, {PSET_GRAB_MSG}},
     };
     for (const tsCase& c : cases) {
         SCOPED_TRACE(c.request);
         state.forget_all();
+        iface.ids.clear();
         for (int k = 0; k < READ_KIND_COUNT; ++k) state.mark(static_cast<tcReadKind>(k));
         c.send();
+        EXPECT_EQ(iface.ids, c.frames);
         for (int k = 0; k < READ_KIND_COUNT; ++k) {
             const auto kind = static_cast<tcReadKind>(k);
             bool kind_unread = false;
@@ -239,13 +287,44 @@ TEST(ReadState, EachRequestTakesBackWhatItsAnswerTellsAnew) {
     }
 }
 
-// The processor answers in order on one connection: with two or more requests for the same state on their
-// way, the earlier answers are not the state; only the answer to the last one marks it read. The report
-// after a login is the first answer counted, and a partial answer (an echo) counts as one but restores only
-// what was read whole before the first request, or since by a whole answer.
-TEST(ReadState, OnlyTheAnswerToTheLastRequestOnItsWayMarksTheStateRead) {
+// The wait begins before the frame goes: a processor that answers before the send returns (the lock's echo
+// and the version reply behind it queued from inside the send) still ends it, and so does the version reply
+// to a version request answered the same way.
+TEST(ReadState, AnAnswerQueuedBeforeTheSendReturnsEndsTheWait) {
+    tcApSignals adapter;
+    tcLiveSettings live(2, &no_notice);
+    tcReadState state;
+    state.listen_to(&adapter);
+    tsApIfaceContext context;
+    context.live_settings = &live;
+    context.read_state = &state;
+    tcSendingIface iface(context);
+    const uint16_t slot = 50;
+    iface.answer = [&](uint16_t id) {
+        tcApHooks& hooks = adapter;
+        if (id == PSET_LOCK_MSG) hooks.state_read(READ_PRESET_TABLE, &slot, 1);
+        if (id == VERSION_REQ_MSG) hooks.state_read(READ_VERSION, nullptr, 0);
+    };
+    mark_everything_read(state);
+    state.forget(READ_VERSION);
+    ASSERT_GT(iface.tx_pset_lock(slot, 1), 0);
+    ASSERT_GT(iface.tx_version_req(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state.is_read(READ_PRESET_TABLE, slot));
+    EXPECT_TRUE(state.is_read(READ_VERSION));
+    EXPECT_FALSE(state.waits_for(WAIT_LOCK));
+    EXPECT_FALSE(state.waits_for(WAIT_VERSION));
+}
+
+// The processor answers in order on one connection: a replacing request's wait ends at the version reply to
+// the request behind it, counted among every version request of the link (a read of the version included),
+// so of two takes only the second reply marks the state read, and no report in between counts. The report
+// after a login is no request's answer: each item it tells is read unless a request covers it. A read
+// replaces nothing: the first answer to any request of it counts, unless the program sent the schedule
+// after that request was made.
+TEST(ReadState, OnlyTheEndOfTheLastAnswerOnItsWayMarksTheStateRead) {
     const uint16_t slot = 12, param = param_first_id();
-    enum tcStep { REQUEST, ANSWER, ECHO, LOGIN, NOT_SENT, FORGET };
+    enum tcStep { REQUEST, REPORT, REPLY, LOGIN, NOT_SENT, VERSION_READ, SCHEDULE_READ, UPLOAD };
     struct tsCase {
         const char* name;
         tcReadKind kind;
@@ -254,69 +333,64 @@ TEST(ReadState, OnlyTheAnswerToTheLastRequestOnItsWayMarksTheStateRead) {
         std::vector<bool> read_after;  // after each step
     };
     const std::vector<tsCase> cases = {
-        {"one request", READ_LIVE_VALUES, true, {REQUEST, ANSWER}, {false, true}},
+        {"one request", READ_LIVE_VALUES, true, {REQUEST, REPORT, REPLY}, {false, false, true}},
+        {"a request its processor takes in silence", READ_LIVE_VALUES, true, {REQUEST, REPLY}, {false, true}},
         {"two takes",
          READ_LIVE_VALUES,
          true,
-         {REQUEST, REQUEST, ANSWER, ANSWER},
-         {false, false, false, true}},
-        {"three schedule requests",
-         READ_EVENTS,
-         true,
-         {REQUEST, REQUEST, ANSWER, REQUEST, ANSWER, ANSWER},
+         {REQUEST, REQUEST, REPORT, REPLY, REPORT, REPLY},
          {false, false, false, false, false, true}},
-        {"two version requests",
-         READ_VERSION,
+        {"a report before the answer",
+         READ_LIVE_VALUES,
          true,
-         {REQUEST, REQUEST, ANSWER, ANSWER},
+         {REQUEST, REPORT, REPORT, REPLY},
          {false, false, false, true}},
+        {"a version read on its way before the request",
+         READ_LIVE_VALUES,
+         true,
+         {VERSION_READ, REQUEST, REPLY, REPLY},
+         {true, false, false, true}},
         {"a take while the login's report is on its way",
          READ_LIVE_VALUES,
          false,
-         {LOGIN, REQUEST, ANSWER, ANSWER},
-         {false, false, false, true}},
-        {"the login's report", READ_LIVE_VALUES, false, {LOGIN, ANSWER}, {false, true}},
+         {LOGIN, REQUEST, REPORT, REPORT, REPLY},
+         {false, false, false, false, true}},
+        {"the login's report", READ_LIVE_VALUES, false, {LOGIN, REPORT}, {false, true}},
         {"lock, then save",
          READ_PRESET_TABLE,
          true,
-         {REQUEST, REQUEST, ECHO, ANSWER},
+         {REQUEST, REQUEST, REPLY, REPLY},
          {false, false, false, true}},
-        {"save, then lock",
-         READ_PRESET_TABLE,
-         true,
-         {REQUEST, REQUEST, ANSWER, ECHO},
-         {false, false, false, true}},
-        {"two locks", READ_PRESET_TABLE, true, {REQUEST, REQUEST, ECHO, ECHO}, {false, false, false, true}},
-        {"a lock of a slot never read", READ_PRESET_TABLE, false, {REQUEST, ECHO}, {false, false}},
+        {"a lock of a slot never read", READ_PRESET_TABLE, false, {REQUEST, REPLY}, {false, false}},
         {"lock then save, slot never read",
          READ_PRESET_TABLE,
          false,
-         {REQUEST, REQUEST, ECHO, ANSWER},
-         {false, false, false, true}},
-        {"save then lock, slot never read",
-         READ_PRESET_TABLE,
-         false,
-         {REQUEST, REQUEST, ANSWER, ECHO},
-         {false, false, false, true}},
-        {"an echo that answers no request", READ_PRESET_TABLE, false, {ECHO}, {false}},
+         {REQUEST, REQUEST, REPLY, REPORT, REPLY},
+         {false, false, false, false, true}},
+        {"a report that answers no request", READ_PRESET_TABLE, false, {REPORT}, {true}},
         // A request that could not go is not awaited; what was read before it is read again.
         {"a take that did not go", READ_LIVE_VALUES, true, {REQUEST, NOT_SENT}, {false, true}},
         {"a take that did not go behind one that did",
          READ_LIVE_VALUES,
          true,
-         {REQUEST, REQUEST, NOT_SENT, ANSWER},
+         {REQUEST, REQUEST, NOT_SENT, REPLY},
          {false, false, false, true}},
         {"a lock that did not go, slot never read",
          READ_PRESET_TABLE,
          false,
          {REQUEST, NOT_SENT},
          {false, false}},
-        // The scheduler forgets the schedule and asks anew while an earlier request is on its way: the
-        // earlier answer still counts as one.
-        {"the schedule asked anew",
+        // Asked three times: the first answer is the schedule.
+        {"three schedule requests",
          READ_EVENTS,
-         true,
-         {REQUEST, FORGET, REQUEST, ANSWER, ANSWER},
+         false,
+         {SCHEDULE_READ, SCHEDULE_READ, SCHEDULE_READ, REPORT},
+         {false, false, false, true}},
+        // The schedule sent after the first request: its answer is the schedule before it.
+        {"a schedule asked before one was sent",
+         READ_EVENTS,
+         false,
+         {SCHEDULE_READ, UPLOAD, SCHEDULE_READ, REPORT, REPORT},
          {false, false, false, false, true}},
     };
     for (const tsCase& c : cases) {
@@ -325,29 +399,38 @@ TEST(ReadState, OnlyTheAnswerToTheLastRequestOnItsWayMarksTheStateRead) {
         tcApSignals adapter;
         tcReadState state;
         state.listen_to(&adapter);
-        const bool whole = c.kind == READ_EVENTS || c.kind == READ_VERSION;
+        const bool whole = c.kind == READ_EVENTS;
         const uint16_t item = c.kind == READ_PRESET_TABLE ? slot : whole ? 0 : param;
-        if (c.read_first) state.mark_items(c.kind, whole ? nullptr : &item, 1);
+        std::vector<uint64_t> waits;
+        if (c.read_first) state.mark_items(c.kind, &item, 1);
         for (size_t n = 0; n < c.steps.size(); ++n) {
             tcApHooks& hooks = adapter;
             switch (c.steps[n]) {
-                case REQUEST:
-                    state.await_answer(c.kind, whole ? nullptr : &item, 1);
+                case REQUEST: {
+                    const tcWaitKind what = c.kind == READ_PRESET_TABLE ? WAIT_LOCK : WAIT_TAKE;
+                    waits.push_back(state.begin_wait(what, {tsReadItems::of(c.kind, {item})}, 0));
                     break;
-                case ANSWER:
+                }
+                case REPORT:
                     hooks.state_read(c.kind, whole ? nullptr : &item, whole ? 0 : 1);
                     break;
-                case ECHO:
-                    hooks.state_answered(c.kind, &item, 1);
+                case REPLY:
+                    hooks.state_read(READ_VERSION, nullptr, 0);
                     break;
                 case LOGIN:
                     adapter.connect_accepted();
                     break;
                 case NOT_SENT:
-                    state.withdraw(c.kind, whole ? nullptr : &item, 1);
+                    state.withdraw(waits.back());
                     break;
-                case FORGET:
-                    state.forget(c.kind);
+                case VERSION_READ:
+                    state.begin_wait(WAIT_VERSION);
+                    break;
+                case SCHEDULE_READ:
+                    state.begin_wait(WAIT_SCHEDULE);
+                    break;
+                case UPLOAD:
+                    state.schedule_changed();
                     break;
             }
             QCoreApplication::processEvents();
@@ -362,6 +445,96 @@ TEST(ReadState, OnlyTheAnswerToTheLastRequestOnItsWayMarksTheStateRead) {
         }
         EXPECT_FALSE(state.is_awaited(c.kind, item)) << "every answer came";
     }
+}
+
+// Every wait has a bound, measured on the record's clock from when its request went: a replacing request
+// then leaves what it covered not known and lapsed (its answer may still come), a read is handed over once
+// to be asked anew and, asked anew, lapses on its second bound; the login's report lapses with the kinds it
+// did not tell; a time setting gives the clock back to the meter records; a read nobody waits for any more
+// lapses never.
+TEST(ReadState, EveryWaitEndsAtItsBound) {
+    tcApSignals adapter;
+    tcReadState state;
+    state.listen_to(&adapter);
+    int64_t now = 1000;
+    state.set_clock([&] { return now; });
+    state.set_bound_ms(500);
+    QSignalSpy lapsed_kinds(&state, &tcReadState::sig_lapsed);
+    EXPECT_EQ(state.next_bound_ms(), -1);
+
+    // The login's report tells the values and the record, not the rest.
+    adapter.connect_accepted();
+    QCoreApplication::processEvents();
+    std::vector<uint16_t> params;
+    for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id)) params.push_back(id);
+    tcApHooks& hooks = adapter;
+    hooks.state_read(READ_LIVE_VALUES, params.data(), static_cast<int>(params.size()));
+    hooks.state_read(READ_LIVE_RECORD, nullptr, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.next_bound_ms(), 1500);
+
+    now = 1100;
+    state.begin_wait(WAIT_TAKE, {tsReadItems::all(READ_LIVE_VALUES), tsReadItems::all(READ_LIVE_RECORD)}, 4);
+    state.begin_wait(WAIT_SCHEDULE);
+    state.begin_wait(WAIT_TIME_SET, {tsReadItems::all(READ_CLOCK)});
+    state.mark_items(READ_CLOCK, nullptr, 0);
+    EXPECT_FALSE(state.is_read(READ_CLOCK)) << "a record before the setting shows it is no answer";
+    state.begin_wait(WAIT_VERSION);
+    state.drop_waits(WAIT_VERSION);
+
+    now = 1499;
+    EXPECT_TRUE(state.take_lapsed().empty());
+    now = 1500;
+    std::vector<tsLapsedWait> lapsed = state.take_lapsed();
+    ASSERT_EQ(lapsed.size(), 1u);
+    EXPECT_EQ(lapsed[0].what, WAIT_LOGIN_REPORT);
+    EXPECT_EQ(lapsed[0].kinds, (std::vector<tcReadKind>{READ_GLOBALS, READ_PRESET_TABLE, READ_MAC}));
+    EXPECT_TRUE(state.is_lapsed(READ_GLOBALS));
+    EXPECT_FALSE(state.is_lapsed(READ_LIVE_VALUES));
+    EXPECT_FALSE(state.is_awaited(READ_GLOBALS));
+
+    now = 1600;
+    lapsed = state.take_lapsed();
+    ASSERT_EQ(lapsed.size(), 3u);
+    EXPECT_EQ(lapsed[0].what, WAIT_TAKE);
+    EXPECT_EQ(lapsed[0].detail, 4);
+    EXPECT_EQ(lapsed[0].kinds, (std::vector<tcReadKind>{READ_LIVE_VALUES, READ_LIVE_RECORD}));
+    EXPECT_EQ(lapsed[1].what, WAIT_SCHEDULE);
+    EXPECT_EQ(lapsed[1].attempt, 1);
+    EXPECT_EQ(lapsed[2].what, WAIT_TIME_SET);
+    // The take's answer may still come: the values are not known, and a late reply does not change that.
+    EXPECT_FALSE(state.is_read(READ_LIVE_VALUES));
+    EXPECT_FALSE(state.is_awaited(READ_LIVE_VALUES));
+    EXPECT_TRUE(state.is_lapsed(READ_LIVE_VALUES));
+    hooks.state_read(READ_VERSION, nullptr, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(state.is_read(READ_LIVE_VALUES));
+    // The clock is what the records report.
+    EXPECT_TRUE(state.is_read(READ_CLOCK));
+    EXPECT_FALSE(state.is_lapsed(READ_EVENTS)) << "asked once anew first";
+
+    // The schedule asked anew, and once more without an answer.
+    now = 1700;
+    state.begin_wait(WAIT_SCHEDULE);
+    now = 2199;
+    EXPECT_TRUE(state.take_lapsed().empty());
+    now = 2200;
+    lapsed = state.take_lapsed();
+    ASSERT_EQ(lapsed.size(), 1u);
+    EXPECT_EQ(lapsed[0].what, WAIT_SCHEDULE);
+    EXPECT_EQ(lapsed[0].attempt, 2);
+    EXPECT_TRUE(state.is_lapsed(READ_EVENTS));
+    EXPECT_EQ(state.next_bound_ms(), -1);
+    std::vector<int> kinds;
+    for (const QList<QVariant>& args : lapsed_kinds) kinds.push_back(args.at(0).toInt());
+    EXPECT_EQ(kinds, (std::vector<int>{READ_GLOBALS, READ_PRESET_TABLE, READ_MAC, READ_LIVE_VALUES,
+                                       READ_LIVE_RECORD, READ_EVENTS}));
+
+    // The answer to either request, late, is the schedule; the values come with a new link only.
+    hooks.state_read(READ_EVENTS, nullptr, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state.is_read(READ_EVENTS));
+    EXPECT_FALSE(state.is_lapsed(READ_EVENTS));
 }
 
 }  // namespace
