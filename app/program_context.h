@@ -50,6 +50,8 @@ struct tsProgramTimings {
     int meter_receive_wait_ms = 3000;
     // Preset transfers with the processor.
     tsTransferTimings transfers;
+    // One second of the firmware download's countdowns (its reply and flash time-outs).
+    int download_tick_ms = 1000;
     // The packing tool's limits to start and to finish.
     int pack_start_limit_ms = SKIN_PACK_START_LIMIT_MS;
     int pack_finish_limit_ms = SKIN_PACK_FINISH_LIMIT_MS;
