@@ -240,7 +240,10 @@ void tcApWidget::slot_swup_dlg() {
     fc.boxes = m_context.seams.boxes;
     fc.dialogs = m_context.seams.dialogs;
     fc.replies = &m_link_hooks;
-    // The link may change while the download runs: each block goes on the link there is then.
+    fc.read_state = &m_read_state;
+    fc.tick_ms = m_context.timings.download_tick_ms;
+    // Each block goes on the link of the moment; the download ends when the link it began on is lost, so no
+    // block goes on a link made anew.
     fc.send = [self](uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes) {
         tcApIface* iface = self && self->is_online() ? self->iface() : nullptr;
         return iface && iface->tx_download_data(block, blocks, length, bytes) >= 0;

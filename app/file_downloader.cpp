@@ -12,6 +12,7 @@
 
 #include "app/firmware_image.h"
 #include "core/link/ap_signals.h"
+#include "core/link/read_state.h"
 #include "ui/message_box_runner.h"
 #include "ui/online_notice.h"
 
@@ -30,6 +31,7 @@ DOWNLOAD_PARAMS params_with_texts(const QString& device_name) {
     p.success_text = with_device_name("Reboot the %s for the changes to take effect.", device_name);
     p.flashing_text =
         with_device_name("Writing %s Image To Flash ROM...\nThis may take several seconds.", device_name);
+    p.device_name = device_name;
     return p;
 }
 
@@ -43,6 +45,19 @@ QString download_too_large_text(int block_size) {
     return QStringLiteral("The image is too large: it needs more than %1 blocks of %2 bytes.")
         .arg(DOWNLOAD_MAX_BLOCKS)
         .arg(block_size);
+}
+
+QString download_link_lost_text(const QString& device_name, int acknowledged, int blocks, bool last_sent) {
+    // One pass over the text puts in all three: a name holding "%1" stays as it is.
+    const QString end =
+        last_sent ? QStringLiteral(
+                        "The last block was sent, but its acknowledgement did not come: the "
+                        "%3 may have begun to write the image to flash.")
+                  : QStringLiteral("The image was not wholly sent; the %3 keeps its present firmware.");
+    return (QStringLiteral("The link to the %3 was lost during the download: %1 of %2 blocks were "
+                           "acknowledged.\n") +
+            end)
+        .arg(QString::number(acknowledged), QString::number(blocks), device_name);
 }
 
 DOWNLOAD_PARAMS download_params_for_file(const QString& path, const QString& device_name) {
@@ -116,6 +131,12 @@ tcFileDownloader::tcFileDownloader(QWidget* parent, const DOWNLOAD_PARAMS& param
         connect(m_context.replies, &tcApSignals::sig_download_reply, this, &tcFileDownloader::on_reply,
                 Qt::QueuedConnection);
     }
+    // Direct: the state is forgotten on this thread, after the replies the old link brought before it
+    // went, and before anything the new link brings.
+    if (m_context.read_state) {
+        connect(m_context.read_state, &tcReadState::sig_forgotten, this,
+                &tcFileDownloader::slot_link_forgotten);
+    }
     m_timer->start(std::max(1, m_context.tick_ms));
 
     QString error;
@@ -184,12 +205,30 @@ void tcFileDownloader::send_next_block() {
     m_read_position += length;
     const uint16_t block = static_cast<uint16_t>(m_blocks_sent + 1);
     const bool sent = !m_params.send || m_params.send(block, m_blocks, static_cast<uint16_t>(length), bytes);
+    if (!sent) {
+        // Refused before anything went, the download never began: the user was off line. Later, the link
+        // the download began on is gone, whatever the link display may read by the time the box is read.
+        if (block == 1) {
+            fail(QString::fromLatin1(ONLINE_REQUIRED_TEXT));
+        } else {
+            fail(download_link_lost_text(m_params.device_name, m_blocks_acknowledged, m_blocks, false));
+        }
+        return;
+    }
     m_blocks_sent = block;
-    if (!sent) fail(QString::fromLatin1(ONLINE_REQUIRED_TEXT));
 }
 
 void tcFileDownloader::fail(const QString& message) {
+    m_failed = true;
     emit sig_downloader_status(DOWNLOAD_STATUS_ERROR, message);
+}
+
+void tcFileDownloader::slot_link_forgotten() {
+    // Once every block is acknowledged the processor writes the image to flash: its silence is the flash
+    // wait's to judge.
+    if (m_finished || m_flashing || m_blocks_acknowledged == m_blocks) return;
+    fail(download_link_lost_text(m_params.device_name, m_blocks_acknowledged, m_blocks,
+                                 m_blocks_sent == m_blocks));
 }
 
 void tcFileDownloader::on_reply(int block, int blocks, int kind, const QByteArray& text) {
@@ -198,6 +237,8 @@ void tcFileDownloader::on_reply(int block, int blocks, int kind, const QByteArra
     switch (kind) {
         case DOWNLOAD_REPLY_ACK:
             if (matches) {
+                // Counted here, in the order the link brought it: a link lost right after it still counts it.
+                m_blocks_acknowledged = static_cast<uint16_t>(block);
                 emit sig_downloader_progress(block, blocks);
                 emit sig_downloader_ack(block, blocks);
             }
@@ -209,7 +250,7 @@ void tcFileDownloader::on_reply(int block, int blocks, int kind, const QByteArra
             emit sig_downloader_status(DOWNLOAD_STATUS_MESSAGE, QString::fromLatin1(text));
             break;
         case DOWNLOAD_REPLY_ERROR:
-            emit sig_downloader_status(DOWNLOAD_STATUS_ERROR, QString::fromLatin1(text));
+            fail(QString::fromLatin1(text));
             break;
         case DOWNLOAD_REPLY_PROGRESS:
             emit sig_downloader_progress(block, blocks);
@@ -221,7 +262,8 @@ void tcFileDownloader::on_reply(int block, int blocks, int kind, const QByteArra
 }
 
 void tcFileDownloader::slot_downloader_ack(int block, int blocks) {
-    if (m_finished || m_flashing || block != m_blocks_sent || blocks != m_blocks) return;
+    // An acknowledgement handled after the download failed (its link lost meanwhile) sends nothing more.
+    if (m_finished || m_failed || m_flashing || block != m_blocks_sent || blocks != m_blocks) return;
     if (m_blocks_sent < m_blocks) {
         m_reply_countdown = m_params.reply_timeout;
         send_next_block();

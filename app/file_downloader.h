@@ -14,10 +14,12 @@ class QPushButton;
 class QTimer;
 class tcApSignals;
 class tcMessageBoxRunner;
+class tcReadState;
 
 // Sends one block: its number (from 1), the number of blocks, its length and its bytes. false when the
 // block could not go (no link on line): the download ends at once with an error rather than waiting out
-// the reply time for an answer that cannot come.
+// the reply time for an answer that cannot come; the on-line notice for the first block, the link lost
+// for a later one.
 using tdDownloadSend =
     std::function<bool(uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes)>;
 
@@ -58,6 +60,8 @@ struct DOWNLOAD_PARAMS {
     QString flash_no_response_text;
     QString success_text;
     QString flashing_text;
+    // Named in the text of a link lost during the download, which is made when it is lost.
+    QString device_name;
     tdDownloadSend send;
 };
 
@@ -69,11 +73,19 @@ DOWNLOAD_PARAMS download_params_for_buffer(const uint8_t* buffer, uint32_t lengt
 QString with_device_name(const char* text, const QString& device_name);
 // Why an image that needs more than DOWNLOAD_MAX_BLOCKS blocks is refused.
 QString download_too_large_text(int block_size);
+// The link to the processor was lost while blocks went out: how many of them it acknowledged, and whether
+// it may have begun to write the image to flash (its last block was sent, and is not acknowledged) or
+// keeps its firmware (the image was not wholly sent).
+QString download_link_lost_text(const QString& device_name, int acknowledged, int blocks, bool last_sent);
 
 struct tsDownloaderContext {
     // The processor's download replies arrive through this object's sig_download_reply, queued to the
     // dialog on the GUI thread; the link thread never sees the dialog. Null: no replies.
     tcApSignals* replies = nullptr;
+    // What the program has read on the link of now. Its forgetting (the link went, or was made anew) while
+    // blocks go out or their acknowledgements are awaited ends the download as a link lost: the processor's
+    // download went with the connection it came on, so no block may go on another. Null: not watched.
+    tcReadState* read_state = nullptr;
     tcMessageBoxRunner* boxes = nullptr;  // null: the toolkit's own
     int tick_ms = 1000;                   // one step of the time-out countdowns (a second)
 };
@@ -108,6 +120,8 @@ class tcFileDownloader : public QDialog {
     void slot_downloader_progress(int block, int blocks);
     void slot_downloader_ack(int block, int blocks);
     void slot_timer();
+    // The link's state was forgotten: lost while blocks go out, the download ends.
+    void slot_link_forgotten();
 
     void reject() override;
     void done(int result) override;
@@ -115,6 +129,8 @@ class tcFileDownloader : public QDialog {
   private:
     bool load_image(QString& error);
     void send_next_block();
+    // Ends the download with the error, which the status slot shows once it comes to it: nothing is sent
+    // meanwhile, and a later failure finds the download finished.
     void fail(const QString& message);
 
     DOWNLOAD_PARAMS m_params;
@@ -122,9 +138,11 @@ class tcFileDownloader : public QDialog {
     QByteArray m_image;
     uint16_t m_blocks = 0;
     uint16_t m_blocks_sent = 0;
+    uint16_t m_blocks_acknowledged = 0;
     int m_read_position = 0;
     bool m_flashing = false;
     bool m_finished = false;
+    bool m_failed = false;  // an error is on its way to the status slot
     int m_flash_countdown;
     int m_reply_countdown;
     QTimer* m_timer;

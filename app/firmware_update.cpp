@@ -47,6 +47,7 @@ int run_firmware_update(const tsFirmwareUpdateContext& context) {
 
     tsDownloaderContext downloader_context;
     downloader_context.replies = context.replies;
+    downloader_context.read_state = context.read_state;
     downloader_context.boxes = context.boxes;
     downloader_context.tick_ms = context.tick_ms;
     tcFileDownloader downloader(context.parent, params, downloader_context);

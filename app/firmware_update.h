@@ -21,6 +21,7 @@ struct tsFirmwareUpdateContext {
     tcMessageBoxRunner* boxes = nullptr;
     tcDialogRunner* dialogs = nullptr;  // runs the download dialog
     tcApSignals* replies = nullptr;     // the processor's download replies
+    tcReadState* read_state = nullptr;  // the link's reading: its forgetting is a link lost
     tdDownloadSend send;                // sends one block on the current link, when there is one
     QString support_line = QString::fromLatin1(FIRMWARE_SUPPORT_LINE);
     int tick_ms = 1000;  // one second of the download's countdowns

@@ -53,6 +53,8 @@ struct tsProgramTimings {
     tsTransferTimings transfers;
     // The longest wait for the answer to any other request, and for the state told after a login.
     int answer_wait_ms = ANSWER_WAIT_MS;
+    // One second of the firmware download's countdowns (its reply and flash time-outs).
+    int download_tick_ms = 1000;
     // The packing tool's limits to start and to finish.
     int pack_start_limit_ms = SKIN_PACK_START_LIMIT_MS;
     int pack_finish_limit_ms = SKIN_PACK_FINISH_LIMIT_MS;

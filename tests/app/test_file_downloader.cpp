@@ -14,6 +14,7 @@
 
 #include "app/file_downloader.h"
 #include "core/link/ap_signals.h"
+#include "core/link/read_state.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/ui_fakes.h"
@@ -40,6 +41,7 @@ class DownloaderTest : public ::testing::Test {
   protected:
     DownloaderTest() {
         context.replies = &replies;
+        context.read_state = &link_reading;
         context.boxes = &boxes;
     }
 
@@ -75,6 +77,7 @@ class DownloaderTest : public ::testing::Test {
     }
 
     tcApSignals replies;
+    tcReadState link_reading;  // forgotten as the program forgets it when the link goes or comes anew
     tcRecordingBoxes boxes;
     tsDownloaderContext context;
     std::vector<tsSent> sent;
@@ -272,28 +275,90 @@ TEST_F(DownloaderTest, SilenceEndsTheDownloadWithTheNoResponseTexts) {
     }
 }
 
-// A block that cannot go (the link gone when it is its turn: the first one, or one after an acknowledgement)
-// ends the download at once and says why, instead of waiting out the reply time for an answer that cannot
-// come and then blaming the processor.
+const char* const LOST_1_OF_3 =
+    "Error: The link to the KR770HD was lost during the download: 1 of 3 blocks were acknowledged.\n"
+    "The image was not wholly sent; the KR770HD keeps its present firmware.";
+const char* const LOST_2_OF_3 =
+    "Error: The link to the KR770HD was lost during the download: 2 of 3 blocks were acknowledged.\n"
+    "The image was not wholly sent; the KR770HD keeps its present firmware.";
+
+// A block that cannot go ends the download at once and says why, instead of waiting out the reply time for
+// an answer that cannot come and then blaming the processor: the first one, because the program is off
+// line; a later one, because the link the download began on was lost.
 TEST_F(DownloaderTest, ABlockThatCannotBeSentEndsTheDownloadAtOnce) {
-    for (const uint16_t refused : {uint16_t(1), uint16_t(2)}) {
+    const struct {
+        uint16_t refused;
+        const char* text;
+    } cases[] = {
+        {1, "Error: You must be online to perform this action."},
+        {2, LOST_1_OF_3},
+        {3, LOST_2_OF_3},
+    };
+    for (const auto& c : cases) {
         sent.clear();
         boxes.boxes.clear();
         const QByteArray image = pattern(2500);
         DOWNLOAD_PARAMS p = params_for(image);
-        p.send = [this, refused](uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes) {
-            if (block == refused) return false;
+        p.send = [this, &c](uint16_t block, uint16_t blocks, uint16_t length, const uint8_t* bytes) {
+            if (block == c.refused) return false;
             return recorder()(block, blocks, length, bytes);
         };
         tcFileDownloader dlg(nullptr, p, context);
-        if (refused == 2) reply(1, 3, DOWNLOAD_REPLY_ACK);
+        for (int b = 1; b < c.refused; ++b) reply(b, 3, DOWNLOAD_REPLY_ACK);
         settle();
-        EXPECT_TRUE(dlg.finished()) << refused;
-        EXPECT_EQ(dlg.result(), QDialog::Rejected) << refused;
-        ASSERT_EQ(boxes.boxes.size(), 1u) << refused;
+        EXPECT_TRUE(dlg.finished()) << c.refused;
+        EXPECT_EQ(dlg.result(), QDialog::Rejected) << c.refused;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.refused;
         EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Download Error"));
-        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Error: You must be online to perform this action."));
-        EXPECT_EQ(sent.size(), refused - 1u) << "nothing is sent after the block that could not go";
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(c.text)) << c.refused;
+        EXPECT_EQ(sent.size(), c.refused - 1u) << "nothing is sent after the block that could not go";
+    }
+}
+
+// The link's state forgotten (the link went, or was made anew) while blocks go out: the processor's
+// download went with the old connection, so the download ends at once as a link lost, and no block goes on
+// a new link. Once every block is acknowledged the processor writes the flash, and the flash wait decides.
+TEST_F(DownloaderTest, ALinkLostWhileBlocksGoOutEndsTheDownloadAndSendsNoMore) {
+    const struct {
+        const char* what;
+        int acknowledged;  // blocks acknowledged, each handled to the end
+        int arriving;      // a further acknowledgement taken in, its handling still queued (0: none)
+        int forgettings;   // 2: lost and made anew, with its login
+        size_t sent;
+        const char* text;  // null: the download goes on into the flash wait
+    } cases[] = {
+        {"block 2 unacknowledged", 1, 0, 1, 2, LOST_1_OF_3},
+        {"lost and made anew between an acknowledgement and the next block", 0, 1, 2, 1, LOST_1_OF_3},
+        {"the last block unacknowledged", 2, 0, 1, 3,
+         "Error: The link to the KR770HD was lost during the download: 2 of 3 blocks were acknowledged.\n"
+         "The last block was sent, but its acknowledgement did not come: the KR770HD may have begun to "
+         "write the image to flash."},
+        {"the last acknowledgement arriving", 2, 3, 1, 3, nullptr},
+        {"the flash being written", 3, 0, 1, 3, nullptr},
+    };
+    for (const auto& c : cases) {
+        sent.clear();
+        boxes.boxes.clear();
+        const QByteArray image = pattern(2500);
+        DOWNLOAD_PARAMS p = params_for(image);
+        p.reply_timeout = 100000;  // only the link's loss can end the download here
+        tcFileDownloader dlg(nullptr, p, context);
+        for (int b = 1; b <= c.acknowledged; ++b) reply(b, 3, DOWNLOAD_REPLY_ACK);
+        if (c.arriving) dlg.on_reply(c.arriving, 3, DOWNLOAD_REPLY_ACK, QByteArray());
+        for (int i = 0; i < c.forgettings; ++i) link_reading.forget_all();
+        settle();
+        EXPECT_EQ(sent.size(), c.sent) << c.what;
+        if (!c.text) {
+            EXPECT_FALSE(dlg.finished()) << c.what;
+            EXPECT_TRUE(dlg.flashing()) << c.what;
+            EXPECT_TRUE(boxes.boxes.empty()) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(dlg.finished()) << c.what;
+        EXPECT_EQ(dlg.result(), QDialog::Rejected) << c.what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Download Error")) << c.what;
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(c.text)) << c.what;
     }
 }
 
@@ -333,6 +398,10 @@ TEST(DownloadTexts, TheDeviceNameIsPutInAsText) {
               QStringLiteral("No response from the KR770HD."));
     EXPECT_EQ(with_device_name("Reboot the %s now.", QStringLiteral("A%sB%d%n")),
               QStringLiteral("Reboot the A%sB%d%n now."));
+    EXPECT_EQ(download_link_lost_text(QStringLiteral("A%1B%3"), 7, 9, false),
+              QStringLiteral("The link to the A%1B%3 was lost during the download: 7 of 9 blocks were "
+                             "acknowledged.\nThe image was not wholly sent; the A%1B%3 keeps its present "
+                             "firmware."));
 }
 
 }  // namespace

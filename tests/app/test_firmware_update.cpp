@@ -12,24 +12,16 @@
 #include "app/firmware_image.h"
 #include "app/firmware_update.h"
 #include "core/link/ap_signals.h"
+#include "tests/app/firmware_files.h"
 #include "tests/sim/sim_link_fixture.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui_fakes.h"
 
+using namespace firmware_test;
+
 namespace {
-
-const QByteArray GOOD_HEADER =
-    "PELLMASTON KR770X UPGRADE\r\nAPVER: 2.8.0\r\nDSPVER: 1.4\r\nMCSVER: 3.1\r\nBUILD: Jun 1 "
-    "2025\r\nENDHEADER\r\n";
-
-// A header and a binary body, size bytes in all.
-QByteArray firmware_file(int size, const QByteArray& header = GOOD_HEADER) {
-    QByteArray bytes = header;
-    for (int i = 0; bytes.size() < size; ++i) bytes.append(static_cast<char>((i * 13 + 5) & 0xFF));
-    return bytes;
-}
 
 void write_file(const QString& path, const QByteArray& bytes) {
     QFile f(path);
