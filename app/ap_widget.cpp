@@ -50,6 +50,9 @@ tsControlPageContext tcApWidget::page_context() {
     c.host = this;
     c.qsave_ab = m_objects.qsave_ab.get();
     c.read_state = &m_read_state;
+    QPointer<tcApWidget> self(this);
+    c.online = [self]() { return self && self->is_online(); };
+    c.login_unanswered = [self]() { return self && self->login_unanswered(); };
     // The Presets page makes its tree when the skin is loaded, later than this context is handed over, so
     // what the tree works through lives as long as the window.
     if (!m_page_presets) m_page_presets = std::make_shared<tsPresetContext>(preset_context());

@@ -23,6 +23,7 @@
 #include "app/skin_log.h"
 #include "core/link/read_state.h"
 #include "skin/mq_gui_widget.h"
+#include "ui/link_refusal.h"
 
 class QAction;
 class QDialog;
@@ -104,6 +105,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     // The on-line mode is on and a connection is up whose login the processor has not accepted yet: an
     // action is refused for that, not for being off line.
     bool login_unanswered() const;
+    // How the link stands now for an action that needs the processor, with what was read on it.
+    tsLinkView current_link() const;
     // The protocol object, null while there is none. GUI thread.
     tcApIface* iface() const { return m_iface.get(); }
 

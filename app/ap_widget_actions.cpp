@@ -31,8 +31,8 @@
 #include "presets/presets_dlg.h"
 #include "skin/gui_display.h"
 #include "ui/dialog_runner.h"
+#include "ui/link_refusal.h"
 #include "ui/message_box_runner.h"
-#include "ui/online_notice.h"
 #include "ui/unread_notice.h"
 
 namespace {
@@ -161,10 +161,9 @@ void tcApWidget::slot_password_dlg() {
     if (!globals) return;
     // The current password is checked against the checksum this link's processor reported, never against a
     // default or another processor's.
-    if (!m_read_state.is_read(READ_GLOBALS, GLOBAL_LOGIN_CHECKSUM)) {
-        tell_not_read(m_context.seams.boxes, this, action, QStringLiteral("login password"));
+    if (!link_item_read_or_tell(current_link(), READ_GLOBALS, GLOBAL_LOGIN_CHECKSUM,
+                                QStringLiteral("login password"), m_context.seams.boxes, this, action))
         return;
-    }
     const uint32_t verified = globals->get_raw(GLOBAL_LOGIN_CHECKSUM);
     const uint32_t reading = m_read_state.epoch();
     tsPswdEntryContext pc;
@@ -190,11 +189,7 @@ void tcApWidget::slot_password_dlg() {
     }
     // A new password the processor does not get must not be remembered either: the next login would offer
     // it, and the change would wait to reach the processor after a login it could no longer pass.
-    if (!is_online()) {
-        tell_online_required(m_context.seams.boxes, this, QStringLiteral("Password Update"),
-                             login_unanswered());
-        return;
-    }
+    if (!link_online_or_tell(current_link(), m_context.seams.boxes, this, action)) return;
     tcDeviceEntry* device = m_objects.device_list ? m_objects.device_list->current() : nullptr;
     if (dialog.remember() && device) device->set_login_crc(dialog.checksum());
     // Goes to the processor as a device-wide setting, through the change road.

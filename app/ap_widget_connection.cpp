@@ -19,7 +19,6 @@
 #include "skin/gui_display.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_box_runner.h"
-#include "ui/online_notice.h"
 
 namespace {
 
@@ -37,6 +36,15 @@ bool tcApWidget::is_online() const {
 
 bool tcApWidget::login_unanswered() const {
     return m_online_mode && m_iface && m_iface->is_connected() && !m_iface->logged_in();
+}
+
+tsLinkView tcApWidget::current_link() const {
+    tsLinkView link;
+    link.standing = is_online()          ? LINK_STANDS_ON_LINE
+                    : login_unanswered() ? LINK_STANDS_LOGIN_UNANSWERED
+                                         : LINK_STANDS_OFF_LINE;
+    link.read_state = &m_read_state;
+    return link;
 }
 
 void tcApWidget::set_link_state(int state) {
@@ -260,7 +268,5 @@ void tcApWidget::slot_disconnect() {
 }
 
 int tcApWidget::require_online(const QString& action_name) {
-    if (is_online()) return 0;
-    tell_online_required(m_context.seams.boxes, this, action_name, login_unanswered());
-    return -1;
+    return link_online_or_tell(current_link(), m_context.seams.boxes, this, action_name) ? 0 : -1;
 }

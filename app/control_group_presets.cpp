@@ -7,7 +7,7 @@
 #include "presets/qsave_ab.h"
 #include "presets/simple_preset_widget.h"
 #include "skin/mq_gui_widget.h"
-#include "ui/unread_notice.h"
+#include "ui/link_refusal.h"
 
 const tsRegionRow PRESETS_REGIONS[] = {
     {PRESETS_KEY_FREE_DRAW, "PST_FREE_DRAW"},
@@ -55,8 +55,9 @@ void tcControlGroupPresets::refresh_ab() {
 
 bool tcControlGroupPresets::live_preset_read() {
     QWidget* parent = bench() ? bench()->host() : nullptr;
-    return read_or_tell(context().read_state, {READ_LIVE_VALUES}, context().boxes, parent,
-                        QString::fromLatin1(QSAVE_ACTION));
+    const tsControlPageContext& c = context();
+    return link_read_or_tell(link_view(c.online, c.login_unanswered, c.read_state), {READ_LIVE_VALUES},
+                             c.boxes, parent, QString::fromLatin1(QSAVE_ACTION));
 }
 
 void tcControlGroupPresets::set_visible(bool visible) {

@@ -50,8 +50,8 @@ class tcControlGroupPresets : public tcControlGroup {
   private:
     // The A and B buttons mark the current memory; the copy button names its direction.
     void refresh_ab();
-    // The live preset, which every quick-save button keeps in a memory and its file, has been read from the
-    // processor on this link; otherwise the user is told.
+    // The program is on line and the live preset, which every quick-save button keeps in a memory and its
+    // file, has been read from the processor on this link; otherwise the user is told why not.
     bool live_preset_read();
 
     // The host window may go first and take its child windows with it.

@@ -4,6 +4,8 @@
 // interface. The main window fills one; tests build their own.
 #pragma once
 
+#include <functional>
+
 class tcControlPageHost;
 class tcDialogRunner;
 class tcGlobals;
@@ -15,14 +17,19 @@ class tcReadState;
 class tcSgMaps;
 struct tsPresetContext;
 
-// Every member may be null: what it would serve is then treated as absent (a page reads and writes no
-// value there, shows no box of its own making through a runner it lacks but the toolkit's).
+// Every member may be null or empty: what it would serve is then treated as absent (a page reads and writes
+// no value there, shows no box of its own making through a runner it lacks but the toolkit's).
 struct tsControlPageContext {
     tcLiveSettings* live_settings = nullptr;
     tcGlobals* globals = nullptr;
     // What has been read from the processor on this link: the Sound page tweaks, and the quick-save pair
     // keeps, the live preset only once it is. Null: nothing is read.
     const tcReadState* read_state = nullptr;
+    // True while the program is on line with the processor: what is read counts only then. Empty: never.
+    std::function<bool()> online;
+    // True while the on-line mode is on and the link is up but its login not answered yet: a refusal says
+    // that rather than that the program is off line. Empty: never.
+    std::function<bool()> login_unanswered;
     // [OPTIONS] CONTROL (the last shown page), ONLINE, and the [FACTORY] switches.
     tcIniFile* main_ini = nullptr;
     // The tweak tables of the Sound page and the map version of the restricted-preset check.

@@ -28,7 +28,6 @@
 #include "ui/dialog_runner.h"
 #include "ui/fonts.h"
 #include "ui/message_box_runner.h"
-#include "ui/online_notice.h"
 #include "ui/unread_notice.h"
 
 namespace {
@@ -378,9 +377,11 @@ void tcEventScheduler::note_edit() { m_edited = true; }
 bool tcEventScheduler::refuse_unread() {
     if (m_shown) return false;
     const QString action = QString::fromLatin1(SCHEDULER_ACTION);
+    const tsLinkView link = current_link();
     // Read but not shown yet (its queued notice still on its way): the lists are still empty all the same.
-    if (read_or_tell(m_context.read_state, {READ_EVENTS}, m_context.boxes, this, action))
-        tell_not_read(m_context.boxes, this, action, tcReadState::kind_text(READ_EVENTS));
+    if (link_read_or_tell(link, {READ_EVENTS}, m_context.boxes, this, action))
+        tell_link_refusal(link, QString::fromLatin1(NOT_READ_FORMAT).arg(tcReadState::kind_text(READ_EVENTS)),
+                          m_context.boxes, this, action);
     return true;
 }
 
@@ -572,9 +573,12 @@ tsAPEvent tcEventScheduler::event_at(int index) const {
     return tsAPEvent();
 }
 
+tsLinkView tcEventScheduler::current_link() const {
+    return link_view(m_context.online, m_context.login_unanswered, m_context.read_state);
+}
+
 void tcEventScheduler::refuse_offline() {
-    tell_online_required(m_context.boxes, this, QStringLiteral("Event Scheduler"),
-                         m_context.login_unanswered && m_context.login_unanswered());
+    tell_not_sent(current_link(), m_context.boxes, this, QStringLiteral("Event Scheduler"));
 }
 
 bool tcEventScheduler::send_pages(tcApIface* iface, int count) {

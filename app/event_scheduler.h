@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ap_event.h"
+#include "ui/link_refusal.h"
 
 class QCheckBox;
 class QLabel;
@@ -116,6 +117,9 @@ class tcEventScheduler : public QDialog {
     void show_schedule_state();
     // An edit made: the schedule shown is the user's from now on.
     void note_edit();
+    // How the link stands, with what was read on it: every refusal of the dialog says why from it.
+    tsLinkView current_link() const;
+    // Until the processor's schedule is shown: the refusal, and true.
     bool refuse_unread();
     // Runs an event dialog, which starts from this reading of the processor's state (the events shown, the
     // preset list): its answer, or EVENT_DIALOG_RENEWED when the link was lost or made anew while it was
@@ -138,6 +142,7 @@ class tcEventScheduler : public QDialog {
     tcApIface* current_iface() const;
     bool send_events();
     bool send_pages(tcApIface* iface, int count);
+    // The schedule could not be sent.
     void refuse_offline();
 
     tsEventSchedulerContext m_context;

@@ -8,8 +8,8 @@
 #include "core/files/sg_maps.h"
 #include "core/model/live_settings.h"
 #include "skin/mq_gui_widget.h"
+#include "ui/link_refusal.h"
 #include "ui/message_box_runner.h"
-#include "ui/unread_notice.h"
 
 tcRQ9Bench::tcRQ9Bench(tcMQGuiWidget* host, const QString& skin_folder, const tsControlPageContext& context,
                        const tcPageMakers& makers, const QString& shared_image_folder)
@@ -112,8 +112,9 @@ bool tcRQ9Bench::is_locked(int key) {
         if (m_context.host && m_context.host->reads_processor())
             m_context.host->tell_surface_unread();
         else
-            read_or_tell(state, {READ_LIVE_RECORD, READ_LIVE_VALUES}, m_context.boxes, host(),
-                         QStringLiteral("Preset Tweak"));
+            link_read_or_tell(link_view(m_context.online, m_context.login_unanswered, state),
+                              {READ_LIVE_RECORD, READ_LIVE_VALUES}, m_context.boxes, host(),
+                              QStringLiteral("Preset Tweak"));
         return true;
     }
     if (!m_context.live_settings || !m_context.sg_maps) return false;

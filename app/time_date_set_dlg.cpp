@@ -14,8 +14,8 @@
 #include <cmath>
 
 #include "ui/dialog_form.h"
+#include "ui/link_refusal.h"
 #include "ui/message_box_runner.h"
-#include "ui/online_notice.h"
 #include "ui/typed_date_time.h"
 
 const char* const SET_TIME_ACTION = "Set Time";
@@ -240,15 +240,17 @@ void tcTimeDateSetDlg::stop_trusting_reported() {
     show_mode_controls();
 }
 
+tsLinkView tcTimeDateSetDlg::current_link() const {
+    return link_view(m_context.online, m_context.login_unanswered);
+}
+
 void tcTimeDateSetDlg::accept() {
     if (refuse_incomplete_date_time({m_clock}, this, m_context.boxes, QString::fromLatin1(SET_TIME_ACTION)))
         return;
     if (!nothing_unreported_missing()) return;
-    if (m_context.online && !m_context.online()) {
-        tell_online_required(m_context.boxes, this, QString::fromLatin1(SET_TIME_ACTION),
-                             m_context.login_unanswered && m_context.login_unanswered());
+    if (m_context.online &&
+        !link_online_or_tell(current_link(), m_context.boxes, this, QString::fromLatin1(SET_TIME_ACTION)))
         return;
-    }
     if (m_values.reported && m_context.reported_current && !m_context.reported_current()) {
         stop_trusting_reported();
         refuse(QStringLiteral("The link to the KR770HD was lost or made anew while this dialog was open. "
@@ -276,8 +278,7 @@ void tcTimeDateSetDlg::accept() {
     m_values.server = server;
     m_values.tz_offset = offset;
     if (m_context.send && !m_context.send(m_values)) {
-        tell_online_required(m_context.boxes, this, QString::fromLatin1(SET_TIME_ACTION),
-                             m_context.login_unanswered && m_context.login_unanswered());
+        tell_not_sent(current_link(), m_context.boxes, this, QString::fromLatin1(SET_TIME_ACTION));
         return;
     }
     m_timer->stop();

@@ -19,6 +19,7 @@ class QLineEdit;
 class QRadioButton;
 class QTimer;
 class tcMessageBoxRunner;
+struct tsLinkView;
 
 // The action that runs the dialog, as the menus name it: the title of everything the dialog refuses, and
 // of the on-line notice when the processor cannot take the clock.
@@ -96,6 +97,8 @@ class tcTimeDateSetDlg : public QDialog {
     // The server and offset the dialog holds are no longer the processor's word: from now on they are
     // shown in both modes, and only what the fields show is sent.
     void stop_trusting_reported();
+    // How the link stands, from the context's questions: the refusals say why from it.
+    tsLinkView current_link() const;
 
     tsTimeDateValues m_values;
     tsTimeDateContext m_context;

@@ -1,29 +1,34 @@
 #include "presets/device_send.h"
 
 #include "core/model/globals.h"
-#include "ui/online_notice.h"
+#include "ui/link_refusal.h"
 #include "ui/unread_notice.h"
 
+namespace {
+
+tsLinkView link_of(const tsPresetContext& context) {
+    return link_view(context.online, context.login_unanswered, context.read_state);
+}
+
+}  // namespace
+
 bool online_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name) {
-    if (context.is_online()) return true;
-    tell_online_required(context.boxes, parent, action_name, context.is_login_unanswered());
-    return false;
+    return link_online_or_tell(link_of(context), context.boxes, parent, action_name);
 }
 
 bool state_read_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name,
                         std::initializer_list<tcReadKind> kinds) {
-    return read_or_tell(context.read_state, kinds, context.boxes, parent, action_name);
+    return link_read_or_tell(link_of(context), kinds, context.boxes, parent, action_name);
 }
 
 bool slots_read_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name,
                         const QList<int>& slot_numbers) {
-    return slots_read_or_tell(context.read_state, slot_numbers, context.boxes, parent, action_name);
+    return link_slots_read_or_tell(link_of(context), slot_numbers, context.boxes, parent, action_name);
 }
 
 bool follow_read_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name) {
-    if (context.is_read(READ_GLOBALS, GLOBAL_FOLLOW_IO)) return true;
-    tell_not_read(context.boxes, parent, action_name, QStringLiteral("Follow I/O setting"));
-    return false;
+    return link_item_read_or_tell(link_of(context), READ_GLOBALS, GLOBAL_FOLLOW_IO,
+                                  QStringLiteral("Follow I/O setting"), context.boxes, parent, action_name);
 }
 
 uint32_t reading_of(const tsPresetContext& context) {
@@ -43,6 +48,6 @@ bool send_or_tell(const tsPresetContext& context, QWidget* parent, const QString
     // Asked afresh: the main window deletes the protocol object when the link goes.
     tcApIface* iface = context.current_iface();
     if (iface && send && send(*iface)) return true;
-    tell_online_required(context.boxes, parent, action_name, context.is_login_unanswered());
+    tell_not_sent(link_of(context), context.boxes, parent, action_name);
     return false;
 }

@@ -12,14 +12,18 @@
 class QWidget;
 class tcApIface;
 
+// Each of these refuses through the one refusal of ui/link_refusal.h, from how the context's link stands:
+// off line, with the login unanswered, or on line with something not read (named).
+
 // The link may have gone while the action's dialog or question was open, and the on-line check before it
 // opened no longer holds. True while the program is on line; otherwise the on-line notice titled with the
 // action's name, and false. For an action that sends and waits on its own and reports what did not arrive.
 bool online_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name);
 
-// What an action needs of the processor's state has been read on this link: true; otherwise the notice
-// naming the first thing missing, titled with the action's name, and false. Asked before the action shows,
-// compares, stores or sends anything that rests on that state.
+// The program is on line and what an action needs of the processor's state has been read on this link:
+// true; otherwise the notice saying why (naming, on line, the first thing missing), titled with the
+// action's name, and false. Asked before the action shows, compares, stores or sends anything that rests
+// on that state.
 bool state_read_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name,
                         std::initializer_list<tcReadKind> kinds);
 // Each processor slot's summary has been read on this link (its lock, whether it is used, its name); a slot

@@ -44,7 +44,8 @@ struct tsPresetContext {
     tcGlobals* globals = nullptr;
     PSET_SUM_TABLE* table = nullptr;
     // What has been read from the processor on this link: the preset table slot by slot, the live preset
-    // and the device-wide settings are shown, compared, stored or sent only once read. Null: nothing is.
+    // and the device-wide settings are shown, compared, stored or sent only once read, and only while on
+    // line. Null: nothing is.
     const tcReadState* read_state = nullptr;
     // Who shows message boxes; null: the toolkit's own.
     tcMessageBoxRunner* boxes = nullptr;
@@ -80,7 +81,6 @@ struct tsPresetContext {
 
     tcApIface* current_iface() const { return iface ? iface() : nullptr; }
     bool is_online() const { return online && online(); }
-    bool is_login_unanswered() const { return login_unanswered && login_unanswered(); }
     bool is_read(tcReadKind kind) const { return read_state && read_state->is_read(kind); }
     // One device-wide setting, one live value or one preset slot.
     bool is_read(tcReadKind kind, uint16_t item) const {

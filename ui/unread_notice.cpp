@@ -120,21 +120,16 @@ QString slots_awaited_text(const QList<int>& slot_numbers) {
            QLatin1String(TRY_AGAIN);
 }
 
-bool read_or_tell(const tcReadState* state, std::initializer_list<tcReadKind> kinds,
-                  tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name) {
+QString unread_kinds_text(const tcReadState* state, std::initializer_list<tcReadKind> kinds) {
     for (tcReadKind kind : kinds) {
         if (state && state->is_read(kind)) continue;
-        if (state)
-            tell(boxes, parent, action_name, unread_text(*state, kind));
-        else
-            tell_not_read(boxes, parent, action_name, tcReadState::kind_text(kind));
-        return false;
+        return state ? unread_text(*state, kind)
+                     : QString::fromLatin1(NOT_READ_FORMAT).arg(tcReadState::kind_text(kind));
     }
-    return true;
+    return QString();
 }
 
-bool slots_read_or_tell(const tcReadState* state, const QList<int>& slot_numbers, tcMessageBoxRunner* boxes,
-                        QWidget* parent, const QString& action_name) {
+QString unread_slots_text(const tcReadState* state, const QList<int>& slot_numbers) {
     QList<int> awaited;
     for (int slot : slot_numbers) {
         const bool in_list = slot >= 0 && slot < WIRE_PRESET_COUNT;
@@ -142,13 +137,25 @@ bool slots_read_or_tell(const tcReadState* state, const QList<int>& slot_numbers
         if (in_list && state && state->is_read(READ_PRESET_TABLE, item)) continue;
         // A slot never reported outweighs one whose change is being answered: only going on line anew
         // brings it.
-        if (!in_list || !state || !state->is_awaited(READ_PRESET_TABLE, item)) {
-            tell_not_read(boxes, parent, action_name, tcReadState::kind_text(READ_PRESET_TABLE));
-            return false;
-        }
+        if (!in_list || !state || !state->is_awaited(READ_PRESET_TABLE, item))
+            return QString::fromLatin1(NOT_READ_FORMAT).arg(tcReadState::kind_text(READ_PRESET_TABLE));
         awaited << slot;
     }
-    if (awaited.isEmpty()) return true;
-    tell(boxes, parent, action_name, slots_awaited_text(awaited));
+    return awaited.isEmpty() ? QString() : slots_awaited_text(awaited);
+}
+
+bool read_or_tell(const tcReadState* state, std::initializer_list<tcReadKind> kinds,
+                  tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name) {
+    const QString text = unread_kinds_text(state, kinds);
+    if (text.isEmpty()) return true;
+    tell(boxes, parent, action_name, text);
+    return false;
+}
+
+bool slots_read_or_tell(const tcReadState* state, const QList<int>& slot_numbers, tcMessageBoxRunner* boxes,
+                        QWidget* parent, const QString& action_name) {
+    const QString text = unread_slots_text(state, slot_numbers);
+    if (text.isEmpty()) return true;
+    tell(boxes, parent, action_name, text);
     return false;
 }

@@ -39,9 +39,15 @@ extern const char* const LINK_RENEWED_TEXT;
 // The notice of an action whose question or dialog outlived the link it took the processor's state from.
 void tell_link_renewed(tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name);
 
+// The words of read_or_tell for the kinds: empty when every kind has been read on this link.
+QString unread_kinds_text(const tcReadState* state, std::initializer_list<tcReadKind> kinds);
+// The words of slots_read_or_tell for the slots: empty when every slot's summary has been read.
+QString unread_slots_text(const tcReadState* state, const QList<int>& slot_numbers);
+
 // True when every kind has been read on this link; otherwise the notice for the first one missing, and
 // false: what is awaited when all of that kind that is not read is on its way in an answer, else what
-// has not been reported. Without a state nothing counts as read.
+// has not been reported. Without a state nothing counts as read. These name what is missing whatever the
+// link is; an action asks link_read_or_tell (ui/link_refusal.h), which says these words only on line.
 bool read_or_tell(const tcReadState* state, std::initializer_list<tcReadKind> kinds,
                   tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name);
 // The same for preset slots (0 to 79) of the preset list, naming the slots whose change is being answered.

@@ -91,6 +91,7 @@ class tcPageModel {
         presets.globals = &globals;
         presets.table = &table;
         presets.read_state = &read_state;
+        presets.online = [] { return true; };
         presets.boxes = &boxes;
         presets.dialogs = &dialogs;
         presets.announcer = &announcer;
@@ -103,6 +104,7 @@ class tcPageModel {
         c.live_settings = &live;
         c.globals = &globals;
         c.read_state = &read_state;
+        c.online = [] { return true; };
         c.main_ini = &ini;
         c.sg_maps = maps.get();
         c.boxes = &boxes;
@@ -132,7 +134,7 @@ class tcPageModel {
     tcScriptedDialogs dialogs;
     tcQSaveAB qsave;
     PSET_SUM_TABLE table;
-    // The processor has told everything; a test forgets what it needs not read.
+    // The processor is on line and has told everything; a test forgets what it needs not read.
     tcEverythingRead read_state;
     // Announces the preset table's changes as the main window does.
     tcApSignals announcer;

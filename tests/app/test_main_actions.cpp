@@ -64,6 +64,7 @@ TEST(PresetSaveSlot, SaveOffersTheFreeSlotOrSaysThereIsNone) {
     tcScriptedDialogs dialogs;
     tcEverythingRead read_state;
     tsPresetContext context;
+    context.online = [] { return true; };
     context.table = &table;
     context.read_state = &read_state;
     context.boxes = &boxes;

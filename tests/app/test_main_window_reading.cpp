@@ -1,14 +1,24 @@
 // What the link display says while the processor's state is being read, through the whole program: on line,
 // "Reading.." as long as anything the surface shows is not read (without a touch), "Online" once it is;
 // "Pending" while the login is unanswered, whatever is touched; the Sound page's tweak knobs refused as
-// every other control is, with no box per notch; and the actions' refusal while the login is unanswered.
+// every other control is, with no box per notch; and every action's refusal while the login is unanswered.
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
+#include <map>
 
 #include "app/control_group_main.h"
+#include "app/control_group_presets.h"
+#include "app/control_group_system.h"
 #include "app/control_group_tweek.h"
 #include "core/model/settings.h"
+#include "presets/pdlg_fav_files_box.h"
+#include "presets/pdlg_fav_folders_box.h"
 #include "presets/preset_take_dlg.h"
+#include "presets/presets_dlg.h"
+#include "presets/qsave_ab.h"
+#include "presets/simple_preset_widget.h"
 #include "skin/gui_display.h"
 #include "skin/gui_knob.h"
 #include "tests/app/panel_drive.h"
@@ -164,9 +174,9 @@ TEST_F(MainWindowReadingTest, EndsOnOnlineOnceEverythingIsRead) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The login is never answered: the display keeps saying "Pending" whatever is touched, and the actions say
-// that the login is unanswered; off line they say what they always said.
-TEST_F(MainWindowReadingTest, AnUnansweredLoginStaysPendingAndTheActionsSaySo) {
+// The login is never answered: the display keeps saying "Pending" whatever is touched, and a notch of a knob
+// sends nothing.
+TEST_F(MainWindowReadingTest, AnUnansweredLoginStaysPendingWhateverIsTouched) {
     start_sim(398);
     sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
     seed_online_device(398);
@@ -179,38 +189,272 @@ TEST_F(MainWindowReadingTest, AnUnansweredLoginStaysPendingAndTheActionsSaySo) {
     wheel_on(*main(), panel_object(PAGE_MAIN, MAIN_KEY_HDPN_KNOB, GUI_KIND_KNOB)->object_rect(), 3);
     ASSERT_NO_FATAL_FAILURE(expect_display_stays(QStringLiteral("Pending"), DISPLAY_NORMAL));
     EXPECT_EQ(sim->global_raw(HEADPHONE_LEVEL), level);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
 
-    const QString unanswered = QStringLiteral(
-        "The KR770HD has not answered the login yet, so the link is not on line.\nTry again once it has "
-        "answered.");
-    const struct {
-        const char* title;
-        QAction* action;
-    } rows[] = {{"Preset Save", actions().save},
-                {"KR770HD Version", actions().version},
-                {"Password Update", actions().login_password},
-                {"Event Scheduler", actions().event_scheduler}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.title);
-        const size_t before = boxes.boxes.size();
-        row.action->trigger();
-        ASSERT_EQ(boxes.boxes.size(), before + 1);
-        EXPECT_EQ(boxes.boxes.back().title, QString::fromLatin1(row.title));
-        EXPECT_EQ(boxes.boxes.back().text, unanswered);
+// ---------------------------------------------------------------------------------------------------------
+// Every road that refuses for want of the processor, driven through its own control or menu entry while the
+// processor leaves the login unanswered: one box, titled with the action, says that the login is unanswered,
+// and nothing reaches the processor. Off line (through the menu) the same road says that the program is off
+// line. What the processor told on line before does not count while the login of a new connection is
+// unanswered, even before the window has heard that the old one went.
+
+const QString LOGIN_UNANSWERED = QStringLiteral(
+    "The KR770HD has not answered the login yet, so the link is not on line.\nTry again once it has "
+    "answered.");
+const QString OFF_LINE = QStringLiteral("You must be online to perform this action.");
+
+enum teRefusedRoad {
+    ROAD_SAVE,                // Presets > Save...
+    ROAD_QSAVE_A,             // the Presets page's A, with B current
+    ROAD_QSAVE_B,             // the Presets page's B, with A current
+    ROAD_QSAVE_AB,            // the Presets page's "B = A"
+    ROAD_FILE_TAKE_WINDOW,    // a favourite preset file double-clicked in the Take window
+    ROAD_FILE_PAGE_TREE,      // a favourite preset file double-clicked in the Presets page's tree
+    ROAD_DEVICE_TAKE_WINDOW,  // a processor preset double-clicked in the Take window
+    ROAD_SCHEDULER,           // Hardware > Event Scheduler...
+    ROAD_PASSWORD,            // the System page's password button
+    ROAD_VERSION,             // Hardware > Version...
+    ROAD_SET_TIME,            // the System page's "Time set..."
+    ROAD_UPDATE,              // Hardware > Update...
+    ROAD_LIBRARY_DIFF,        // the library's favourite file compared with the live preset
+    ROAD_LIBRARY_SAVE,        // the library's Save into a favourites folder
+};
+
+enum teLoginWait {
+    IGNORED_FROM_START,  // every login of the program is left unanswered
+    IGNORED_ON_RELINK,   // on line first; then the link is made anew and its login left unanswered
+    RELINK_UNHEARD,      // as IGNORED_ON_RELINK, acted on before the window has heard of the new link
+};
+
+struct tsRefusalCase {
+    const char* name;
+    int host;
+    teRefusedRoad road;
+    teLoginWait wait;
+    const char* title;
+    int page_kind;  // the page shown ([OPTIONS] CONTROL)
+    bool off_line_too;
+};
+
+void PrintTo(const tsRefusalCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr int PRESETS_PAGE_KIND = 3;
+constexpr int SYSTEM_PAGE_KIND = PAGE_KIND_SYSTEM;
+
+class RefusalWithoutLoginTest : public MainWindowReadingTest,
+                                public ::testing::WithParamInterface<tsRefusalCase> {
+  protected:
+    void click_page_button(int page, int key) {
+        tcGuiObject* button = panel_object(page, key, GUI_KIND_BUTTON);
+        ASSERT_NE(button, nullptr) << key;
+        click_on(*main(), button->object_rect());
     }
-    EXPECT_TRUE(dialogs.shown.empty());
+    // Double-clicks the item of that text in the Presets page's tree.
+    void take_in_page_tree(const QString& text) {
+        auto* page = static_cast<tcControlGroupPresets*>(bench()->page(PAGE_PRESETS));
+        ASSERT_NE(page->preset_tree(), nullptr);
+        QTreeWidget* tree = page->preset_tree()->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* item = find_text(*tree, text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        tree->scrollToItem(item);
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // Runs act inside the preset library, then closes it.
+    void in_library(const std::function<void(CPresetsDlg&)>& act) {
+        dialogs.steps.push_back([act](QDialog* d) {
+            act(*static_cast<CPresetsDlg*>(d));
+            d->reject();
+            return d->result();
+        });
+        actions().library->trigger();
+    }
+    static void choose_folder(CPresetsDlg& d, const char* name) {
+        const QList<QTreeWidgetItem*> found =
+            d.folders_pane()->findItems(QString::fromLatin1(name), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << name;
+        d.folders_pane()->setCurrentItem(found.front());
+    }
 
-    // Off line through the menu: the truly off-line refusal.
+    void act(teRefusedRoad road) {
+        switch (road) {
+            case ROAD_SAVE:
+                actions().save->trigger();
+                break;
+            case ROAD_QSAVE_A:
+                click_page_button(PAGE_PRESETS, PRESETS_KEY_QSAVE_A);
+                break;
+            case ROAD_QSAVE_B:
+                click_page_button(PAGE_PRESETS, PRESETS_KEY_QSAVE_B);
+                break;
+            case ROAD_QSAVE_AB:
+                click_page_button(PAGE_PRESETS, PRESETS_KEY_QSAVE_AB);
+                break;
+            case ROAD_FILE_TAKE_WINDOW:
+                take_in_window(QStringLiteral("Drive File"));
+                break;
+            case ROAD_FILE_PAGE_TREE:
+                take_in_page_tree(QStringLiteral("Drive File"));
+                break;
+            case ROAD_DEVICE_TAKE_WINDOW:
+                take_in_window(QStringLiteral("Offered Before"));
+                break;
+            case ROAD_SCHEDULER:
+                actions().event_scheduler->trigger();
+                break;
+            case ROAD_PASSWORD:
+                click_page_button(PAGE_SYSTEM, SYSTEM_KEY_PASSWORDS);
+                break;
+            case ROAD_VERSION:
+                actions().version->trigger();
+                break;
+            case ROAD_SET_TIME:
+                click_page_button(PAGE_SYSTEM, SYSTEM_KEY_TIME_SET);
+                break;
+            case ROAD_UPDATE:
+                actions().update->trigger();
+                break;
+            case ROAD_LIBRARY_DIFF:
+                in_library([](CPresetsDlg& d) {
+                    // The files pane shows the favourites root to begin with.
+                    tcPDlgFavFilesBox* files = d.files_pane();
+                    ASSERT_TRUE(pump_until([&] { return find_text(*files, QStringLiteral("Drive File")); }));
+                    QTreeWidgetItem* item = find_text(*files, QStringLiteral("Drive File"));
+                    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      files->visualItemRect(item).center());
+                    files->actions().diff->trigger();
+                });
+                break;
+            case ROAD_LIBRARY_SAVE:
+                in_library([](CPresetsDlg& d) {
+                    ASSERT_NO_FATAL_FAILURE(choose_folder(d, "Kept"));
+                    d.folders_pane()->save_action()->trigger();
+                });
+                break;
+        }
+    }
+    // What made ready on line, before the login is left unanswered: B made current, or the Take window
+    // opened on the processor's presets.
+    void prepare(teRefusedRoad road) {
+        if (road == ROAD_QSAVE_A) {
+            click_page_button(PAGE_PRESETS, PRESETS_KEY_QSAVE_B);
+            ASSERT_EQ(main()->objects().qsave_ab->current(), 1);
+        } else if (road == ROAD_DEVICE_TAKE_WINDOW) {
+            actions().take->trigger();
+            auto* take = main()->findChild<tcPresetTakeDlg*>();
+            ASSERT_NE(take, nullptr);
+            ASSERT_TRUE(
+                pump_until([&] { return find_text(*take->tree(), QStringLiteral("Offered Before")); }));
+        }
+    }
+    // Waits without serving the window's events until the link thread has a new connection up whose login is
+    // unanswered: the window still shows what the earlier link told.
+    bool wait_relinked_unheard() {
+        QElapsedTimer clock;
+        clock.start();
+        while (!main()->login_unanswered()) {
+            if (clock.elapsed() > 10000) return false;
+            QThread::msleep(2);
+        }
+        return true;
+    }
+    // Every frame the processor received but the link's own pings and logins.
+    std::map<uint16_t, int> requests() {
+        std::map<uint16_t, int> counts = sim->stats().received_by_id;
+        counts.erase(PING_MSG);
+        counts.erase(CONNECT_MSG);
+        return counts;
+    }
+    // Acts on the road and expects one box of the title saying text, no dialog but the library and nothing
+    // sent.
+    void expect_refused(const tsRefusalCase& c, const QString& text) {
+        const size_t boxes_before = boxes.boxes.size();
+        const size_t dialogs_before = dialogs.shown.size();
+        const std::map<uint16_t, int> sent_before = requests();
+        ASSERT_NO_FATAL_FAILURE(act(c.road));
+        // The page buttons reach the main window through queued signals.
+        pump_until([&] { return boxes.boxes.size() > boxes_before; }, 2000);
+        settle();
+        ASSERT_EQ(boxes.boxes.size(), boxes_before + 1);
+        EXPECT_EQ(boxes.boxes.back().icon, QMessageBox::Information);
+        EXPECT_EQ(boxes.boxes.back().title.toStdString(), c.title);
+        EXPECT_EQ(boxes.boxes.back().text.toStdString(), text.toStdString());
+        const bool library = c.road == ROAD_LIBRARY_DIFF || c.road == ROAD_LIBRARY_SAVE;
+        EXPECT_EQ(dialogs.shown.size(), dialogs_before + (library ? 1u : 0u));
+        EXPECT_EQ(requests(), sent_before);
+    }
+};
+
+TEST_P(RefusalWithoutLoginTest, SaysTheLoginIsUnansweredAndSendsNothing) {
+    const tsRefusalCase& c = GetParam();
+    start_sim(c.host);
+    ASSERT_TRUE(sim->rename_preset(5, "Offered Before"));
+    seed_online_device(c.host);
+    seed_main_ini([&](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", c.page_kind); });
+    ASSERT_NO_FATAL_FAILURE(write_favorite_preset("Kept"));
+    adjust_context = [](tsProgramContext& p) { p.timings.login_timeout_ms = HELD_MS; };
+    if (c.wait == IGNORED_FROM_START) sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
+    start_program();
+    if (c.wait != IGNORED_FROM_START) {
+        ASSERT_TRUE(wait_online());
+        ASSERT_NO_FATAL_FAILURE(prepare(c.road));
+        sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
+        sim->drop_link();
+    }
+    if (c.wait == RELINK_UNHEARD) {
+        ASSERT_TRUE(wait_relinked_unheard());
+        EXPECT_EQ(main()->link_state(), int(LINK_ONLINE)) << "the window heard of the new link";
+        ASSERT_NO_FATAL_FAILURE(expect_refused(c, LOGIN_UNANSWERED));
+    }
+    ASSERT_TRUE(pump_until([&] { return main()->connection_text() == QStringLiteral("Pending"); }));
+    ASSERT_TRUE(main()->login_unanswered());
+    if (c.wait != RELINK_UNHEARD) {
+        ASSERT_NO_FATAL_FAILURE(expect_refused(c, LOGIN_UNANSWERED));
+    }
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Pending"));
+    if (c.road == ROAD_QSAVE_A || c.road == ROAD_QSAVE_B) {
+        EXPECT_EQ(main()->objects().qsave_ab->current(), c.road == ROAD_QSAVE_A ? 1 : 0);
+    }
+
+    if (!c.off_line_too) return;
     actions().online->trigger();
     ASSERT_FALSE(main()->online_mode());
     ASSERT_TRUE(pump_until([&] { return main()->iface() == nullptr; }));
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.title);
-        row.action->trigger();
-        EXPECT_EQ(boxes.boxes.back().title, QString::fromLatin1(row.title));
-        EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("You must be online to perform this action."));
-    }
-    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_NO_FATAL_FAILURE(expect_refused(c, OFF_LINE));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, RefusalWithoutLoginTest,
+    ::testing::Values(
+        tsRefusalCase{"Save", 740, ROAD_SAVE, IGNORED_FROM_START, "Preset Save", 0, true},
+        tsRefusalCase{"QuickSaveA", 741, ROAD_QSAVE_A, IGNORED_ON_RELINK, "Quick Save", PRESETS_PAGE_KIND,
+                      true},
+        tsRefusalCase{"QuickSaveB", 742, ROAD_QSAVE_B, IGNORED_FROM_START, "Quick Save", PRESETS_PAGE_KIND,
+                      true},
+        tsRefusalCase{"BIsA", 743, ROAD_QSAVE_AB, IGNORED_FROM_START, "Quick Save", PRESETS_PAGE_KIND, true},
+        tsRefusalCase{"FileFromTakeWindow", 744, ROAD_FILE_TAKE_WINDOW, IGNORED_FROM_START, "Preset Take", 0,
+                      true},
+        tsRefusalCase{"FileFromPageTree", 745, ROAD_FILE_PAGE_TREE, IGNORED_FROM_START, "Preset Take",
+                      PRESETS_PAGE_KIND, true},
+        tsRefusalCase{"EventScheduler", 746, ROAD_SCHEDULER, IGNORED_FROM_START, "Event Scheduler", 0, true},
+        tsRefusalCase{"LoginPassword", 747, ROAD_PASSWORD, IGNORED_FROM_START, "Password Update",
+                      SYSTEM_PAGE_KIND, true},
+        tsRefusalCase{"Version", 748, ROAD_VERSION, IGNORED_FROM_START, "KR770HD Version", 0, true},
+        tsRefusalCase{"SetTime", 749, ROAD_SET_TIME, IGNORED_FROM_START, "Set Time", SYSTEM_PAGE_KIND, true},
+        tsRefusalCase{"Update", 754, ROAD_UPDATE, IGNORED_FROM_START, "Update", 0, true},
+        tsRefusalCase{"LibraryDifference", 750, ROAD_LIBRARY_DIFF, IGNORED_FROM_START, "Preset Difference", 0,
+                      true},
+        tsRefusalCase{"LibrarySave", 751, ROAD_LIBRARY_SAVE, IGNORED_FROM_START, "Save Preset", 0, true},
+        // The processor's presets are offered only on line: the Take window still shows them while the
+        // window has not heard that the link was made anew.
+        tsRefusalCase{"ProcessorPresetFromTakeWindow", 752, ROAD_DEVICE_TAKE_WINDOW, RELINK_UNHEARD,
+                      "Preset Take", 0, false},
+        // What the earlier link told is still marked read then: it is not this link's.
+        tsRefusalCase{"FileFromTakeWindowUnheard", 753, ROAD_FILE_TAKE_WINDOW, RELINK_UNHEARD, "Preset Take",
+                      0, true}),
+    [](const ::testing::TestParamInfo<tsRefusalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

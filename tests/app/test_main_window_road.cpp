@@ -10,7 +10,7 @@
 #include "skin/gui_knob.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/panel_input.h"
-#include "ui/unread_notice.h"
+#include "ui/online_notice.h"
 
 using namespace main_window_test;
 
@@ -85,8 +85,9 @@ TEST_F(MainWindowRoadTest, AChangeOnTheProcessorMovesTheKnobOnlyForTheLiveSlotSh
 }
 
 // A tweak knob moves parameters relative to the live preset's values and marks it with the settings map's
-// version: off line neither is known any more, so the knob is refused with the notice and stays put; once the
-// link is back and the live preset read again, a turn reaches the processor and panel and processor agree.
+// version: off line neither is known any more, so the knob is refused with the notice that the program is
+// off line and stays put; once the link is back and the live preset read again, a turn reaches the processor
+// and panel and processor agree.
 TEST_F(MainWindowRoadTest, ATweakIsRefusedWhileTheLivePresetIsNotReadAndReachesTheProcessorOnceItIs) {
     start_on_sound_page(212);
     const uint32_t before = sim->live_raw(0, TWEEKER_FIRST_ID);
@@ -98,8 +99,7 @@ TEST_F(MainWindowRoadTest, ATweakIsRefusedWhileTheLivePresetIsNotReadAndReachesT
     ASSERT_EQ(boxes.boxes.size(), 1u);
     // Titled as every notice of state not read is, by the action; "Restricted Preset" is the other refusal.
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Tweak"));
-    EXPECT_EQ(boxes.boxes[0].text,
-              QString::fromLatin1(NOT_READ_FORMAT).arg("live preset's name and checksums"));
+    EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(ONLINE_REQUIRED_TEXT));
     settle();
     EXPECT_EQ(sim->live_raw(0, TWEEKER_FIRST_ID), before) << "nothing reaches the processor off line";
 

@@ -89,7 +89,9 @@ class LibraryFavoritesTest : public ::testing::Test {
         icons = make_tree_icons();
         live_values().assign(*load_values(root + QStringLiteral("/Root One.kr770x")));
 
-        context.online = [] { return false; };
+        // On line, with the processor's state read: what the panes take from the live preset counts only
+        // then. The dialog is opened without the processor's presets all the same.
+        context.online = [] { return true; };
         context.live_settings = &live;
         context.globals = &globals;
         context.table = &table;
