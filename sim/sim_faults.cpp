@@ -43,6 +43,9 @@ const tsFaultRow FAULT_ROWS[SIM_FAULT_COUNT] = {
      "tell the state after a login MS ms late (slow-login-report=MS), or never (no number)"},
     {"late-time-set", true, true,
      "take a time setting, and what follows it on the link, MS ms late (late-time-set=MS)"},
+    {"panel-before-take", false, false,
+     "turn the analog gain up a step on the front panel, and report it, just before each take"},
+    {"late-time-apply", true, true, "apply a time setting MS ms after taking it in (late-time-apply=MS)"},
 };
 
 // A small fixed generator, so every burst of noise can be told apart and repeated.

@@ -43,6 +43,13 @@ enum class tcSimFault : int {
     // A request of the program's taken MS ms late, as if it were slow on its way: every frame after it on the
     // connection waits behind it, while the meter stream goes on.
     LATE_TIME_SET,  // "late-time-set=MS": a time setting
+    // The processor's front panel turns the analog input gain up a step just before the processor does a
+    // take, and the change is reported then: the report comes before the take's answer, and looks like a part
+    // of it.
+    PANEL_BEFORE_TAKE,  // "panel-before-take"
+    // A time setting taken in at once (what follows it is answered at once) but applied MS ms later: the
+    // meter records show the clock as it was until then.
+    LATE_TIME_APPLY,  // "late-time-apply=MS"
     COUNT
 };
 

@@ -226,6 +226,10 @@ void tcSimSession::on_tick(int64_t now_ms) {
     }
     if (m_flashing && now_ms >= m_next_flash_ms) flash_step(now_ms);
     if (!m_late_requests.empty() && now_ms >= m_late_due_ms) take_late_requests(now_ms);
+    if (m_time_apply_ms >= 0 && now_ms >= m_time_apply_ms) {
+        m_time_apply_ms = -1;
+        apply_time_set(m_time_pending, now_ms);
+    }
     if (!m_logged_in || m_meter_mode == METERS_OFF) return;
     if (m_meter_mode == METERS_TCP && m_ack_pending) return;
     if (now_ms < m_next_meter_ms) return;
@@ -248,6 +252,7 @@ int64_t tcSimSession::next_due_ms() const {
     }
     if (m_flashing) take(m_next_flash_ms);
     if (!m_late_requests.empty()) take(m_late_due_ms);
+    if (m_time_apply_ms >= 0) take(m_time_apply_ms);
     if (m_logged_in && m_meter_mode != METERS_OFF && !(m_meter_mode == METERS_TCP && m_ack_pending)) {
         take(m_next_meter_ms);
     }

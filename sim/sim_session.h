@@ -101,6 +101,7 @@ class tcSimSession {
     void handle_download(const uint8_t* frame, int length, int64_t now_ms);
     void handle_meters_request(uint16_t id, const uint8_t* frame, int length, int64_t now_ms);
     void handle_time_set(const uint8_t* frame, int length, int64_t now_ms);
+    void apply_time_set(const tsWireTime& time, int64_t now_ms);
     void handle_events_upload(const uint8_t* frame, int length);
     void handle_grab(const uint8_t* frame, int length);
     void handle_push_values(const uint8_t* frame, int length);
@@ -152,6 +153,9 @@ class tcSimSession {
     // A request taken late (late-time-set) and the frames that came after it, and when they are taken in.
     std::deque<std::vector<uint8_t>> m_late_requests;
     int64_t m_late_due_ms = -1;
+    // A time setting taken in and applied later (late-time-apply), and when.
+    tsWireTime m_time_pending;
+    int64_t m_time_apply_ms = -1;
     // The latest time a frame or a tick brought: when a frame made between them (a report of a change on the
     // processor's side) is due.
     int64_t m_now_ms = 0;

@@ -1,4 +1,5 @@
 // The session's answers about the processor's clock and its schedule of events.
+#include <algorithm>
 #include <cstring>
 
 #include "core/link/wire_codec.h"
@@ -10,7 +11,18 @@ void tcSimSession::handle_time_set(const uint8_t* frame, int length, int64_t now
         log("short time setting dropped");
         return;
     }
-    if (!m_device.set_clock(t, now_ms)) log("time setting refused: no such date or time");
+    if (m_faults.on(tcSimFault::LATE_TIME_APPLY)) {
+        // Taken in now, applied later; what follows on the link is answered meanwhile.
+        m_time_pending = t;
+        m_time_apply_ms = now_ms + std::max(1, m_faults.param(tcSimFault::LATE_TIME_APPLY));
+        log("time setting taken in, applied later");
+        return;
+    }
+    apply_time_set(t, now_ms);
+}
+
+void tcSimSession::apply_time_set(const tsWireTime& time, int64_t now_ms) {
+    if (!m_device.set_clock(time, now_ms)) log("time setting refused: no such date or time");
 }
 
 void tcSimSession::handle_events_upload(const uint8_t* frame, int length) {

@@ -9,6 +9,10 @@
 #include "core/model/param_dict.h"
 #include "sim/sim_session.h"
 
+// The live parameter the front panel turns before a take (panel-before-take): the analog input gain, which a
+// take with Follow I/O off leaves as it is.
+constexpr uint16_t PANEL_GAIN_ID = 0x1001;
+
 inline std::vector<uint16_t> all_param_ids() {
     std::vector<uint16_t> ids;
     for (uint16_t id = param_first_id(); id != PARAM_END_ID; id = param_next_id(id)) ids.push_back(id);

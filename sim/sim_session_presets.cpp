@@ -151,6 +151,15 @@ void tcSimSession::handle_take(const uint8_t* frame, int length) {
         log("short preset take dropped");
         return;
     }
+    // A change on the front panel just before the take: reported now, ahead of the take's answer.
+    if (m_faults.on(tcSimFault::PANEL_BEFORE_TAKE)) {
+        if (tcSettings* live = m_device.live_settings(slot)) {
+            const uint32_t raw = live->get_raw(PANEL_GAIN_ID);
+            if (raw < live->get_raw_max(PANEL_GAIN_ID)) live->set_raw(PANEL_GAIN_ID, raw + 1, NOTIFY_NONE);
+            log("front panel: analog gain a step up before the take");
+            report_live_values(slot, {PANEL_GAIN_ID});
+        }
+    }
     if (!m_device.take_preset(slot, preset, mode)) {
         log("take of preset " + std::to_string(preset) + " into live slot " + std::to_string(slot) +
             " with mode " + std::to_string(mode) + " refused");

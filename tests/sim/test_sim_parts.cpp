@@ -44,7 +44,8 @@ TEST(SimFaults, EveryNameParsesBackAndBadTextsAreRefusedWithAReason) {
         const tcSimFault f = static_cast<tcSimFault>(i);
         // The faults that need a number: the firmware block and the time a late request takes. A slowed
         // answer takes its time, or none: it is then held until released.
-        const bool needs_number = f == tcSimFault::FIRMWARE_ERROR || f == tcSimFault::LATE_TIME_SET;
+        const bool needs_number = f == tcSimFault::FIRMWARE_ERROR || f == tcSimFault::LATE_TIME_SET ||
+                                  f == tcSimFault::LATE_TIME_APPLY;
         const bool slowed = f == tcSimFault::SLOW_TAKE || f == tcSimFault::SLOW_LOCK ||
                             f == tcSimFault::SLOW_SAVE || f == tcSimFault::SLOW_LOGIN_REPORT;
         const std::string text = std::string(sim_fault_name(f)) + (needs_number || slowed ? "=3" : "");
@@ -908,6 +909,45 @@ TEST_F(SimSessionTest, SlowedAnswersGoLateAndWhatFollowsWaitsBehindThem) {
     ids = out.ids();
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.back(), VERSION_MSG);
+}
+
+// A change on the front panel just before a take is reported ahead of the take's answer, in a frame of its
+// own, and the take with Follow I/O off keeps it; a time setting taken in at once is applied only after its
+// time, while what follows it is answered at once.
+TEST_F(SimSessionTest, APanelChangeBeforeATakeAndATimeSettingAppliedLate) {
+    login();
+    faults.set(tcSimFault::PANEL_BEFORE_TAKE, true);
+    const uint32_t gain = device.live_settings(0)->get_raw(0x1001);
+    uint8_t f[FRAME_MAX_LENGTH];
+    session.on_frame(f, wire_build_pset_take(f, 2, 3, 0), 1000);
+    ASSERT_GE(out.frames.size(), 3u);
+    tsWireSettings first;
+    ASSERT_TRUE(wire_read_settings(out.frames[0].data(), int(out.frames[0].size()), first));
+    ASSERT_EQ(first.items.size(), 1u) << "the report stands alone, before the answer";
+    EXPECT_EQ(first.items[0].id, 0x1001);
+    EXPECT_EQ(device.live_settings(0)->get_raw(0x1001), gain + 1);
+    EXPECT_EQ(out.ids().back(), SETTINGS_INFO_MSG);
+    faults.set(tcSimFault::PANEL_BEFORE_TAKE, false);
+
+    faults.set(tcSimFault::LATE_TIME_APPLY, true, 800);
+    device.hold_clock_setting(1, nullptr, 3600);
+    tsWireTime manual;
+    manual.year = 2026;
+    manual.month = 3;
+    manual.day = 1;
+    manual.hour = 12;
+    manual.clock_mode = 0;
+    out.frames.clear();
+    session.on_frame(f, wire_build_time_set(f, manual), 2000);
+    session.on_frame(f, wire_build_empty(f, VERSION_REQ_MSG), 2000);
+    EXPECT_EQ(out.ids(), std::vector<uint16_t>{VERSION_MSG}) << "what follows is answered at once";
+    EXPECT_EQ(session.next_due_ms(), 2800);
+    session.on_tick(2799);
+    EXPECT_EQ(device.clock_at(2799).clock_mode, 1);
+    session.on_tick(2800);
+    const tsSimClock c = device.clock_at(2800);
+    EXPECT_EQ(c.clock_mode, 0);
+    EXPECT_EQ(c.hour, 12);
 }
 
 TEST_F(SimSessionTest, MetersOnTheLinkWaitForTheAcknowledgement) {

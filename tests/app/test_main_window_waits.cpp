@@ -1,0 +1,343 @@
+// What the whole program does when an answer it waits for is late, is asked for again, comes after a report
+// of the same state that is not its answer, is applied by the processor later than it takes the request in,
+// or never comes: driven through the real dialogs and controls with keys and the mouse, against the
+// simulator holding back, dropping or refusing the reply.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstring>
+
+#include "app/control_group_input.h"
+#include "app/device_clock.h"
+#include "app/event_scheduler.h"
+#include "core/link/meter_receiver.h"
+#include "core/model/globals.h"
+#include "core/model/live_settings.h"
+#include "presets/pdlg_arc_box.h"
+#include "presets/presets_dlg.h"
+#include "skin/gui_knob.h"
+#include "tests/app/panel_drive.h"
+#include "tests/support/typed_keys.h"
+
+using namespace main_window_test;
+
+namespace {
+
+constexpr uint16_t INP_ANALOG_GAIN = 0x1001;
+// The bound the tests that wait one out give the program: short, but far above what an answer takes here.
+constexpr int SHORT_BOUND_MS = 1500;
+
+class MainWindowWaitsTest : public MainWindowDriveTest {
+  protected:
+    uint32_t live_raw(uint16_t id) const {
+        return main()->objects().live_settings->current_settings()->get_raw(id);
+    }
+    void with_short_bound() {
+        adjust_context = [](tsProgramContext& c) { c.timings.answer_wait_ms = SHORT_BOUND_MS; };
+    }
+    // The boxes shown so far with that title.
+    int boxes_titled(const QString& title) const {
+        int n = 0;
+        for (const auto& b : boxes.boxes) n += b.title == title ? 1 : 0;
+        return n;
+    }
+    // In the open library, the row of the slot made current and selected by keys, then the key pressed.
+    static void key_on_slot(QDialog* d, int slot, int key, Qt::KeyboardModifiers modifiers) {
+        tcPDlgArcBox* arc = static_cast<CPresetsDlg*>(d)->processor_pane();
+        QTest::mouseClick(arc->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          arc->visualItemRect(arc->topLevelItem(0)).center());
+        for (int i = 0; i < 80 && arc->currentItem() != arc->topLevelItem(slot); ++i)
+            QTest::keyClick(arc, Qt::Key_Down);
+        EXPECT_EQ(arc->indexOfTopLevelItem(arc->currentItem()), slot);
+        QTest::keyClick(arc, key, modifiers);
+    }
+    // Set Time... with the mode chosen by keys and OK by Return; what the dialog showed first.
+    struct tsTimeDialog {
+        bool manual_shown = false;
+        bool sntp_shown = false;
+    };
+    tsTimeDialog set_time(const char* mode) {
+        tsTimeDialog shown;
+        dialogs.steps.push_back([&shown, mode](QDialog* d) {
+            EXPECT_TRUE(show_active(*d));
+            shown.manual_shown = d->findChild<QRadioButton*>(QStringLiteral("radioManual"))->isChecked();
+            shown.sntp_shown = d->findChild<QRadioButton*>(QStringLiteral("radioSNTP"))->isChecked();
+            auto* radio = d->findChild<QRadioButton*>(QString::fromLatin1(mode));
+            radio->setFocus();
+            QTest::keyClick(radio, Qt::Key_Space);
+            press_return();
+            const int result = d->result();
+            if (d->isVisible()) d->reject();
+            return result;
+        });
+        main()->slot_time_set();
+        return shown;
+    }
+};
+
+// Preset 29 is empty on the simulator, which takes nothing from an empty slot and answers nothing. The
+// library's Take on it (Ctrl+T) is refused with a notice, as the Take window offers only used slots: nothing
+// goes to the processor and the live preset stays read.
+TEST_F(MainWindowWaitsTest, TheLibrarysTakeOfAnEmptySlotIsRefused) {
+    start_sim(600);
+    ASSERT_EQ(sim->preset_record(28).used, 0) << "the simulator's preset 29 is empty";
+    seed_online_device(600);
+    start_program();
+    ASSERT_TRUE(wait_online());
+
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        key_on_slot(d, 28, Qt::Key_T, Qt::ControlModifier);
+        d->reject();
+        return d->result();
+    });
+    actions().library->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Take"));
+    EXPECT_EQ(boxes.boxes[0].text,
+              QStringLiteral("Preset 29 of the KR770HD is empty: there is nothing to take."));
+    settle();
+    EXPECT_EQ(received(PSET_TAKE_MSG), 0);
+    EXPECT_TRUE(main()->read_state().is_read(READ_LIVE_VALUES));
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Online"));
+}
+
+// A take the processor never answers, nor anything sent after it: while it waits, Save... says the take is
+// being answered; once the bound ran out, the user is told once which answer did not come, and the link logs
+// in anew, which reads the live preset again: Save... then opens its dialog and saves.
+TEST_F(MainWindowWaitsTest, ATakeNeverAnsweredIsToldOnceAndTheLinkLogsInAnew) {
+    with_short_bound();
+    start_sim(601);
+    ASSERT_TRUE(sim->rename_preset(3, "Never Answered"));
+    seed_online_device(601);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    sim->set_fault(tcSimFault::SLOW_TAKE, true, 0);  // held until released: never
+
+    ASSERT_NO_FATAL_FAILURE(take_in_window(QStringLiteral("Never Answered")));
+    ASSERT_TRUE(pump_until([&] { return received(PSET_TAKE_MSG) == 1; }));
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Reading.."));
+    actions().save->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral("Try again in a moment.")))
+        << boxes.boxes[0].text.toStdString();
+
+    ASSERT_TRUE(pump_until([&] { return boxes_titled(QStringLiteral("Preset Take")) == 1; }, 8000));
+    EXPECT_EQ(boxes.boxes.back().text,
+              QStringLiteral("The KR770HD did not answer the take of preset 4 within 2 seconds, so its live "
+                             "preset is not known.\nThe link is made anew to read it again."));
+    ASSERT_TRUE(pump_until([&] { return sim->stats().logins_accepted == 2; }));
+    sim->set_fault(tcSimFault::SLOW_TAKE, false);
+    ASSERT_TRUE(wait_online());
+    settle(SHORT_BOUND_MS);
+    EXPECT_EQ(boxes_titled(QStringLiteral("Preset Take")), 1) << "told once";
+
+    dialogs.steps.push_back([&](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(QStringLiteral("After Anew"));
+        d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        return d->result();
+    });
+    actions().save->trigger();
+    EXPECT_TRUE(pump_until([&] { return received(PSET_MSG) == 4; }));
+}
+
+// The schedule answered 4 s late, longer than the scheduler once waited before asking again: asked once, it
+// is shown from that answer.
+TEST_F(MainWindowWaitsTest, AScheduleAnsweredLateIsShownFromItsAnswer) {
+    start_sim(602);
+    sim->with_device([](tcSimDevice& d) { d.set_events({sim_week_event(0x3E, 6, 0, 0, 4)}); });
+    seed_online_device(602);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    sim->set_fault(tcSimFault::WITHHOLD_EVENTS, true, 4000);
+
+    bool shown = false;
+    int requests = -1;
+    dialogs.steps.push_back([&](QDialog* d) {
+        auto* scheduler = static_cast<tcEventScheduler*>(d);
+        shown = pump_until([&] { return scheduler->schedule_shown(); }, 9000);
+        requests = received(EVENTS_REQ_MSG);
+        EXPECT_TRUE(d->findChild<QPushButton*>(QStringLiteral("pushButton_5"))->isEnabled());
+        d->reject();
+        return d->result();
+    });
+    actions().event_scheduler->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(requests, 1) << "asked again while the first answer was on its way";
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A schedule that never comes: asked once anew when the bound ran out, and once that ran out too, the user
+// is told once and the scheduler says so; nothing more is asked, and Okay stays disabled. A late answer to
+// the request asked anew shows in a scheduler opened on the same link.
+TEST_F(MainWindowWaitsTest, AScheduleNeverAnsweredIsAskedOnceAnewThenTold) {
+    with_short_bound();
+    start_sim(603);
+    seed_online_device(603);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    sim->set_fault(tcSimFault::WITHHOLD_EVENTS, true);
+
+    QString note;
+    int requests_at_bound = -1;
+    dialogs.steps.push_back([&](QDialog* d) {
+        auto* label = d->findChild<QLabel*>(QStringLiteral("labelScheduleState"));
+        EXPECT_EQ(label->text(), QStringLiteral("Reading the schedule from the KR770HD..."));
+        EXPECT_TRUE(pump_until([&] { return received(EVENTS_REQ_MSG) == 2; }, 6000));
+        EXPECT_TRUE(pump_until([&] { return boxes_titled(QStringLiteral("Event Scheduler")) == 1; }, 6000));
+        requests_at_bound = received(EVENTS_REQ_MSG);
+        settle(2 * SHORT_BOUND_MS);
+        note = label->text();
+        EXPECT_FALSE(d->findChild<QPushButton*>(QStringLiteral("pushButton_5"))->isEnabled());
+        d->reject();
+        return d->result();
+    });
+    actions().event_scheduler->trigger();
+    EXPECT_EQ(requests_at_bound, 2);
+    EXPECT_EQ(received(EVENTS_REQ_MSG), 2) << "asked again after being told";
+    EXPECT_EQ(boxes_titled(QStringLiteral("Event Scheduler")), 1);
+    EXPECT_EQ(note, QStringLiteral("The KR770HD did not answer the request for its schedule."));
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(
+        boxes.boxes.back().text,
+        QStringLiteral("The KR770HD did not answer the request for its schedule, asked twice in 3 "
+                       "seconds.\nClose the scheduler and open it again to ask once more, or go off line "
+                       "and on line again."));
+}
+
+// The analog gain is turned up on the processor's front panel just before it does a take whose answer is
+// late (Follow I/O off: the take keeps the gain as it is). That report comes while the take's answer is on
+// its way, and is no answer to it: notches of the gain take no input until the answer came, and then the
+// program and the processor agree, and a notch up moves the processor's own gain up.
+TEST_F(MainWindowWaitsTest, AReportBeforeATakesAnswerIsNoAnswer) {
+    start_sim(604);
+    ASSERT_TRUE(sim->rename_preset(3, "Taken"));
+    sim->set_global(GLOBAL_FOLLOW_IO, 0);
+    seed_online_device(604);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    const uint32_t gain = sim->live_raw(0, INP_ANALOG_GAIN);
+    ASSERT_EQ(live_raw(INP_ANALOG_GAIN), gain);
+    sim->set_fault(tcSimFault::PANEL_BEFORE_TAKE, true);
+    sim->set_fault(tcSimFault::SLOW_TAKE, true, HELD_MS);
+
+    ASSERT_NO_FATAL_FAILURE(take_in_window(QStringLiteral("Taken")));
+    ASSERT_TRUE(pump_until([&] { return live_raw(INP_ANALOG_GAIN) == gain + 1; })) << "the panel's report";
+    settle(200);  // as a user's hand takes time: whatever the report marks is marked by then
+    bench()->show_group(0);
+    for (int i = 0; i < 3; ++i) notch(PAGE_INPUT, INPUT_KEY_ANA_GAIN_KNOB, GUI_KIND_KNOB);
+    settle(300);
+    EXPECT_EQ(received(SETTINGS_MSG), 0) << "a notch stepped from the report";
+    EXPECT_EQ(sim->live_raw(0, INP_ANALOG_GAIN), gain + 1);
+
+    sim->release_withheld();
+    ASSERT_TRUE(wait_online());
+    settle();
+    EXPECT_EQ(live_raw(INP_ANALOG_GAIN), sim->live_raw(0, INP_ANALOG_GAIN));
+    notch(PAGE_INPUT, INPUT_KEY_ANA_GAIN_KNOB, GUI_KIND_KNOB);
+    ASSERT_TRUE(pump_until([&] { return sim->live_raw(0, INP_ANALOG_GAIN) == gain + 2; }))
+        << sim->live_raw(0, INP_ANALOG_GAIN);
+    EXPECT_EQ(live_raw(INP_ANALOG_GAIN), gain + 2);
+}
+
+// The clock follows SNTP 10.1.2.3; the processor takes a time setting in at once but applies it 2.5 s later,
+// and answers what follows meanwhile. Set Time, Manual, OK; Set Time again at once: the meter records made
+// meanwhile still show SNTP and tell nothing of the setting, so the dialog shows no mode and sends nothing.
+// Once a record shows the setting, the clock reads manual.
+TEST_F(MainWindowWaitsTest, ATimeSettingCountsOnceARecordShowsIt) {
+    const uint8_t server[4] = {10, 1, 2, 3};
+    start_sim(605);
+    sim->with_device([&](tcSimDevice& d) { d.hold_clock_setting(1, server, 3600); });
+    seed_online_device(605);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    ASSERT_TRUE(wait_read(READ_CLOCK));
+    ASSERT_TRUE(main()->records().device_clock().sntp);
+    sim->set_fault(tcSimFault::LATE_TIME_APPLY, true, 2500);
+
+    set_time("radioManual");
+    ASSERT_TRUE(pump_until([&] { return received(TIME_SET_MSG) == 1; }));
+    settle(500);  // records that answer the request behind the setting, showing the clock as it was
+    const size_t boxes_before = boxes.boxes.size();
+    const tsTimeDialog again = set_time("radioSNTP");
+    EXPECT_FALSE(again.sntp_shown) << "the clock as it was before the setting, shown as the processor's";
+    EXPECT_FALSE(again.manual_shown);
+    EXPECT_EQ(boxes.boxes.size(), boxes_before + 1) << "OK refused";
+    EXPECT_EQ(received(TIME_SET_MSG), 1);
+
+    ASSERT_TRUE(pump_until([&] { return main()->read_state().is_read(READ_CLOCK); }, 6000));
+    EXPECT_FALSE(main()->records().device_clock().sntp);
+    const tsTimeDialog after = set_time("radioManual");
+    EXPECT_TRUE(after.manual_shown);
+    EXPECT_TRUE(boxes_titled(QStringLiteral("Set Time")) == 1) << "only the refusal";
+}
+
+// A time setting the processor never applies: once the bound ran out the user is told once, and the clock
+// shows what the processor reports.
+TEST_F(MainWindowWaitsTest, ATimeSettingNeverTakenIsToldAndTheClockIsWhatIsReported) {
+    with_short_bound();
+    const uint8_t server[4] = {10, 1, 2, 3};
+    start_sim(606);
+    sim->with_device([&](tcSimDevice& d) { d.hold_clock_setting(1, server, 3600); });
+    seed_online_device(606);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    ASSERT_TRUE(wait_read(READ_CLOCK));
+    sim->set_fault(tcSimFault::LATE_TIME_APPLY, true, HELD_MS);
+
+    set_time("radioManual");
+    ASSERT_TRUE(pump_until([&] { return received(TIME_SET_MSG) == 1; }));
+    EXPECT_FALSE(main()->read_state().is_read(READ_CLOCK));
+    ASSERT_TRUE(pump_until([&] { return boxes_titled(QStringLiteral("Set Time")) == 1; }, 6000));
+    EXPECT_EQ(boxes.boxes.back().text,
+              QStringLiteral("The KR770HD did not take the clock setting within 2 seconds: its meter records "
+                             "do not show it.\nThe clock shows what the KR770HD reports."));
+    EXPECT_TRUE(pump_until([&] { return main()->read_state().is_read(READ_CLOCK); }));
+    EXPECT_TRUE(main()->records().device_clock().sntp);
+    settle(SHORT_BOUND_MS);
+    EXPECT_EQ(boxes_titled(QStringLiteral("Set Time")), 1);
+    EXPECT_EQ(sim->stats().logins_accepted, 1) << "the clock is read again without a new login";
+}
+
+// A save into the empty preset 29 whose echo never comes: once the bound ran out the user is told once, the
+// link logs in anew, and the slot reads as the processor holds it.
+TEST_F(MainWindowWaitsTest, ASaveNeverConfirmedIsToldAndTheListReadAnew) {
+    with_short_bound();
+    start_sim(607);
+    seed_online_device(607);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    ASSERT_EQ(sim->preset_record(28).lock, 0);
+    sim->set_fault(tcSimFault::SLOW_SAVE, true, 0);
+
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        // The save dialog over the library: the name typed, Return.
+        dialogs.steps.push_front([&](QDialog* save) {
+            EXPECT_TRUE(show_active(*save));
+            auto* name = save->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Never Confirmed"));
+            press_return();
+            return save->result();
+        });
+        key_on_slot(d, 28, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(pump_until([&] { return sim->stats().logins_accepted == 2; }, 8000));
+        d->reject();
+        return d->result();
+    });
+    actions().library->trigger();
+    EXPECT_EQ(boxes_titled(QStringLiteral("Preset Library")), 1);
+    sim->set_fault(tcSimFault::SLOW_SAVE, false);
+    ASSERT_TRUE(wait_online());
+    settle(SHORT_BOUND_MS);
+    EXPECT_EQ(boxes_titled(QStringLiteral("Preset Library")), 1) << "told once";
+    EXPECT_TRUE(main()->read_state().is_read(READ_PRESET_TABLE, 28));
+    EXPECT_FALSE(main()->read_state().is_lapsed(READ_PRESET_TABLE));
+}
+
+}  // namespace
