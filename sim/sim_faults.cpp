@@ -42,6 +42,7 @@ const tsFaultRow FAULT_ROWS[SIM_FAULT_COUNT] = {
     {"slow-login-report", true, true, "tell the state after a login MS ms late (slow-login-report=MS)"},
     {"late-time-set", true, true,
      "take a time setting, and what follows it on the link, MS ms late (late-time-set=MS)"},
+    {"slow-login", true, true, "answer a login, and tell the state after it, MS ms late (slow-login=MS)"},
 };
 
 // A small fixed generator, so every burst of noise can be told apart and repeated.

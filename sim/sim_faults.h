@@ -40,6 +40,9 @@ enum class tcSimFault : int {
     // A request of the program's taken MS ms late, as if it were slow on its way: every frame after it on the
     // connection waits behind it, while the meter stream goes on.
     LATE_TIME_SET,  // "late-time-set=MS": a time setting
+    // A slow processor, or a slow way to it: a login's verdict, and the state told after an accepted one,
+    // sent MS ms late.
+    SLOW_LOGIN,  // "slow-login=MS"
     COUNT
 };
 

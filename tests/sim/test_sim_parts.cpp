@@ -46,7 +46,8 @@ TEST(SimFaults, EveryNameParsesBackAndBadTextsAreRefusedWithAReason) {
         // takes.
         const bool needs_number = f == tcSimFault::FIRMWARE_ERROR || f == tcSimFault::SLOW_TAKE ||
                                   f == tcSimFault::SLOW_LOCK || f == tcSimFault::SLOW_SAVE ||
-                                  f == tcSimFault::SLOW_LOGIN_REPORT || f == tcSimFault::LATE_TIME_SET;
+                                  f == tcSimFault::SLOW_LOGIN_REPORT || f == tcSimFault::LATE_TIME_SET ||
+                                  f == tcSimFault::SLOW_LOGIN;
         const std::string text = std::string(sim_fault_name(f)) + (needs_number ? "=3" : "");
         tcSimFault parsed = tcSimFault::COUNT;
         int param = -1;
@@ -881,6 +882,37 @@ TEST_F(SimSessionTest, SlowedAnswersGoLateAndTheRestAsAlways) {
     out.frames.clear();
     session.on_tick(2500);
     EXPECT_EQ(out.ids(), std::vector<uint16_t>{PSET_LOCK_MSG});
+}
+
+// A slow login: the verdict, accepted or refused, goes late, and the state told after an acceptance goes
+// with it, behind it; nothing of it leaves before its time.
+TEST_F(SimSessionTest, ASlowLoginSendsItsVerdictAndTheStateAfterItLate) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        tcCapture late_out;
+        tcSimSession late(device, late_out, faults, timings(), tsSimLogin(), stats, 0x0100007F);
+        faults.set(tcSimFault::SLOW_LOGIN, true, 700);
+        faults.set(tcSimFault::REJECT_LOGIN, refused);
+        uint8_t f[FRAME_MAX_LENGTH];
+        late.on_frame(f, wire_build_connect(f, 0xFFFFFFFFu), 1000);
+        EXPECT_TRUE(late_out.frames.empty());
+        EXPECT_EQ(late.next_due_ms(), 1700);
+        late.on_tick(1699);
+        EXPECT_TRUE(late_out.frames.empty());
+        late.on_tick(1700);
+        ASSERT_FALSE(late_out.frames.empty());
+        uint16_t verdict = 0;
+        ASSERT_TRUE(
+            wire_read_connect_reply(late_out.frames[0].data(), int(late_out.frames[0].size()), verdict));
+        EXPECT_EQ(verdict, refused ? 3 : 2);
+        if (refused) {
+            EXPECT_EQ(late_out.frames.size(), 1u);
+        } else {
+            EXPECT_EQ(late_out.ids()[1], GLOBALS_MSG);
+            EXPECT_EQ(late_out.ids().back(), MACADDR_MSG);
+        }
+        EXPECT_EQ(late.next_due_ms(), -1);
+    }
 }
 
 TEST_F(SimSessionTest, MetersOnTheLinkWaitForTheAcknowledgement) {
