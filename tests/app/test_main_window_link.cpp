@@ -1,7 +1,9 @@
 // The program's link to the processor end to end: from start-up to on line, the login with its password
 // dialog (wrong, right and remembered, cancelled), a processor that drops the link, going off and on line
-// quickly, a login left unanswered, and a processor slow to answer the login.
+// quickly, a login left unanswered, a processor slow to answer the login, and the Presets page's tree across
+// the reconnects.
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -15,8 +17,10 @@
 #include "app/control_group_presets.h"
 #include "app/control_group_system.h"
 #include "app/control_group_tweek.h"
+#include "core/files/preset_file.h"
 #include "core/link/wire_codec.h"
 #include "core/model/live_settings.h"
+#include "core/model/settings.h"
 #include "presets/pset_sum_table.h"
 #include "presets/simple_preset_widget.h"
 #include "skin/gui_button.h"
@@ -62,6 +66,12 @@ std::vector<QString> logins_given_up(const QString& skin_log) {
         out.push_back(m.captured(1) + QLatin1Char('>') + m.captured(2));
     }
     return out;
+}
+
+QTreeWidgetItem* tree_item(const QTreeWidget& tree, const char* text) {
+    const QList<QTreeWidgetItem*> found =
+        tree.findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
 }
 
 bool table_empty(const PSET_SUM_TABLE& table) {
@@ -490,4 +500,88 @@ TEST_F(MainWindowTest, TheWaitForALoginsVerdictGrowsToTheLongestAndStartsAgainAf
         << "the login given up went to the device chosen";
     program.reset();
     second->stop();
+}
+
+// The Presets page's tree, with a folder the user opened and a preset file chosen in it, across the
+// reconnects of a processor slow to answer the login (each attempt given up empties the preset table, and
+// each new one lists the presets again) and across a new preset list: the folder stays open, the file
+// selected and current. A double click on the file whose second click comes just after a refresh takes it.
+TEST_F(MainWindowTest,
+       ThePresetTreeKeepsItsOpenFolderAndChosenFileAcrossReconnectsAndTakesItWhenDoubleClicked) {
+    start_sim(763);
+    seed_online_device(763);
+    seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", 3); });  // the Presets page
+    {
+        SETTINGS values;
+        values.init();
+        PSET_SUM record;
+        record.init();
+        pset_set_name(record.name, "Drive File");
+        values.store_checksums(record);
+        const QString folder = data_path("presets/favorites/Night");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(pset_file_write(record, values, QDir(folder).filePath(QStringLiteral("Drive File.kr770x"))),
+                  0);
+    }
+    adjust_context = [](tsProgramContext& c) {
+        c.timings.login_timeout_ms = 300;
+        c.timings.login_timeout_longest_ms = 2000;
+    };
+    start_program();
+    ASSERT_TRUE(wait_online());
+    auto* page = static_cast<tcControlGroupPresets*>(bench()->page(PAGE_PRESETS));
+    ASSERT_NE(page->preset_tree(), nullptr);
+    QTreeWidget* tree = page->preset_tree()->tree();
+    ASSERT_TRUE(tree->isVisible());
+    const auto click = [&](const char* text) {
+        QTreeWidgetItem* item = tree_item(*tree, text);
+        ASSERT_NE(item, nullptr) << text;
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(item).center());
+    };
+    // Opened and chosen with the mouse and the keys.
+    ASSERT_NO_FATAL_FAILURE(click("favorites"));
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_NO_FATAL_FAILURE(click("Night"));
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_NO_FATAL_FAILURE(click("Drive File"));
+    const auto expect_kept = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QTreeWidgetItem* night = tree_item(*tree, "Night");
+        QTreeWidgetItem* file = tree_item(*tree, "Drive File");
+        ASSERT_NE(night, nullptr);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(night->parent()->isExpanded());
+        EXPECT_TRUE(night->isExpanded());
+        EXPECT_TRUE(file->isSelected());
+        EXPECT_EQ(tree->currentItem(), file);
+        EXPECT_EQ(tree->selectedItems().size(), 1);
+    };
+    ASSERT_NO_FATAL_FAILURE(expect_kept("as chosen"));
+
+    // A lost link, then one to a processor slow to answer the login.
+    for (const bool slow : {false, true}) {
+        sim->set_fault(tcSimFault::SLOW_LOGIN, slow, 900);
+        const int logins = received(CONNECT_MSG);
+        sim->drop_link();
+        ASSERT_TRUE(pump_until(
+            [&] { return received(CONNECT_MSG) >= logins + (slow ? 2 : 1) && main()->is_online(); }, 20000));
+        ASSERT_TRUE(wait_online());
+        settle();
+        ASSERT_NO_FATAL_FAILURE(
+            expect_kept(slow ? "after the slow login's reconnects" : "after a lost link"));
+    }
+
+    // The first click, a new preset list from the processor (its tree refreshed), then the second click.
+    sim->clear_faults();
+    QTreeWidgetItem* file = tree_item(*tree, "Drive File");
+    const QPoint at = tree->visualItemRect(file).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(sim->rename_preset(5, "Renamed Now"));
+    ASSERT_TRUE(pump_until([&] { return tree_item(*tree, "Renamed Now") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(expect_kept("after a new preset list"));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(pump_until([&] {
+        return QString::fromLatin1(sim->live_record(0).name_text().text()) == QStringLiteral("Drive File");
+    })) << "the file was not taken";
 }
