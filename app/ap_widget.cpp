@@ -1,10 +1,10 @@
 #include "app/ap_widget.h"
 
 #include <QMenu>
-#include <QTimer>
 
 #include "app/control_group.h"
 #include "app/control_page_context.h"
+#include "app/login_wait.h"
 #include "app/rq9_bench.h"
 #include "core/base/tc_ini_file.h"
 #include "core/link/ap_iface.h"
@@ -20,9 +20,10 @@ tcApWidget::tcApWidget(const tsProgramContext& context, QWidget* parent)
       m_records(this) {
     m_objects.data_name = QStringLiteral("KR770HD");
     connect(this, &tcApWidget::sig_recv_macaddr, this, &tcApWidget::slot_recv_macaddr);
-    m_login_timer = new QTimer(this);
-    m_login_timer->setSingleShot(true);
-    connect(m_login_timer, &QTimer::timeout, this, &tcApWidget::slot_login_timeout);
+    m_login_wait =
+        new tcLoginWait(context.timings.login_timeout_ms, context.timings.login_timeout_longest_ms, this);
+    connect(m_login_wait, &tcLoginWait::sig_expired, this, &tcApWidget::slot_login_timeout);
+    connect(m_login_wait, &tcLoginWait::sig_slow, this, &tcApWidget::slot_login_slow);
     m_read_state.set_bound_ms(context.timings.answer_wait_ms);
     m_answer_timer = new QTimer(this);
     m_answer_timer->setSingleShot(true);

@@ -31,6 +31,7 @@ class QMenu;
 class QTimer;
 class tcApIface;
 class tcDeviceEntry;
+class tcLoginWait;
 class tcString;
 class tcRQ9Bench;
 class tcSplash;
@@ -55,6 +56,10 @@ enum : int {
     MAINWND_KEY_STAT_ONLINE = 1003,
     MAINWND_KEY_STAT_DEVICE = 1004,
 };
+
+// The link display while a login has waited longer than its first bound, and after one was given up for
+// want of a verdict (in the warning colour).
+constexpr const char* CONNECTION_SLOW_TEXT = "Slow...";
 
 // The preset display while the processor's live preset is not known (before it was read on this link).
 constexpr const char* PRESET_STATUS_UNKNOWN = "--------";
@@ -292,6 +297,7 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     void slot_login_timeout();
     // Answers that did not come: the waits whose bound ran out are asked anew, told, or renew the link.
     void slot_answer_watch();
+    void slot_login_slow();
 
   private:
     // Start-up steps.
@@ -314,6 +320,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     void set_link_state(int state);
     void delete_iface();
     void send_login(uint32_t checksum);
+    // "Slow..." in the warning colour on the link display.
+    void show_login_slow();
     uint32_t remembered_login_checksum() const;
     // The checksum a new login of this link sends.
     uint32_t login_checksum() const;
@@ -376,8 +384,11 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
         uint32_t checksum = 0;
         uint32_t instead_of = 0;
     } m_typed_login;
-    // Runs while a login waits for the processor's verdict (single shot).
-    QTimer* m_login_timer = nullptr;
+    // Runs while a login waits for the processor's verdict.
+    tcLoginWait* m_login_wait = nullptr;
+    // The link's last login was given up for want of a verdict: the display keeps saying that the processor
+    // is slow through the end of that connection, not that it is off line.
+    bool m_login_given_up = false;
     // Runs when the next wait for an answer runs out (single shot).
     QTimer* m_answer_timer = nullptr;
     bool m_login_dialog_open = false;

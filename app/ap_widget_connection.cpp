@@ -4,9 +4,10 @@
 #include <QAction>
 #include <QDebug>
 #include <QMessageBox>
-#include <QTimer>
+#include <utility>
 
 #include "app/ap_widget.h"
+#include "app/login_wait.h"
 #include "app/pswd_entry_dlg.h"
 #include "app/rq9_bench.h"
 #include "core/base/tc_ini_file.h"
@@ -98,7 +99,7 @@ void tcApWidget::delete_iface() {
     // Nothing the old link told belongs to the next one, which may lead to another processor; its last
     // report, still queued, forgets again.
     m_read_state.forget_all();
-    m_login_timer->stop();
+    m_login_wait->stop();
     if (METERIFACE* meters = m_objects.meter_iface.get()) meters->clear_expected_sender();
 }
 
@@ -106,6 +107,9 @@ void tcApWidget::set_online(bool on) {
     if (m_shut_down) return;
     m_online_mode = on;
     m_login_cancelled = false;
+    // A link the user makes (going on line, another device) starts with the first bound on its login.
+    m_login_given_up = false;
+    m_login_wait->reset();
     if (m_actions.online) m_actions.online->setChecked(on);
     set_online_box(on);
     if (tcIniFile* ini = main_ini()) {
@@ -182,19 +186,39 @@ uint32_t tcApWidget::login_checksum() const {
 void tcApWidget::send_login(uint32_t checksum) {
     // The verdict is awaited for a bounded time only; the user's time in the password dialog is not
     // counted, as no login waits then.
-    if (m_iface && m_iface->tx_connect(checksum) > 0 && m_context.timings.login_timeout_ms > 0)
-        m_login_timer->start(m_context.timings.login_timeout_ms);
+    m_login_wait->stop();
+    if (m_iface && m_iface->tx_connect(checksum) > 0) m_login_wait->start();
+}
+
+void tcApWidget::show_login_slow() {
+    show_connection_status(QString::fromLatin1(CONNECTION_SLOW_TEXT), DISPLAY_WARNING);
+}
+
+void tcApWidget::slot_login_slow() {
+    if (m_shut_down || !bench() || m_link_state != LINK_LOGGING_IN || !login_unanswered()) return;
+    show_login_slow();
 }
 
 void tcApWidget::slot_login_timeout() {
     if (m_shut_down || !m_iface || m_link_state != LINK_LOGGING_IN) return;
-    // Whatever took the connection gives no verdict: drop it, and the link thread connects and logs in
-    // again as after any lost link.
-    m_iface->drop_unanswered_login();
+    // No verdict within the bound: drop the connection, and the link thread connects and logs in again as
+    // after any lost link. The processor may only be slow (or the way to it long): the next login of the
+    // link waits longer, so a verdict that takes longer than the first bound is still met.
+    const int waited_ms = m_login_wait->bound_ms();
+    if (!m_iface->drop_unanswered_login()) return;
+    m_login_wait->given_up();
+    m_login_given_up = true;
+    if (bench()) show_login_slow();
+    m_skin_log.printf(
+        "The processor is slow to answer the login: given up after %s s, the next login waits up "
+        "to %s s\n",
+        qPrintable(QString::number(waited_ms / 1000.0)),
+        qPrintable(QString::number(m_login_wait->bound_ms() / 1000.0)));
 }
 
 void tcApWidget::slot_connect() {
     if (m_shut_down || !bench()) return;
+    m_login_given_up = false;
     set_link_state(LINK_LOGGING_IN);
     show_connection_status(QStringLiteral("Pending"), DISPLAY_NORMAL);
     send_login(login_checksum());
@@ -205,7 +229,9 @@ void tcApWidget::slot_connect_accepted() {
     // made anew and not logged in yet, or for a protocol object that is gone, belongs to no link: only a
     // link that is up and logged in goes on line.
     if (m_shut_down || !bench() || !m_iface || !m_iface->is_connected() || !m_iface->logged_in()) return;
-    m_login_timer->stop();
+    // Answered: the next login of this link (after a loss) waits the first bound again.
+    m_login_wait->stop();
+    m_login_wait->reset();
     set_link_state(LINK_ONLINE);
     show_online_status();
     // The preset views list the processor's presets only on line: now they show them as they stand, not
@@ -219,8 +245,10 @@ void tcApWidget::slot_connect_accepted() {
 }
 
 void tcApWidget::slot_connect_rejected() {
-    m_login_timer->stop();
+    m_login_wait->stop();
     if (m_shut_down || !bench() || !m_iface) return;
+    // Answered, if with a refusal: the processor is not slow.
+    m_login_wait->reset();
     // The dialog already open answers for every rejection that arrives meanwhile.
     if (m_login_dialog_open) return;
     const unsigned serial = m_iface_serial;
@@ -253,11 +281,13 @@ void tcApWidget::slot_connect_rejected() {
 }
 
 void tcApWidget::slot_disconnect() {
-    m_login_timer->stop();
+    m_login_wait->stop();
     if (m_shut_down || !bench()) return;
     set_link_state(LINK_OFFLINE);
-    // After a cancelled login the display keeps saying why the program went off line.
-    if (!m_login_cancelled)
+    // After a cancelled login the display keeps saying why the program went off line; after a login given
+    // up for want of a verdict, that the processor is slow to answer: its link thread connects again at once.
+    const bool given_up = std::exchange(m_login_given_up, false);
+    if (!given_up && !m_login_cancelled)
         show_connection_status(QStringLiteral("Offline"), m_online_mode ? DISPLAY_ERROR : DISPLAY_NORMAL);
     if (PSET_SUM_TABLE* table = m_objects.pset_sum_table.get()) table->clear_all();
     // The live preset is no longer known either: its name goes from the display until it is read again.

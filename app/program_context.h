@@ -41,8 +41,10 @@ struct tsProgramTimings {
     uint16_t device_port = AP_TCP_PORT;
     tsTcpOptions link;
     // A login without the processor's verdict for this long drops the connection, which the link thread
-    // then makes anew.
-    int login_timeout_ms = 10000;
+    // then makes anew; each further login of the same link waits twice as long as the one before, up to the
+    // longest (login_answer_wait_ms). 0 or less: no bound.
+    int login_timeout_ms = LOGIN_ANSWER_FIRST_MS;
+    int login_timeout_longest_ms = LOGIN_ANSWER_LONGEST_MS;
     // When the processor's report of its state after a login counts as over; changes waiting to be sent
     // go out then.
     tsLoginReportTimings login_report;

@@ -11,6 +11,7 @@
 #include "presets/device_send.h"
 #include "presets/live_preset.h"
 #include "presets/preset_tree.h"
+#include "presets/preset_tree_refresh.h"
 #include "presets/pset_sum_table.h"
 #include "ui/message_box_runner.h"
 
@@ -116,21 +117,24 @@ void take_tree_item(const tsPresetContext& context, const QTreeWidgetItem* item,
     }
 }
 
-void build_take_tree(const tsPresetContext& context, QTreeWidget* tree, bool with_device_presets) {
+void build_take_tree(const tsPresetContext& context, QTreeWidget* tree, bool with_device_presets,
+                     tcPresetTreeRefresh& refresh) {
     if (!tree) return;
-    // Without a favourites root the tree is only cleared: nothing may be read from the working folder.
-    if (context.favorites_dir.isEmpty())
-        tree->clear();
-    else
-        build_favorites_tree_at(context, QDir(context.favorites_dir), tree, nullptr, true, true);
+    // Built apart and brought into the shown tree item for item: what the user did with it stays.
+    QTreeWidget fresh;
+    // Without a favourites root the tree holds no favourites: nothing may be read from the working folder.
+    if (!context.favorites_dir.isEmpty())
+        build_favorites_tree_at(context, QDir(context.favorites_dir), &fresh, nullptr, true, true);
     QTreeWidgetItem* root = nullptr;
     if (with_device_presets) {
         DEVICE_TREE_REQUEST request;
-        request.tree = tree;
+        request.tree = &fresh;
         request.show_hidden = false;
         request.with_root = true;
         root = build_device_preset_tree(context, request);
     }
-    if (!root) root = tree->topLevelItem(0);
-    if (root) root->setExpanded(true);
+    if (!root) root = fresh.topLevelItem(0);
+    const QList<QTreeWidgetItem*> added = refresh.apply(tree, fresh);
+    // Opened when it first shows; from then on it stays as the user leaves it.
+    if (root && added.contains(root)) root->setExpanded(true);
 }

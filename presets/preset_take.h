@@ -11,6 +11,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class tcPresetTreeRefresh;
 class tcSettings;
 struct PSET_SUM;
 
@@ -61,6 +62,8 @@ void take_device_preset(const tsPresetContext& context, uint8_t slot, QWidget* p
 void take_tree_item(const tsPresetContext& context, const QTreeWidgetItem* item, QWidget* parent);
 
 // Fills the tree with the favourites folder and everything below it and, when asked, the processor's
-// presets under their root (hidden ones left out); then expands the processor root, or the first top-level
-// item when there is no root.
-void build_take_tree(const tsPresetContext& context, QTreeWidget* tree, bool with_device_presets);
+// presets under their root (hidden ones left out), through the tree's refresh (tcPresetTreeRefresh): the
+// items it already shows stay, with their marks. The processor root, or the first top-level item when there
+// is no root, is expanded when it comes into the tree.
+void build_take_tree(const tsPresetContext& context, QTreeWidget* tree, bool with_device_presets,
+                     tcPresetTreeRefresh& refresh);

@@ -36,12 +36,12 @@ tcPresetTakeDlg::tcPresetTakeDlg(const tsPresetContext& context, bool online, co
     follow_announcement(m_context.announcer, SIGNAL(sig_summary_changed()), this, SLOT(slot_ptree_change()));
     follow_announcement(m_context.announcer, SIGNAL(sig_ptree_change()), this, SLOT(slot_ptree_change()));
 
-    build_take_tree(m_context, m_tree, m_online);
+    build_take_tree(m_context, m_tree, m_online, m_refresh);
 }
 
 void tcPresetTakeDlg::slot_ptree_change() {
     m_online = m_context.is_online();
-    build_take_tree(m_context, m_tree, m_online);
+    build_take_tree(m_context, m_tree, m_online, m_refresh);
 }
 
 void tcPresetTakeDlg::slot_tree_double_clicked(QTreeWidgetItem* item, int /*column*/) {

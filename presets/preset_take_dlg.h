@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "presets/preset_context.h"
+#include "presets/preset_tree_refresh.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -27,12 +28,13 @@ class tcPresetTakeDlg : public QDialog {
 
   public slots:
     void slot_tree_double_clicked(QTreeWidgetItem* item, int column);
-    // Builds the tree anew.
+    // Brings the tree up to date; opened folders, the selection and the current item stay.
     void slot_ptree_change();
 
   private:
     tsPresetContext m_context;
     QTreeWidget* m_tree;
+    tcPresetTreeRefresh m_refresh;
     bool m_online;
     QString m_device_name;
 };

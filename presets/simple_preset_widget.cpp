@@ -30,4 +30,6 @@ void tcSimplePresetWidget::slot_tree_double_clicked(QTreeWidgetItem* item, int /
     take_tree_item(m_context, item, this);
 }
 
-void tcSimplePresetWidget::slot_ptree_change() { build_take_tree(m_context, m_tree, m_with_device_presets); }
+void tcSimplePresetWidget::slot_ptree_change() {
+    build_take_tree(m_context, m_tree, m_with_device_presets, m_refresh);
+}

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "presets/preset_context.h"
+#include "presets/preset_tree_refresh.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -22,11 +23,13 @@ class tcSimplePresetWidget : public QWidget {
 
   public slots:
     void slot_tree_double_clicked(QTreeWidgetItem* item, int column);
-    // Rebuilds the tree from the favourites and the preset table.
+    // Brings the tree up to date with the favourites and the preset table; opened folders, the selection
+    // and the current item stay.
     void slot_ptree_change();
 
   private:
     tsPresetContext m_context;
     QTreeWidget* m_tree;
+    tcPresetTreeRefresh m_refresh;
     bool m_with_device_presets = true;
 };

@@ -46,6 +46,8 @@ const tsFaultRow FAULT_ROWS[SIM_FAULT_COUNT] = {
     {"panel-before-take", false, false,
      "turn the analog gain up a step on the front panel, and report it, just before each take"},
     {"late-time-apply", true, true, "apply a time setting MS ms after taking it in (late-time-apply=MS)"},
+    {"slow-login", true, false,
+     "answer a login, and tell the state after it, MS ms late (slow-login=MS), or never (no number)"},
 };
 
 // A small fixed generator, so every burst of noise can be told apart and repeated.

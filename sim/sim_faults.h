@@ -50,6 +50,9 @@ enum class tcSimFault : int {
     // A time setting taken in at once (what follows it is answered at once) but applied MS ms later: the
     // meter records show the clock as it was until then.
     LATE_TIME_APPLY,  // "late-time-apply=MS"
+    // A slow processor, or a slow way to it: a login's verdict, and the state told after an accepted one,
+    // sent MS ms late.
+    SLOW_LOGIN,  // "slow-login=MS"
     COUNT
 };
 

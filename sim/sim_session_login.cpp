@@ -20,6 +20,8 @@ void tcSimSession::handle_connect(const uint8_t* frame, int length, int64_t now_
         log("login left unanswered");
         return;
     }
+    // The verdict and everything the login makes go late together, as behind a slow link.
+    const tcSlowAnswer slow_verdict(*this, tcSimFault::SLOW_LOGIN);
     bool accept = !m_faults.on(tcSimFault::REJECT_LOGIN);
     if (accept && m_login.require_password) {
         accept = checksum == m_device.globals().get_int(GLOBAL_LOGIN_CHECKSUM);

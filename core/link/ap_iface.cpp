@@ -107,7 +107,7 @@ bool tcApIface::drop_unanswered_login() {
     if (!m_login_pending.load(std::memory_order_acquire) || !is_connected()) return false;
     m_login_pending.store(false, std::memory_order_release);
     m_login_dropped.store(true, std::memory_order_release);
-    log_error_printf("NO ANSWER TO THE LOGIN: connecting again\n");
+    log_error_printf("LOGIN VERDICT LATE: login given up, connecting again\n");
     close();
     return true;
 }

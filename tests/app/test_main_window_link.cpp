@@ -1,23 +1,32 @@
 // The program's link to the processor end to end: from start-up to on line, the login with its password
 // dialog (wrong, right and remembered, cancelled), a processor that drops the link, going off and on line
-// quickly, and a login left unanswered.
+// quickly, a login left unanswered, a processor slow to answer the login, and the Presets page's tree across
+// the reconnects.
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
+#include <set>
 
+#include "app/control_group_main.h"
 #include "app/control_group_presets.h"
 #include "app/control_group_system.h"
 #include "app/control_group_tweek.h"
+#include "core/files/preset_file.h"
 #include "core/link/wire_codec.h"
 #include "core/model/live_settings.h"
+#include "core/model/settings.h"
 #include "presets/pset_sum_table.h"
 #include "presets/simple_preset_widget.h"
 #include "skin/gui_button.h"
 #include "skin/gui_display.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/panel_input.h"
 
 using namespace main_window_test;
 
@@ -42,6 +51,27 @@ std::vector<QString> connection_lines(tcDebugRecorder& debug) {
     std::vector<QString> lines = debug.lines_starting(QStringLiteral("Connection: "));
     lines.erase(std::remove(lines.begin(), lines.end(), QStringLiteral("Reading..")), lines.end());
     return lines;
+}
+
+// The logins the program gave up for want of a verdict, as the skin log tells them: "waited>next wait" in
+// seconds, in order.
+std::vector<QString> logins_given_up(const QString& skin_log) {
+    static const QRegularExpression line(
+        QStringLiteral("The processor is slow to answer the login: given up after (\\S+) s, the next login "
+                       "waits up to (\\S+) s"));
+    std::vector<QString> out;
+    QRegularExpressionMatchIterator it = line.globalMatch(QString::fromLatin1(file_bytes(skin_log)));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out.push_back(m.captured(1) + QLatin1Char('>') + m.captured(2));
+    }
+    return out;
+}
+
+QTreeWidgetItem* tree_item(const QTreeWidget& tree, const char* text) {
+    const QList<QTreeWidgetItem*> found =
+        tree.findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
 }
 
 bool table_empty(const PSET_SUM_TABLE& table) {
@@ -239,7 +269,8 @@ TEST_F(MainWindowTest, WithoutADeviceGoingOnLineOnlyStoresTheMode) {
 
 // A processor, or anything at its address, that takes the connection and never answers the login: the login
 // is given up after its bound, the connection dropped and made anew as after any lost link, with each state
-// on the display; a verdict ends the bound, and going off line while a login waits works at once.
+// on the display (the processor told slow to answer, not off line, after the login given up); a verdict ends
+// the bound, and going off line while a login waits works at once.
 TEST_F(MainWindowTest, ALoginLeftUnansweredIsDroppedAndMadeAgainWithinItsBound) {
     start_sim(225);
     sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
@@ -258,7 +289,7 @@ TEST_F(MainWindowTest, ALoginLeftUnansweredIsDroppedAndMadeAgainWithinItsBound) 
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(std::vector<QString>(lines.begin(), lines.begin() + 5),
               (std::vector<QString>{QStringLiteral("Trying.."), QStringLiteral("Pending"),
-                                    QStringLiteral("Offline"), QStringLiteral("Trying.."),
+                                    QString::fromLatin1(CONNECTION_SLOW_TEXT), QStringLiteral("Trying.."),
                                     QStringLiteral("Pending")}));
 
     ASSERT_TRUE(pump_until([&] { return main()->link_state() == LINK_LOGGING_IN; }));
@@ -294,8 +325,8 @@ TEST_F(MainWindowTest, AnAcceptanceArrivingAfterItsLoginWasDroppedShowsNothing) 
     const size_t before = connection_lines(debug).size();
 
     // What the login's bound does, then the verdict as the link thread queued it. It is taken while the next
-    // connection's login still has no answer (a verdict for that one could otherwise overtake it, and then the
-    // link would be on line indeed); then that login too is given up and the one after it is answered.
+    // connection's login still has no answer (a verdict for that one could otherwise overtake it, and then
+    // the link would be on line indeed); then that login too is given up and the one after it is answered.
     ASSERT_TRUE(main()->iface()->drop_unanswered_login());
     main()->link_hooks().connect_accepted();
     ASSERT_TRUE(
@@ -348,4 +379,209 @@ TEST_F(MainWindowTest, ThePasswordDialogIsNotHurriedAndItsPasswordOutlivesAnUnan
     EXPECT_EQ(tcIniFile(data_path("maps/Simulator.cfg"), tcIniFile::KIND_XML).read_int("Access", "rcrc", 0),
               0)
         << "not remembered: the device file keeps what it had";
+}
+
+// A processor (or a way to it) whose verdict on a login comes later than the first bound: each login given up
+// makes the next one of the link wait twice as long, so one waits long enough and the program goes on line.
+// Meanwhile the display says that the processor is slow, in the warning colour, while a login waits past the
+// first bound and after one was given up; never that it is off line. The skin log says how long each waited.
+TEST_F(MainWindowTest, ALoginVerdictLaterThanTheFirstBoundIsWaitedForLongerAndToldAsSlow) {
+    start_sim(760);
+    sim->set_fault(tcSimFault::SLOW_LOGIN, true, 900);
+    seed_online_device(760);
+    adjust_context = [](tsProgramContext& c) {
+        c.timings.login_timeout_ms = 300;
+        c.timings.login_timeout_longest_ms = 2000;
+    };
+    tcDebugRecorder debug;
+    start_program();
+    const QString slow = QString::fromLatin1(CONNECTION_SLOW_TEXT);
+    std::set<int> slow_states;
+    ASSERT_TRUE(pump_until(
+        [&] {
+            if (main() && main()->connection_text() == slow) slow_states.insert(main()->connection_state());
+            return main() && main()->is_online();
+        },
+        20000))
+        << "never on line";
+    ASSERT_TRUE(wait_online());
+    settle();
+
+    const std::vector<QString> lines = connection_lines(debug);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), QStringLiteral("Offline")), 0);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<QString>(lines.end() - 3, lines.end()),
+              (std::vector<QString>{QStringLiteral("Pending"), slow, QStringLiteral("Online")}))
+        << "the login that went on line waited past the first bound, told as slow";
+    EXPECT_EQ(slow_states, std::set<int>{DISPLAY_WARNING});
+    const std::vector<QString> given_up = logins_given_up(working_path("skin.log"));
+    ASSERT_FALSE(given_up.empty());
+    EXPECT_EQ(given_up.front(), QStringLiteral("0.3>0.6"));
+    EXPECT_EQ(sim->stats().logins_accepted, static_cast<int>(given_up.size()) + 1)
+        << "each login given up was answered too late, on a connection closed by then";
+    EXPECT_EQ(main()->connection_state(), DISPLAY_NORMAL);
+}
+
+// The wait for a login's verdict doubles with each login of the link given up, and stops at the longest. A
+// verdict, going on line anew (the Main page's ONLINE box, clicked off and on) and another device (chosen in
+// the Devices dialog, opened from the device display) each start again from the first bound.
+TEST_F(MainWindowTest, TheWaitForALoginsVerdictGrowsToTheLongestAndStartsAgainAfterAVerdictOrOnANewLink) {
+    start_sim(761);
+    sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
+    seed_online_device(761);
+    const std::string second_address = sim_test::loopback(762);
+    const std::unique_ptr<tcSimServer> second = start_second_sim(second_address.c_str());
+    ASSERT_NE(second, nullptr);
+    second->set_fault(tcSimFault::IGNORE_LOGIN, true);
+    seed_device("Second", second_address);
+    adjust_context = [](tsProgramContext& c) {
+        c.timings.login_timeout_ms = 100;
+        c.timings.login_timeout_longest_ms = 400;
+    };
+    start_program();
+    const auto given_up = [&] { return logins_given_up(working_path("skin.log")); };
+    // Serves events until the log tells more logins given up than it did; the first of the new ones.
+    const auto next_given_up = [&](size_t seen) {
+        std::vector<QString> now;
+        EXPECT_TRUE(pump_until([&] { return (now = given_up()).size() > seen; }, 20000));
+        return now.size() > seen ? now[seen] : QString();
+    };
+
+    // When the processor took each login.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> logins;
+    ASSERT_TRUE(pump_until(
+        [&] {
+            while (static_cast<int>(logins.size()) < received(CONNECT_MSG)) logins.push_back(clock.elapsed());
+            return logins.size() >= 6;
+        },
+        20000));
+    const std::vector<QString> grown = given_up();
+    ASSERT_GE(grown.size(), 5u);
+    EXPECT_EQ(
+        std::vector<QString>(grown.begin(), grown.begin() + 5),
+        (std::vector<QString>{QStringLiteral("0.1>0.2"), QStringLiteral("0.2>0.4"), QStringLiteral("0.4>0.4"),
+                              QStringLiteral("0.4>0.4"), QStringLiteral("0.4>0.4")}));
+    const int bounds[] = {100, 200, 400, 400, 400};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_GE(logins[i + 1] - logins[i], bounds[i] * 8 / 10)
+            << "login " << i + 1 << " was given up early";
+
+    // A verdict: after a loss, the link's next login waits the first bound again.
+    sim->set_fault(tcSimFault::IGNORE_LOGIN, false);
+    ASSERT_TRUE(wait_online());
+    size_t seen = given_up().size();
+    sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
+    sim->drop_link();
+    EXPECT_EQ(next_given_up(seen), QStringLiteral("0.1>0.2")) << "after a verdict";
+
+    // Going on line anew with the ONLINE box, once the wait has grown.
+    EXPECT_EQ(next_given_up(seen + 1), QStringLiteral("0.2>0.4"));
+    const QRect online_box =
+        bench()->page(PAGE_MAIN)->object(MAIN_KEY_ONLINE, GUI_KIND_CHECKBOX)->object_rect();
+    click_on(*main(), online_box);
+    ASSERT_TRUE(pump_until([&] { return !main()->online_mode(); }));
+    click_on(*main(), online_box);
+    ASSERT_TRUE(pump_until([&] { return main()->online_mode(); }));
+    seen = given_up().size();
+    EXPECT_EQ(next_given_up(seen), QStringLiteral("0.1>0.2")) << "on line anew";
+
+    // Another device, once the wait has grown.
+    EXPECT_EQ(next_given_up(seen + 1), QStringLiteral("0.2>0.4"));
+    dialogs.steps.push_back(choose_device("Second"));
+    const QPoint device_display =
+        bench()->page(PAGE_MAIN)->object(MAIN_KEY_STAT_DEVICE, GUI_KIND_DISPLAY)->object_rect().center();
+    QTest::mouseDClick(main(), Qt::LeftButton, Qt::NoModifier, device_display);
+    ASSERT_TRUE(pump_until([&] { return main()->device_text() == QStringLiteral("Second"); }));
+    seen = given_up().size();
+    EXPECT_EQ(next_given_up(seen), QStringLiteral("0.1>0.2")) << "another device";
+    EXPECT_GE(second->stats().received_by_id[CONNECT_MSG], 1)
+        << "the login given up went to the device chosen";
+    program.reset();
+    second->stop();
+}
+
+// The Presets page's tree, with a folder the user opened and a preset file chosen in it, across the
+// reconnects of a processor slow to answer the login (each attempt given up empties the preset table, and
+// each new one lists the presets again) and across a new preset list: the folder stays open, the file
+// selected and current. A double click on the file whose second click comes just after a refresh takes it.
+TEST_F(MainWindowTest,
+       ThePresetTreeKeepsItsOpenFolderAndChosenFileAcrossReconnectsAndTakesItWhenDoubleClicked) {
+    start_sim(763);
+    seed_online_device(763);
+    seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", 3); });  // the Presets page
+    {
+        SETTINGS values;
+        values.init();
+        PSET_SUM record;
+        record.init();
+        pset_set_name(record.name, "Drive File");
+        values.store_checksums(record);
+        const QString folder = data_path("presets/favorites/Night");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(pset_file_write(record, values, QDir(folder).filePath(QStringLiteral("Drive File.kr770x"))),
+                  0);
+    }
+    adjust_context = [](tsProgramContext& c) {
+        c.timings.login_timeout_ms = 300;
+        c.timings.login_timeout_longest_ms = 2000;
+    };
+    start_program();
+    ASSERT_TRUE(wait_online());
+    auto* page = static_cast<tcControlGroupPresets*>(bench()->page(PAGE_PRESETS));
+    ASSERT_NE(page->preset_tree(), nullptr);
+    QTreeWidget* tree = page->preset_tree()->tree();
+    ASSERT_TRUE(tree->isVisible());
+    const auto click = [&](const char* text) {
+        QTreeWidgetItem* item = tree_item(*tree, text);
+        ASSERT_NE(item, nullptr) << text;
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(item).center());
+    };
+    // Opened and chosen with the mouse and the keys.
+    ASSERT_NO_FATAL_FAILURE(click("favorites"));
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_NO_FATAL_FAILURE(click("Night"));
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_NO_FATAL_FAILURE(click("Drive File"));
+    const auto expect_kept = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QTreeWidgetItem* night = tree_item(*tree, "Night");
+        QTreeWidgetItem* file = tree_item(*tree, "Drive File");
+        ASSERT_NE(night, nullptr);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(night->parent()->isExpanded());
+        EXPECT_TRUE(night->isExpanded());
+        EXPECT_TRUE(file->isSelected());
+        EXPECT_EQ(tree->currentItem(), file);
+        EXPECT_EQ(tree->selectedItems().size(), 1);
+    };
+    ASSERT_NO_FATAL_FAILURE(expect_kept("as chosen"));
+
+    // A lost link, then one to a processor slow to answer the login.
+    for (const bool slow : {false, true}) {
+        sim->set_fault(tcSimFault::SLOW_LOGIN, slow, 900);
+        const int logins = received(CONNECT_MSG);
+        sim->drop_link();
+        ASSERT_TRUE(pump_until(
+            [&] { return received(CONNECT_MSG) >= logins + (slow ? 2 : 1) && main()->is_online(); }, 20000));
+        ASSERT_TRUE(wait_online());
+        settle();
+        ASSERT_NO_FATAL_FAILURE(
+            expect_kept(slow ? "after the slow login's reconnects" : "after a lost link"));
+    }
+
+    // The first click, a new preset list from the processor (its tree refreshed), then the second click.
+    sim->clear_faults();
+    QTreeWidgetItem* file = tree_item(*tree, "Drive File");
+    const QPoint at = tree->visualItemRect(file).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(sim->rename_preset(5, "Renamed Now"));
+    ASSERT_TRUE(pump_until([&] { return tree_item(*tree, "Renamed Now") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(expect_kept("after a new preset list"));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(pump_until([&] {
+        return QString::fromLatin1(sim->live_record(0).name_text().text()) == QStringLiteral("Drive File");
+    })) << "the file was not taken";
 }

@@ -1,15 +1,19 @@
 // The preset trees: favourites folders and files with installed packages marked, the processor presets,
-// and the installed packages list.
+// a take tree refreshed in place, and the installed packages list.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <memory>
 
 #include "core/base/tc_ini_file.h"
+#include "presets/preset_take.h"
 #include "presets/preset_tree.h"
+#include "presets/preset_tree_refresh.h"
 #include "presets/pset_order_file.h"
 #include "presets/pset_packages_list.h"
 #include "presets/pset_sum_table.h"
@@ -23,6 +27,7 @@ namespace {
 
 using preset_test::all_items;
 using preset_test::dump;
+using preset_test::find_item;
 
 // A favourites root with plain folders, an installed package "Live", hidden and linked folders, preset files
 // with and without an order file, and a main configuration file that lists the package.
@@ -195,6 +200,97 @@ TEST_F(PresetTreeTest, TakeTreesPutTheProcessorAfterTheFavourites) {
     request.with_root = true;
     build_device_preset_tree(context, request);
     EXPECT_EQ(QStringLiteral("alpha[2001] KR770HD[0]{P1[8000]}"), dump(tree));
+}
+
+// A take tree brought up to date: what it still shows are the same items, open, selected and current as the
+// user left them, also when a new order moves them; the processor's presets, gone while the table is empty,
+// come back selected and current unless the user chose elsewhere meanwhile; a slot that holds another preset
+// is another item. A double click whose second click comes after a refresh reaches the item.
+TEST_F(PresetTreeTest, ARefreshKeepsTheItemsAndWhatTheUserDidWithThem) {
+    const auto preset = [](const char* name) {
+        PSET_SUM r;
+        r.init();
+        pset_set_name(r.name, name);
+        return r;
+    };
+    table.store_received(2, preset("Dawn"));
+    table.store_received(4, preset("Dusk"));
+    tcPresetTreeRefresh refresh;
+    tree.resize(300, 600);
+    tree.show();
+    build_take_tree(context, &tree, true, refresh);
+    QTreeWidgetItem* favorites = tree.topLevelItem(0);
+    QTreeWidgetItem* processor = find_item(tree, QStringLiteral("KR770HD"));
+    ASSERT_NE(processor, nullptr);
+    EXPECT_TRUE(processor->isExpanded()) << "opened as it comes";
+    EXPECT_FALSE(favorites->isExpanded());
+
+    // The user opens the favourites and Rock, closes the processor and picks b.
+    favorites->setExpanded(true);
+    find_item(tree, QStringLiteral("Rock"))->setExpanded(true);
+    processor->setExpanded(false);
+    QTreeWidgetItem* b = find_item(tree, QStringLiteral("b"));
+    tree.setCurrentItem(b);
+    const QList<QTreeWidgetItem*> before = all_items(tree);
+    build_take_tree(context, &tree, true, refresh);
+    ASSERT_EQ(all_items(tree), before) << "the same items";
+    EXPECT_TRUE(favorites->isExpanded());
+    EXPECT_TRUE(find_item(tree, QStringLiteral("Rock"))->isExpanded());
+    EXPECT_FALSE(processor->isExpanded()) << "closed by the user, it stays closed";
+    EXPECT_EQ(tree.selectedItems(), QList<QTreeWidgetItem*>{b});
+    EXPECT_EQ(tree.currentItem(), b);
+
+    // A new order moves a before b: both keep their marks.
+    put_file(order(root), "a.kr770x\r\nb.kr770x\r\nMorning 1.5.kr770x\r\n");
+    find_item(tree, QStringLiteral("a"))->setSelected(true);
+    build_take_tree(context, &tree, true, refresh);
+    EXPECT_EQ(
+        dump(tree),
+        QStringLiteral("favorites[2001]{alpha[2001] Live[2004]{inner[2004]{deep[2008]} top[2008]} "
+                       "Rock[2001]{sub[2001]{deep[2002]}} Zeta[2001] a[2002] b[2002] Morning 1.5[2002]} "
+                       "KR770HD[0]{Dawn[8002] Dusk[8004]}"));
+    EXPECT_TRUE(find_item(tree, QStringLiteral("a"))->isSelected());
+    EXPECT_TRUE(b->isSelected());
+    EXPECT_EQ(tree.currentItem(), b);
+
+    // A processor preset chosen goes with the emptied table and comes back with it.
+    processor->setExpanded(true);
+    tree.setCurrentItem(find_item(tree, QStringLiteral("Dusk")));
+    table.clear_all();
+    build_take_tree(context, &tree, true, refresh);
+    EXPECT_EQ(find_item(tree, QStringLiteral("Dusk")), nullptr);
+    table.store_received(2, preset("Dawn"));
+    table.store_received(4, preset("Dusk"));
+    build_take_tree(context, &tree, true, refresh);
+    QTreeWidgetItem* dusk = find_item(tree, QStringLiteral("Dusk"));
+    ASSERT_NE(dusk, nullptr);
+    EXPECT_EQ(tree.selectedItems(), QList<QTreeWidgetItem*>{dusk});
+    EXPECT_EQ(tree.currentItem(), dusk);
+
+    // The user picks b while it is gone: b stays chosen when it comes back.
+    table.clear_all();
+    build_take_tree(context, &tree, true, refresh);
+    tree.setCurrentItem(b);
+    table.store_received(4, preset("Dusk"));
+    build_take_tree(context, &tree, true, refresh);
+    EXPECT_EQ(tree.selectedItems(), QList<QTreeWidgetItem*>{b});
+    EXPECT_EQ(tree.currentItem(), b);
+
+    // Another preset in the slot is another item, which nobody chose.
+    tree.setCurrentItem(find_item(tree, QStringLiteral("Dusk")));
+    table.store_received(4, preset("Night"));
+    build_take_tree(context, &tree, true, refresh);
+    EXPECT_EQ(find_item(tree, QStringLiteral("Dusk")), nullptr);
+    EXPECT_TRUE(tree.selectedItems().isEmpty());
+
+    // A double click on b, the tree refreshed between its clicks.
+    QSignalSpy taken(&tree, &QTreeWidget::itemDoubleClicked);
+    const QPoint at = tree.visualItemRect(b).center();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    build_take_tree(context, &tree, true, refresh);
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(taken.count(), 1);
+    EXPECT_EQ(taken.at(0).at(0).value<QTreeWidgetItem*>(), b);
 }
 
 TEST_F(PresetTreeTest, InstalledPackagesList) {

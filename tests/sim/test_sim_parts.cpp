@@ -47,7 +47,8 @@ TEST(SimFaults, EveryNameParsesBackAndBadTextsAreRefusedWithAReason) {
         const bool needs_number = f == tcSimFault::FIRMWARE_ERROR || f == tcSimFault::LATE_TIME_SET ||
                                   f == tcSimFault::LATE_TIME_APPLY;
         const bool slowed = f == tcSimFault::SLOW_TAKE || f == tcSimFault::SLOW_LOCK ||
-                            f == tcSimFault::SLOW_SAVE || f == tcSimFault::SLOW_LOGIN_REPORT;
+                            f == tcSimFault::SLOW_SAVE || f == tcSimFault::SLOW_LOGIN_REPORT ||
+                            f == tcSimFault::SLOW_LOGIN;
         const std::string text = std::string(sim_fault_name(f)) + (needs_number || slowed ? "=3" : "");
         tcSimFault parsed = tcSimFault::COUNT;
         int param = -1;
@@ -948,6 +949,37 @@ TEST_F(SimSessionTest, APanelChangeBeforeATakeAndATimeSettingAppliedLate) {
     const tsSimClock c = device.clock_at(2800);
     EXPECT_EQ(c.clock_mode, 0);
     EXPECT_EQ(c.hour, 12);
+}
+
+// A slow login: the verdict, accepted or refused, goes late, and the state told after an acceptance goes
+// with it, behind it; nothing of it leaves before its time.
+TEST_F(SimSessionTest, ASlowLoginSendsItsVerdictAndTheStateAfterItLate) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        tcCapture late_out;
+        tcSimSession late(device, late_out, faults, timings(), tsSimLogin(), stats, 0x0100007F);
+        faults.set(tcSimFault::SLOW_LOGIN, true, 700);
+        faults.set(tcSimFault::REJECT_LOGIN, refused);
+        uint8_t f[FRAME_MAX_LENGTH];
+        late.on_frame(f, wire_build_connect(f, 0xFFFFFFFFu), 1000);
+        EXPECT_TRUE(late_out.frames.empty());
+        EXPECT_EQ(late.next_due_ms(), 1700);
+        late.on_tick(1699);
+        EXPECT_TRUE(late_out.frames.empty());
+        late.on_tick(1700);
+        ASSERT_FALSE(late_out.frames.empty());
+        uint16_t verdict = 0;
+        ASSERT_TRUE(
+            wire_read_connect_reply(late_out.frames[0].data(), int(late_out.frames[0].size()), verdict));
+        EXPECT_EQ(verdict, refused ? 3 : 2);
+        if (refused) {
+            EXPECT_EQ(late_out.frames.size(), 1u);
+        } else {
+            EXPECT_EQ(late_out.ids()[1], GLOBALS_MSG);
+            EXPECT_EQ(late_out.ids().back(), MACADDR_MSG);
+        }
+        EXPECT_EQ(late.next_due_ms(), -1);
+    }
 }
 
 TEST_F(SimSessionTest, MetersOnTheLinkWaitForTheAcknowledgement) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/base/log_hooks.h"
+#include "core/link/answer_bounds.h"
 #include "core/link/ap_iface.h"
 #include "core/link/meter_receiver.h"
 #include "core/model/change_flags.h"
@@ -1026,6 +1027,28 @@ TEST(ApIfaceLink, AVerdictAndTheDropOfItsLoginNeverBothCount) {
     iface.reset();
     sock_close(peer);
     sock_close(listener);
+}
+
+// The bound on a login's verdict after so many logins of the link were given up: doubled each time from the
+// first, never above the longest; a longest below the first leaves the first; no bound stays none; bounds
+// near the top of an int never run over.
+TEST(LoginAnswerBound, DoublesFromTheFirstUpToTheLongest) {
+    const struct {
+        int first, longest, given_up, expect;
+    } cases[] = {
+        {LOGIN_ANSWER_FIRST_MS, LOGIN_ANSWER_LONGEST_MS, 0, 10000},
+        {LOGIN_ANSWER_FIRST_MS, LOGIN_ANSWER_LONGEST_MS, 1, 20000},
+        {LOGIN_ANSWER_FIRST_MS, LOGIN_ANSWER_LONGEST_MS, 2, 40000},
+        {LOGIN_ANSWER_FIRST_MS, LOGIN_ANSWER_LONGEST_MS, 3, 60000},
+        {LOGIN_ANSWER_FIRST_MS, LOGIN_ANSWER_LONGEST_MS, 1000000, 60000},
+        {600000, 60000, 4, 600000},
+        {0, 60000, 3, 0},
+        {-1, 60000, 3, -1},
+        {1500000000, 2147483647, 1, 2147483647},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(login_answer_wait_ms(c.first, c.longest, c.given_up), c.expect)
+            << c.first << " " << c.longest << " " << c.given_up;
 }
 
 }  // namespace
