@@ -67,8 +67,13 @@ void save_device_preset(const tsPresetContext& context, uint32_t reading, uint8_
         progress->set_progress(0, 1, record.name_text());
         progress->show();
         written = context.pusher->push(context.box_parent, slot, [&](tcApIface& iface) {
-            return iface.tx_pset(slot, *settings) >= 0 && iface.tx_pset_rename(slot, record.name) >= 0 &&
-                   iface.tx_pset_sum(slot, record) >= 0 && iface.tx_settings_info(live_slot, record) >= 0;
+            if (iface.tx_pset(slot, *settings) < 0 || iface.tx_pset_rename(slot, record.name) < 0 ||
+                iface.tx_pset_sum(slot, record) < 0)
+                return false;
+            // The live preset is the saved one now, under its new name: the program holds the record it
+            // gives the processor, which counts as read once the processor has taken it.
+            if (context.update_settings_info) context.update_settings_info(live_slot, record);
+            return iface.tx_settings_info(live_slot, record) >= 0;
         });
     }
     if (written == 0) return;

@@ -32,7 +32,8 @@ int apply_to_live_preset(tcLiveSettings* live, const tcSettings* settings, uint3
 // shown and nothing is stored or sent. An occupied slot with a non-zero lock byte is refused with a warning
 // box. Otherwise the table shows the new preset at once (the summary change is
 // announced) and the context's pusher sends the values (PSET_MSG), the name (PSET_RENAME_MSG), the new record
-// (PSET_SUM_MSG) and the live slot's new record (SETTINGS_INFO_MSG) in that order, then waits, serving
+// (PSET_SUM_MSG) and the live slot's new record (SETTINGS_INFO_MSG, which the live slot takes as its record)
+// in that order, then waits, serving
 // events behind the transfer window, for the processor's echo of the slot's record. When the echo does
 // not come (no pusher or protocol object, the link lost, the time-out passed) the save is reported as a
 // preset that could not be written, and the slot shows again what the processor last reported. GUI

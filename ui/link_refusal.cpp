@@ -59,7 +59,7 @@ bool link_slots_read_or_tell(const tsLinkView& link, const QList<int>& slot_numb
 bool link_item_read_or_tell(const tsLinkView& link, tcReadKind kind, uint16_t item, const QString& what,
                             tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name) {
     const bool read = link.read_state && link.read_state->is_read(kind, item);
-    const QString missing = read ? QString() : QString::fromLatin1(NOT_READ_FORMAT).arg(what);
+    const QString missing = read ? QString() : not_read_text(link.read_state, kind, item, what);
     return !refused(link, missing, boxes, parent, action_name);
 }
 

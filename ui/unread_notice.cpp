@@ -54,9 +54,7 @@ QString slot_list_text(const QList<int>& slot_numbers) {
 // The not-read notice for the kind, or the awaited one when everything of it that is not read is on its
 // way in an answer.
 QString unread_text(const tcReadState& state, tcReadKind kind) {
-    // A wait for it ran out: trying again in a moment would not bring it.
-    const char* format = state.is_lapsed(kind) ? NOT_TOLD_FORMAT : NOT_READ_FORMAT;
-    const QString not_read = QString::fromLatin1(format).arg(tcReadState::kind_text(kind));
+    const QString not_read = not_read_text(&state, kind, -1, tcReadState::kind_text(kind));
     if (!state.is_awaited(kind)) return not_read;
     if (kind == READ_PRESET_TABLE) {
         QList<int> awaited;
@@ -120,6 +118,12 @@ QString slots_awaited_text(const QList<int>& slot_numbers) {
            QLatin1String(TRY_AGAIN);
 }
 
+QString not_read_text(const tcReadState* state, tcReadKind kind, int item, const QString& what) {
+    const bool lapsed =
+        state && (item < 0 ? state->is_lapsed(kind) : state->is_lapsed(kind, static_cast<uint16_t>(item)));
+    return QString::fromLatin1(lapsed ? NOT_TOLD_FORMAT : NOT_READ_FORMAT).arg(what);
+}
+
 QString unread_kinds_text(const tcReadState* state, std::initializer_list<tcReadKind> kinds) {
     for (tcReadKind kind : kinds) {
         if (state && state->is_read(kind)) continue;
@@ -138,7 +142,8 @@ QString unread_slots_text(const tcReadState* state, const QList<int>& slot_numbe
         // A slot never reported outweighs one whose change is being answered: only going on line anew
         // brings it.
         if (!in_list || !state || !state->is_awaited(READ_PRESET_TABLE, item))
-            return QString::fromLatin1(NOT_READ_FORMAT).arg(tcReadState::kind_text(READ_PRESET_TABLE));
+            return not_read_text(state, READ_PRESET_TABLE, in_list ? slot : -1,
+                                 tcReadState::kind_text(READ_PRESET_TABLE));
         awaited << slot;
     }
     return awaited.isEmpty() ? QString() : slots_awaited_text(awaited);

@@ -20,6 +20,10 @@ extern const char* const NOT_READ_FORMAT;
 // anew.": the wait for it ran out.
 extern const char* const NOT_TOLD_FORMAT;
 
+// The words for state not read, named what: NOT_TOLD_FORMAT once a wait for it (the kind, or its item when
+// item is not negative) ran out, since trying again in a moment would not bring it; else NOT_READ_FORMAT.
+QString not_read_text(const tcReadState* state, tcReadKind kind, int item, const QString& what);
+
 // An information box titled with the action's name, naming what is missing; boxes null: the toolkit's own.
 void tell_not_read(tcMessageBoxRunner* boxes, QWidget* parent, const QString& action_name,
                    const QString& what);

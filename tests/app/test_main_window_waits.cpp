@@ -16,6 +16,7 @@
 #include "core/link/meter_receiver.h"
 #include "core/model/globals.h"
 #include "core/model/live_settings.h"
+#include "platform/sockets.h"
 #include "presets/pdlg_arc_box.h"
 #include "presets/presets_dlg.h"
 #include "skin/gui_knob.h"
@@ -338,6 +339,163 @@ TEST_F(MainWindowWaitsTest, ASaveNeverConfirmedIsToldAndTheListReadAnew) {
     EXPECT_EQ(boxes_titled(QStringLiteral("Preset Library")), 1) << "told once";
     EXPECT_TRUE(main()->read_state().is_read(READ_PRESET_TABLE, 28));
     EXPECT_FALSE(main()->read_state().is_lapsed(READ_PRESET_TABLE));
+}
+
+// Save... under a new name: the processor's live record takes the name, and so does the Preset display, once
+// the processor has the record, whether the slot's echo comes at once or late.
+TEST_F(MainWindowWaitsTest, ThePresetDisplayShowsTheNameTheLivePresetWasSavedUnder) {
+    for (const int echo_ms : {0, 1200}) {
+        SCOPED_TRACE(echo_ms);
+        start_sim(608 + (echo_ms ? 1 : 0));
+        seed_online_device(608 + (echo_ms ? 1 : 0));
+        start_program();
+        ASSERT_TRUE(wait_online());
+        ASSERT_TRUE(
+            pump_until([&] { return main()->preset_text() != QString::fromLatin1(PRESET_STATUS_UNKNOWN); }));
+        const QString before = main()->preset_text();
+        if (echo_ms) sim->set_fault(tcSimFault::SLOW_SAVE, true, echo_ms);
+
+        dialogs.steps.push_back([&](QDialog* d) {
+            EXPECT_TRUE(show_active(*d));
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Saved Under"));
+            press_return();
+            return d->result();
+        });
+        actions().save->trigger();
+        ASSERT_TRUE(pump_until([&] { return received(SETTINGS_INFO_MSG) == 1; }));
+        EXPECT_NE(main()->preset_text(), before) << "the name the live preset had before the save";
+        ASSERT_TRUE(pump_until([&] { return main()->preset_text() == QStringLiteral("Saved Under"); }, 5000))
+            << main()->preset_text().toStdString();
+        const PSET_SUM live = sim->live_record(0);
+        EXPECT_EQ(std::string(live.name), "Saved Under");
+        EXPECT_TRUE(boxes.boxes.empty());
+        program.reset();
+        sim->stop();
+        boxes.boxes.clear();
+    }
+}
+
+// Ten UDP ports, first..first + 9, held by another program, so the meter receiver finds none free.
+class tcTakenPorts {
+  public:
+    tcTakenPorts() {
+        for (int attempt = 0; attempt < 20 && m_sockets.empty(); ++attempt) {
+            const uint16_t base = sim_test::free_udp_port();
+            for (uint16_t p = base; base != 0 && p < base + 10; ++p) {
+                tsSocket s = sock_udp_create();
+                if (s == KR_NO_SOCKET || !sock_bind(s, KR_ANY_ADDRESS, p)) {
+                    if (s != KR_NO_SOCKET) sock_close(s);
+                    release();
+                    break;
+                }
+                m_sockets.push_back(s);
+            }
+            if (!m_sockets.empty()) first = base;
+        }
+    }
+    ~tcTakenPorts() { release(); }
+    uint16_t first = 0;
+
+  private:
+    void release() {
+        for (tsSocket s : m_sockets) sock_close(s);
+        m_sockets.clear();
+    }
+    std::vector<tsSocket> m_sockets;
+};
+
+// With meters over UDP and every receive port taken, no meter request goes: neither at login nor after a
+// time setting, which would otherwise name a port the program does not hold.
+TEST_F(MainWindowWaitsTest, NoMeterRequestNamesAPortTheProgramDoesNotHold) {
+    tcTakenPorts taken;
+    ASSERT_NE(taken.first, 0);
+    adjust_context = [&](tsProgramContext& c) { c.timings.meter_first_port = taken.first; };
+    start_sim(610);
+    seed_online_device(610);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    ASSERT_FALSE(main()->objects().meter_iface->is_receiving());
+    // The clock is not read without records: the dialog asks for all of the setting, typed by keys.
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        auto* sntp = d->findChild<QRadioButton*>(QStringLiteral("radioSNTP"));
+        sntp->setFocus();
+        QTest::keyClick(sntp, Qt::Key_Space);
+        for (const auto& [edit, text] :
+             {std::make_pair("editSntpServer", "10.1.2.3"), std::make_pair("editTzOffset", "2.00")}) {
+            auto* line = d->findChild<QLineEdit*>(QString::fromLatin1(edit));
+            line->setFocus();
+            line->selectAll();
+            QTest::keyClicks(line, QString::fromLatin1(text));
+        }
+        press_return();
+        return d->result();
+    });
+    main()->slot_time_set();
+    ASSERT_TRUE(pump_until([&] { return received(TIME_SET_MSG) == 1; }));
+    settle(300);
+    EXPECT_EQ(received(METERS_UDP_REQ_MSG), 0);
+    EXPECT_EQ(received(METERS_TCP_REQ_MSG), 0);
+}
+
+// A read the processor never answers, asked by the Version action or by going on line (the meters): asked
+// once anew when the bound ran out, then told once; nothing more is asked.
+TEST_F(MainWindowWaitsTest, TheVersionAndTheMetersNeverAnsweredAreAskedOnceAnewThenTold) {
+    with_short_bound();
+    start_sim(611);
+    sim->set_fault(tcSimFault::WITHHOLD_METERS, true);
+    sim->set_fault(tcSimFault::WITHHOLD_VERSION, true);
+    seed_online_device(611);
+    start_program();
+    ASSERT_TRUE(wait_online());
+
+    QString row;
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(pump_until([&] { return boxes_titled(QStringLiteral("KR770HD Version")) == 1; }, 8000));
+        row = d->findChild<QLabel*>(QStringLiteral("labelText1"))->text();
+        d->reject();
+        return d->result();
+    });
+    actions().version->trigger();
+    EXPECT_EQ(received(VERSION_REQ_MSG), 2);
+    EXPECT_EQ(row, QStringLiteral("The KR770HD did not answer the request for its version."));
+    EXPECT_TRUE(pump_until([&] { return boxes_titled(QStringLiteral("Meters")) == 1; }, 8000));
+    settle(2 * SHORT_BOUND_MS);
+    EXPECT_EQ(received(VERSION_REQ_MSG), 2);
+    EXPECT_EQ(received(METERS_UDP_REQ_MSG), 2);
+    EXPECT_EQ(boxes_titled(QStringLiteral("KR770HD Version")), 1);
+    EXPECT_EQ(boxes_titled(QStringLiteral("Meters")), 1);
+    EXPECT_EQ(sim->stats().logins_accepted, 1);
+}
+
+// The device-wide settings never come after the login: once the bound ran out, the user is told once which
+// state the processor did not report, the link display says it is not read, and a road that needs it says
+// that it was not told, not that it is being read.
+TEST_F(MainWindowWaitsTest, StateTheLoginsReportNeverToldIsToldOnce) {
+    with_short_bound();
+    start_sim(612);
+    sim->set_fault(tcSimFault::WITHHOLD_GLOBALS, true);
+    seed_online_device(612);
+    start_program();
+    ASSERT_TRUE(wait_logged_in());
+    ASSERT_TRUE(pump_until([&] { return boxes_titled(QStringLiteral("Connection")) == 1; }, 8000));
+    EXPECT_EQ(boxes.boxes.back().text,
+              QStringLiteral("The KR770HD did not report its device-wide settings within 2 seconds of "
+                             "accepting the login: what it did not report is not shown and not sent.\nGo off "
+                             "line and on line again to read it anew."));
+    EXPECT_TRUE(pump_until([&] { return main()->connection_text() == QStringLiteral("Not read"); }));
+    // A take needs the Follow I/O setting, a device-wide one.
+    ASSERT_NO_FATAL_FAILURE(take_in_window(QStringLiteral("Adult Hits")));
+    settle(SHORT_BOUND_MS);
+    EXPECT_EQ(boxes_titled(QStringLiteral("Connection")), 1) << "told once";
+    ASSERT_EQ(boxes_titled(QStringLiteral("Preset Take")), 1);
+    EXPECT_EQ(boxes.boxes.back().text,
+              QStringLiteral("The KR770HD did not tell its Follow I/O setting on this connection in "
+                             "time.\nGo off line and on line again to read it anew."));
+    EXPECT_EQ(received(PSET_TAKE_MSG), 0);
 }
 
 }  // namespace
