@@ -332,7 +332,7 @@ void tcEventScheduler::ask_for_schedule() {
     if (!iface || (m_context.online && !m_context.online())) return;
     // One request: the record of what the program waits for asks once anew when its answer does not come
     // in time. A request asked again before the first is answered would only bring the schedule twice.
-    m_asked = iface->tx_events_req() > 0;
+    m_asked = iface->tx_events_req() >= 0;
 }
 
 void tcEventScheduler::show_schedule_state() {

@@ -174,6 +174,8 @@ long tcApIface::tx_ping() {
 }
 
 long tcApIface::tx_version_req() {
+    // A version request on its way answers this read too: asking again would only bring it twice.
+    if (m_context.read_state && m_context.read_state->join_read(WAIT_VERSION)) return 0;
     uint8_t frame[VERSION_REQ_LENGTH];
     return send_request(frame, wire_build_empty(frame, VERSION_REQ_MSG), WAIT_VERSION);
 }
@@ -225,6 +227,8 @@ bool tcApIface::shows_time_setting(const METER_DATAGRAM& record) const {
 }
 
 long tcApIface::tx_events_req() {
+    // A request on its way answers this read too, up to eight pages that need not come twice.
+    if (m_context.read_state && m_context.read_state->join_read(WAIT_SCHEDULE)) return 0;
     uint8_t frame[EVENTS_REQ_LENGTH];
     return send_request(frame, wire_build_empty(frame, EVENTS_REQ_MSG), WAIT_SCHEDULE);
 }

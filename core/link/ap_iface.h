@@ -83,6 +83,8 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     long send_msg(uint8_t* buffer, int length);
 
     long tx_ping();
+    // The requests for the version and the schedule send nothing (0) while one on its way, within its
+    // bound, answers them: the read waits for that answer.
     long tx_version_req();
     // The login request with a password checksum (0xFFFFFFFF when no device is selected).
     long tx_connect(uint32_t checksum);

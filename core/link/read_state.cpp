@@ -314,14 +314,38 @@ uint64_t tcReadState::begin_wait(tcWaitKind what, const std::vector<tsReadItems>
     }
     // The version request that follows a replacing request, or that reads the version, is counted here:
     // the n-th version reply answers the n-th request.
-    if (fenced(what) || what == WAIT_VERSION) w.fence = ++m_version_asked;
-    if (what == WAIT_SCHEDULE) m_schedule_asked.push_back(m_schedules_sent);
-    w.id = m_next_wait++;
     w.sent_ms = now_ms();
+    if (fenced(what) || what == WAIT_VERSION) {
+        w.fence = ++m_version_asked;
+        m_version_sent_ms.push_back(w.sent_ms);
+    }
+    if (what == WAIT_SCHEDULE) m_schedule_asked.push_back({w.sent_ms, m_schedules_sent});
+    w.id = m_next_wait++;
     m_waits.push_back(w);
     cover(w.covers, +1);
     emit sig_wait_begun();
     return w.id;
+}
+
+bool tcReadState::join_read(tcWaitKind what) {
+    if (what != WAIT_SCHEDULE && what != WAIT_VERSION) return false;
+    take_queued_marks();
+    // A read asked anew after its wait ran out goes out again.
+    if (m_asked_anew[static_cast<size_t>(what)]) return false;
+    int64_t since = -1;
+    if (what == WAIT_VERSION && !m_version_sent_ms.empty()) since = m_version_sent_ms.back();
+    // A schedule request answers a new read only while no schedule went since it.
+    if (what == WAIT_SCHEDULE && !m_schedule_asked.empty() &&
+        m_schedule_asked.back().schedules_sent == m_schedules_sent)
+        since = m_schedule_asked.back().sent_ms;
+    if (since < 0 || now_ms() - since >= m_bound_ms) return false;
+    tsWait w;
+    w.what = what;
+    w.id = m_next_wait++;
+    w.sent_ms = since;
+    m_waits.push_back(w);
+    emit sig_wait_begun();
+    return true;
 }
 
 void tcReadState::end_wait(size_t index) {
@@ -335,7 +359,10 @@ void tcReadState::withdraw(uint64_t wait) {
         const tsWait& w = m_waits[n];
         if (w.id != wait) continue;
         // The request was the last one counted (it is withdrawn in the call that made it).
-        if (w.fence != 0 && w.fence == m_version_asked) --m_version_asked;
+        if (w.fence != 0 && w.fence == m_version_asked) {
+            --m_version_asked;
+            m_version_sent_ms.pop_back();
+        }
         if (w.what == WAIT_SCHEDULE && !m_schedule_asked.empty()) m_schedule_asked.pop_back();
         end_wait(n);
         return;
@@ -345,7 +372,10 @@ void tcReadState::withdraw(uint64_t wait) {
 void tcReadState::fence_lost(uint64_t wait) {
     for (tsWait& w : m_waits) {
         if (w.id != wait || w.fence == 0) continue;
-        if (w.fence == m_version_asked) --m_version_asked;
+        if (w.fence == m_version_asked) {
+            --m_version_asked;
+            m_version_sent_ms.pop_back();
+        }
         w.fence = 0;
         return;
     }
@@ -364,7 +394,10 @@ void tcReadState::drop_waits(tcWaitKind what) {
 
 void tcReadState::version_answered() {
     // A reply with no request on its way (none of this link's) answers nothing, though it tells the version.
-    if (m_version_answered < m_version_asked) ++m_version_answered;
+    if (m_version_answered < m_version_asked) {
+        ++m_version_answered;
+        m_version_sent_ms.pop_front();
+    }
     for (size_t n = m_waits.size(); n-- > 0;) {
         const tsWait& w = m_waits[n];
         // Every version reply tells the version, whichever request it answers.
@@ -379,7 +412,7 @@ void tcReadState::schedule_answered() {
     bool counts = true;
     if (!m_schedule_asked.empty()) {
         // Made before the processor took a schedule the program sent since: not what it holds now.
-        counts = m_schedule_asked.front() == m_schedules_sent;
+        counts = m_schedule_asked.front().schedules_sent == m_schedules_sent;
         m_schedule_asked.pop_front();
     }
     if (!counts) return;
@@ -491,6 +524,7 @@ void tcReadState::forget_all() {
     m_report_since_ms = -1;
     m_version_asked = 0;
     m_version_answered = 0;
+    m_version_sent_ms.clear();
     m_schedule_asked.clear();
     m_schedules_sent = 0;
     m_asked_anew.fill(false);

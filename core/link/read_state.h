@@ -135,6 +135,11 @@ class tcReadState : public QObject {
     // first slot the request names (a take, a change to slots), for the user's notice. Answers an id for
     // withdraw, or 0 when there is nothing to wait for (a change of no slot).
     uint64_t begin_wait(tcWaitKind what, const std::vector<tsReadItems>& covers = {}, int detail = -1);
+    // A read of the schedule or the version that a request already on its way, within its bound, answers
+    // (a version request behind a replacing request tells the version as well): the wait joins it, measured
+    // from when it went, and true; false when a request must go (none on its way, its wait ran out, or a
+    // schedule was sent since it).
+    bool join_read(tcWaitKind what);
     // The request did not go: its answer is not awaited (what was read before it is read again).
     void withdraw(uint64_t wait);
     // The version request behind a replacing request did not go: only the bound ends the wait.
@@ -235,12 +240,18 @@ class tcReadState : public QObject {
     uint64_t m_next_wait = 1;
     // The login's report: when the login was accepted, while items of it are due.
     int64_t m_report_since_ms = -1;
-    // Version requests sent and replies taken on this link: the n-th reply answers the n-th request.
+    // Version requests sent and replies taken on this link: the n-th reply answers the n-th request; and
+    // when each request not answered yet went.
     uint32_t m_version_asked = 0;
     uint32_t m_version_answered = 0;
-    // For every schedule request not answered yet, in order: the number of schedules the program had sent
-    // when it was asked. Its answer counts only when no schedule went since.
-    std::deque<uint32_t> m_schedule_asked;
+    std::deque<int64_t> m_version_sent_ms;
+    // For every schedule request not answered yet, in order: when it went, and the number of schedules the
+    // program had sent then. Its answer counts only when no schedule went since.
+    struct tsScheduleAsked {
+        int64_t sent_ms;
+        uint32_t schedules_sent;
+    };
+    std::deque<tsScheduleAsked> m_schedule_asked;
     uint32_t m_schedules_sent = 0;
     // A read whose first wait ran out: the next request of its kind is its second attempt.
     std::array<bool, WAIT_KIND_COUNT> m_asked_anew{};

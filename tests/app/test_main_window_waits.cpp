@@ -146,7 +146,7 @@ TEST_F(MainWindowWaitsTest, ATakeNeverAnsweredIsToldOnceAndTheLinkLogsInAnew) {
 }
 
 // The schedule answered 4 s late, longer than the scheduler once waited before asking again: asked once, it
-// is shown from that answer.
+// is shown from that answer, also by a scheduler opened again while that request was on its way.
 TEST_F(MainWindowWaitsTest, AScheduleAnsweredLateIsShownFromItsAnswer) {
     start_sim(602);
     sim->with_device([](tcSimDevice& d) { d.set_events({sim_week_event(0x3E, 6, 0, 0, 4)}); });
@@ -155,6 +155,12 @@ TEST_F(MainWindowWaitsTest, AScheduleAnsweredLateIsShownFromItsAnswer) {
     ASSERT_TRUE(wait_online());
     sim->set_fault(tcSimFault::WITHHOLD_EVENTS, true, 4000);
 
+    // Opened and closed at once, then opened again while that request is on its way.
+    dialogs.steps.push_back([&](QDialog* d) {
+        QTest::keyClick(d, Qt::Key_Escape);
+        return d->result();
+    });
+    actions().event_scheduler->trigger();
     bool shown = false;
     int requests = -1;
     dialogs.steps.push_back([&](QDialog* d) {

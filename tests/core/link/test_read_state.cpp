@@ -316,6 +316,54 @@ TEST(ReadState, AnAnswerQueuedBeforeTheSendReturnsEndsTheWait) {
     EXPECT_FALSE(state.waits_for(WAIT_VERSION));
 }
 
+// A read of the version or the schedule that a request already on its way answers sends nothing: the version
+// request behind a take answers the Version action's read, and a second schedule request would only bring
+// the schedule twice. A schedule sent since, or a read asked anew when its wait ran out, does send.
+TEST(ReadState, AReadOnItsWayIsJoinedNotAskedAgain) {
+    tcApSignals adapter;
+    tcLiveSettings live(2, &no_notice);
+    tcReadState state;
+    state.listen_to(&adapter);
+    int64_t now = 0;
+    state.set_clock([&] { return now; });
+    state.set_bound_ms(1000);
+    tsApIfaceContext context;
+    context.live_settings = &live;
+    context.read_state = &state;
+    tcSendingIface iface(context);
+    mark_everything_read(state);
+    tcApHooks& hooks = adapter;
+
+    iface.tx_pset_take(0, 3, 0);
+    EXPECT_EQ(iface.tx_version_req(), 0);
+    EXPECT_EQ(iface.ids, (std::vector<uint16_t>{PSET_TAKE_MSG, VERSION_REQ_MSG}));
+    EXPECT_TRUE(state.waits_for(WAIT_VERSION));
+    hooks.state_read(READ_VERSION, nullptr, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(state.waits_for(WAIT_VERSION));
+    EXPECT_TRUE(state.is_read(READ_LIVE_VALUES));
+
+    iface.ids.clear();
+    EXPECT_GT(iface.tx_events_req(), 0);
+    now = 500;
+    EXPECT_EQ(iface.tx_events_req(), 0);
+    EXPECT_EQ(iface.ids, std::vector<uint16_t>{EVENTS_REQ_MSG});
+    // Its bound runs out from when the request went.
+    now = 1000;
+    std::vector<tsLapsedWait> lapsed = state.take_lapsed();
+    ASSERT_EQ(lapsed.size(), 2u);
+    EXPECT_EQ(lapsed[0].what, WAIT_SCHEDULE);
+    EXPECT_EQ(lapsed[0].attempt, 1);
+    // Asked anew: it goes, and a second read joins that one.
+    EXPECT_GT(iface.tx_events_req(), 0);
+    EXPECT_EQ(iface.tx_events_req(), 0);
+    // A schedule sent since: the request before it answers nothing new.
+    uint8_t records[8] = {};
+    iface.tx_events(1, 1, records, 1);
+    EXPECT_GT(iface.tx_events_req(), 0);
+    EXPECT_EQ(iface.ids, (std::vector<uint16_t>{EVENTS_REQ_MSG, EVENTS_REQ_MSG, EVENTS_MSG, EVENTS_REQ_MSG}));
+}
+
 // The processor answers in order on one connection: a replacing request's wait ends at the version reply to
 // the request behind it, counted among every version request of the link (a read of the version included),
 // so of two takes only the second reply marks the state read, and no report in between counts. The report
