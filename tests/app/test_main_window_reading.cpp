@@ -1,8 +1,12 @@
 // What the link display says while the processor's state is being read, through the whole program: on line,
 // "Reading.." as long as anything the surface shows is not read (without a touch), "Online" once it is;
 // "Pending" while the login is unanswered, whatever is touched; the Sound page's tweak knobs refused as
-// every other control is, with no box per notch; and every action's refusal while the login is unanswered.
+// every other control is, with no box per notch; and every action's refusal while the login is unanswered,
+// also from a dialog opened on line whose OK comes after the link was made anew with its login unanswered.
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTreeWidget>
@@ -12,16 +16,21 @@
 #include "app/control_group_presets.h"
 #include "app/control_group_system.h"
 #include "app/control_group_tweek.h"
+#include "app/event_scheduler.h"
+#include "core/base/crc32.h"
 #include "core/model/settings.h"
+#include "presets/pdlg_arc_box.h"
 #include "presets/pdlg_fav_files_box.h"
 #include "presets/pdlg_fav_folders_box.h"
 #include "presets/preset_take_dlg.h"
 #include "presets/presets_dlg.h"
 #include "presets/qsave_ab.h"
 #include "presets/simple_preset_widget.h"
+#include "sim/sim_device.h"
 #include "skin/gui_display.h"
 #include "skin/gui_knob.h"
 #include "tests/app/panel_drive.h"
+#include "tests/support/typed_keys.h"
 
 using namespace main_window_test;
 
@@ -38,6 +47,13 @@ class MainWindowReadingTest : public MainWindowDriveTest {
         settle(200);
         EXPECT_EQ(main()->connection_text(), text);
         EXPECT_EQ(main()->connection_state(), state);
+    }
+    // Every frame the processor received but the link's own pings and logins.
+    std::map<uint16_t, int> requests() {
+        std::map<uint16_t, int> counts = sim->stats().received_by_id;
+        counts.erase(PING_MSG);
+        counts.erase(CONNECT_MSG);
+        return counts;
     }
 };
 
@@ -361,13 +377,6 @@ class RefusalWithoutLoginTest : public MainWindowReadingTest,
         }
         return true;
     }
-    // Every frame the processor received but the link's own pings and logins.
-    std::map<uint16_t, int> requests() {
-        std::map<uint16_t, int> counts = sim->stats().received_by_id;
-        counts.erase(PING_MSG);
-        counts.erase(CONNECT_MSG);
-        return counts;
-    }
     // Acts on the road and expects one box of the title saying text, no dialog but the library and nothing
     // sent.
     void expect_refused(const tsRefusalCase& c, const QString& text) {
@@ -456,5 +465,173 @@ INSTANTIATE_TEST_SUITE_P(
         tsRefusalCase{"FileFromTakeWindowUnheard", 753, ROAD_FILE_TAKE_WINDOW, RELINK_UNHEARD, "Preset Take",
                       0, true}),
     [](const ::testing::TestParamInfo<tsRefusalCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------------------
+// A dialog opened on line, answered by keys after the processor dropped the link and left the login of the
+// next one unanswered: the link is up and the on-line mode on, so OK says that the login is unanswered, not
+// that the program is off line, and nothing reaches the processor or the device file.
+
+enum teDialogOpenOnRelink {
+    DIALOG_PASSWORD,   // Login Password...: the current password and a new one typed, "Remember" ticked
+    DIALOG_RENAME,     // the library's Rename... on a row chosen by keys, a new name typed
+    DIALOG_SCHEDULER,  // Event Scheduler...: an event added through its dialog, then Okay
+};
+
+struct tsDialogOpenCase {
+    const char* name;
+    int host;
+    teDialogOpenOnRelink dialog;
+    const char* title;
+};
+
+void PrintTo(const tsDialogOpenCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr uint16_t LOGIN_CHECKSUM = 0x2008;
+constexpr int RENAMED_SLOT = 6;
+
+class DialogOpenWhileTheLoginGoesUnansweredTest : public MainWindowReadingTest,
+                                                  public ::testing::WithParamInterface<tsDialogOpenCase> {
+  protected:
+    // The processor drops the link and leaves the next login unanswered; true once the window logs in on
+    // the new link ("Pending") and its login is unanswered. What the processor received by then is noted.
+    bool relink_unanswered() {
+        sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
+        sim->drop_link();
+        const bool pending = pump_until([&] {
+            return main()->link_state() == int(LINK_LOGGING_IN) && main()->login_unanswered() &&
+                   main()->connection_text() == QStringLiteral("Pending");
+        });
+        EXPECT_TRUE(pending);
+        sent_before_ok = requests();
+        boxes_before_ok = boxes.boxes.size();
+        return pending;
+    }
+    static void type_into(QDialog* d, const char* field, const QString& text) {
+        auto* edit = d->findChild<QLineEdit*>(QString::fromLatin1(field));
+        ASSERT_NE(edit, nullptr) << field;
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
+
+    // Each opens its dialog as a user does, fills it in, has the link made anew with its login unanswered,
+    // and presses OK.
+    void password() {
+        dialogs.steps.push_back([this](QDialog* d) {
+            EXPECT_TRUE(show_active(*d));
+            type_into(d, "edit_pswd", QStringLiteral("secret"));
+            type_into(d, "edit_new", QStringLiteral("fresh"));
+            type_into(d, "edit_verify", QStringLiteral("fresh"));
+            QTest::keyClick(d->findChild<QCheckBox*>(QStringLiteral("check_remember")), Qt::Key_Space);
+            if (!relink_unanswered()) return int(QDialog::Rejected);
+            EXPECT_TRUE(show_active(*d));
+            press_return();
+            return d->result();
+        });
+        actions().login_password->trigger();
+    }
+    void rename() {
+        dialogs.steps.push_back([this](QDialog* d) {
+            EXPECT_TRUE(show_active(*d));
+            tcPDlgArcBox* arc = static_cast<CPresetsDlg*>(d)->processor_pane();
+            arc->setFocus();
+            QTest::keyClick(arc, Qt::Key_Home);
+            for (int i = 0; i < RENAMED_SLOT; ++i) QTest::keyClick(arc, Qt::Key_Down);
+            const QList<QTreeWidgetItem*> chosen = arc->selectedItems();
+            EXPECT_EQ(chosen.size(), 1);
+            EXPECT_EQ(arc->indexOfTopLevelItem(chosen.value(0)), RENAMED_SLOT);
+            dialogs.steps.push_front([this](QDialog* r) {
+                EXPECT_TRUE(show_active(*r));
+                type_into(r, "editName", QStringLiteral("Renamed Late"));
+                if (!relink_unanswered()) return int(QDialog::Rejected);
+                EXPECT_TRUE(show_active(*r));
+                press_return();
+                return r->result();
+            });
+            arc->actions().rename->trigger();
+            d->reject();
+            return d->result();
+        });
+        actions().library->trigger();
+    }
+    void scheduler() {
+        dialogs.steps.push_back([this](QDialog* d) {
+            auto* scheduler = static_cast<tcEventScheduler*>(d);
+            EXPECT_TRUE(show_active(*d));
+            EXPECT_TRUE(pump_until([&] { return scheduler->schedule_shown(); }));
+            auto* week = d->findChild<QTreeWidget*>(QStringLiteral("treeWeek"));
+            const int rows = week->topLevelItemCount();
+            dialogs.steps.push_front([](QDialog* e) {
+                EXPECT_TRUE(show_active(*e));
+                press_return();
+                return e->result();
+            });
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnWeekAdd")), Qt::LeftButton);
+            EXPECT_EQ(week->topLevelItemCount(), rows + 1);
+            EXPECT_TRUE(scheduler->edited());
+            if (relink_unanswered()) {
+                QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("pushButton_5")), Qt::LeftButton);
+                EXPECT_TRUE(d->isVisible()) << "closed as if the schedule had been sent";
+                EXPECT_EQ(week->topLevelItemCount(), rows + 1) << "the edit is kept for another try";
+            }
+            d->reject();
+            return d->result();
+        });
+        actions().event_scheduler->trigger();
+    }
+
+    std::map<uint16_t, int> sent_before_ok;
+    size_t boxes_before_ok = 0;
+};
+
+TEST_P(DialogOpenWhileTheLoginGoesUnansweredTest, OkSaysTheLoginIsUnansweredAndSendsNothing) {
+    const tsDialogOpenCase& c = GetParam();
+    start_sim(c.host);
+    sim->set_global(LOGIN_CHECKSUM, crc32_buffer("secret", 6));
+    ASSERT_TRUE(sim->rename_preset(RENAMED_SLOT, "Named Before"));
+    seed_online_device(c.host);
+    adjust_context = [](tsProgramContext& p) { p.timings.login_timeout_ms = HELD_MS; };
+    start_program();
+    ASSERT_TRUE(wait_online());
+    const uint32_t remembered = main()->objects().device_list->current()->rcrc();
+    const std::vector<tsSimEvent> schedule = [&] {
+        std::vector<tsSimEvent> events;
+        sim->read_device([&](const tcSimDevice& d) { events = d.events(); });
+        return events;
+    }();
+
+    switch (c.dialog) {
+        case DIALOG_PASSWORD:
+            password();
+            break;
+        case DIALOG_RENAME:
+            rename();
+            break;
+        case DIALOG_SCHEDULER:
+            scheduler();
+            break;
+    }
+    EXPECT_TRUE(pump_until([&] { return dialogs.steps.empty(); }));
+    settle(300);
+    ASSERT_EQ(boxes.boxes.size(), boxes_before_ok + 1);
+    EXPECT_EQ(boxes.boxes.back().icon, QMessageBox::Information);
+    EXPECT_EQ(boxes.boxes.back().title.toStdString(), c.title);
+    EXPECT_EQ(boxes.boxes.back().text.toStdString(), LOGIN_UNANSWERED.toStdString());
+    EXPECT_EQ(requests(), sent_before_ok);
+    EXPECT_TRUE(main()->login_unanswered());
+    EXPECT_EQ(sim->global_raw(LOGIN_CHECKSUM), crc32_buffer("secret", 6));
+    EXPECT_EQ(main()->objects().device_list->current()->rcrc(), remembered);
+    EXPECT_TRUE(sim->preset_record(RENAMED_SLOT).name_text() == "Named Before");
+    std::vector<tsSimEvent> after;
+    sim->read_device([&](const tcSimDevice& d) { after = d.events(); });
+    EXPECT_EQ(after, schedule);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogOpenWhileTheLoginGoesUnansweredTest,
+    ::testing::Values(tsDialogOpenCase{"PasswordChange", 780, DIALOG_PASSWORD, "Password Update"},
+                      tsDialogOpenCase{"LibraryRename", 781, DIALOG_RENAME, "Preset Rename"},
+                      tsDialogOpenCase{"SchedulerOkay", 782, DIALOG_SCHEDULER, "Event Scheduler"}),
+    [](const ::testing::TestParamInfo<tsDialogOpenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
