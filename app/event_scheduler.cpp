@@ -358,8 +358,6 @@ void tcEventScheduler::slot_state_read(int kind) {
 
 void tcEventScheduler::slot_state_forgotten() {
     slot_update_ap_time();
-    // A request on the link that went is answered on no link: the new one is asked once on line.
-    if (!m_shown) m_asked = false;
     // What is shown came on a link that is gone. Unedited, it is read anew on the next one; edited (or an
     // edit under way), it stays: every event in it came from this processor or from the user.
     if (m_shown && !m_edited && m_dialogs_open == 0) wait_for_schedule();

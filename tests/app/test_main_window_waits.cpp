@@ -304,8 +304,9 @@ TEST_F(MainWindowWaitsTest, ATimeSettingNeverTakenIsToldAndTheClockIsWhatIsRepor
                              "do not show it.\nThe clock shows what the KR770HD reports."));
     EXPECT_TRUE(pump_until([&] { return main()->read_state().is_read(READ_CLOCK); }));
     EXPECT_TRUE(main()->records().device_clock().sntp);
-    settle(SHORT_BOUND_MS);
+    settle(2 * SHORT_BOUND_MS);
     EXPECT_EQ(boxes_titled(QStringLiteral("Set Time")), 1);
+    EXPECT_EQ(boxes.boxes.size(), 1u) << "the meter records that came are no answer that did not come";
     EXPECT_EQ(sim->stats().logins_accepted, 1) << "the clock is read again without a new login";
 }
 
@@ -502,6 +503,55 @@ TEST_F(MainWindowWaitsTest, StateTheLoginsReportNeverToldIsToldOnce) {
               QStringLiteral("The KR770HD did not tell its Follow I/O setting on this connection in "
                              "time.\nGo off line and on line again to read it anew."));
     EXPECT_EQ(received(PSET_TAKE_MSG), 0);
+}
+
+// The scheduler and the version window closed before their answers came: nobody waits for those answers any
+// more, so they are neither asked anew nor told missing.
+TEST_F(MainWindowWaitsTest, AReadWhoseWindowWasClosedIsNeitherAskedAnewNorTold) {
+    with_short_bound();
+    start_sim(613);
+    sim->set_fault(tcSimFault::WITHHOLD_EVENTS, true);
+    sim->set_fault(tcSimFault::WITHHOLD_VERSION, true);
+    seed_online_device(613);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    for (QAction* action : {actions().event_scheduler, actions().version}) {
+        dialogs.steps.push_back([&](QDialog* d) {
+            QTest::keyClick(d, Qt::Key_Escape);
+            return d->result();
+        });
+        action->trigger();
+    }
+    settle(3 * SHORT_BOUND_MS);
+    EXPECT_EQ(received(EVENTS_REQ_MSG), 1);
+    EXPECT_EQ(received(VERSION_REQ_MSG), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The scheduler waits for a schedule whose request went on a link that is lost meanwhile: that request is
+// answered on no link, so the scheduler asks once more on the new one, and shows its answer.
+TEST_F(MainWindowWaitsTest, ASchedulerWaitingAcrossALostLinkAsksOnTheNewOne) {
+    start_sim(614);
+    sim->with_device([](tcSimDevice& d) { d.set_events({sim_week_event(0x3E, 6, 0, 0, 4)}); });
+    seed_online_device(614);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    sim->set_fault(tcSimFault::WITHHOLD_EVENTS, true);
+
+    bool shown = false;
+    dialogs.steps.push_back([&](QDialog* d) {
+        auto* scheduler = static_cast<tcEventScheduler*>(d);
+        EXPECT_TRUE(pump_until([&] { return received(EVENTS_REQ_MSG) == 1; }));
+        sim->set_fault(tcSimFault::WITHHOLD_EVENTS, false);
+        sim->drop_link();
+        shown = pump_until([&] { return scheduler->schedule_shown(); }, 8000);
+        d->reject();
+        return d->result();
+    });
+    actions().event_scheduler->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(received(EVENTS_REQ_MSG), 2);
+    EXPECT_EQ(sim->stats().logins_accepted, 2);
 }
 
 }  // namespace
