@@ -8,8 +8,11 @@
 
 #include "app/control_group.h"
 #include "core/files/preset_file.h"
+#include "core/model/live_settings.h"
 #include "core/model/settings.h"
+#include "presets/pdlg_arc_box.h"
 #include "presets/preset_take_dlg.h"
+#include "presets/presets_dlg.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/panel_input.h"
 
@@ -57,6 +60,21 @@ class MainWindowDriveTest : public MainWindowTest {
         ASSERT_EQ(
             pset_file_write(record, values, QDir(favorites).filePath(QStringLiteral("Drive File.kr770x"))),
             0);
+    }
+    // The raw value of a live parameter as the program holds it.
+    uint32_t live_raw(uint16_t id) const {
+        return main()->objects().live_settings->current_settings()->get_raw(id);
+    }
+    // In the open library, the row of the slot made current and selected by the mouse and keys; the pane,
+    // for the keys that follow.
+    static tcPDlgArcBox* select_slot(QDialog* library, int slot) {
+        tcPDlgArcBox* arc = static_cast<CPresetsDlg*>(library)->processor_pane();
+        QTest::mouseClick(arc->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          arc->visualItemRect(arc->topLevelItem(0)).center());
+        for (int i = 0; i < 80 && arc->currentItem() != arc->topLevelItem(slot); ++i)
+            QTest::keyClick(arc, Qt::Key_Down);
+        EXPECT_EQ(arc->indexOfTopLevelItem(arc->currentItem()), slot);
+        return arc;
     }
     tcGuiObject* panel_object(int page, int key, int kind) {
         tcControlGroup* group = bench()->page(page);

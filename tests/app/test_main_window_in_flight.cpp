@@ -47,9 +47,6 @@ constexpr uint16_t OUTPUT_DELAY = 0x2001;
 
 class MainWindowInFlightTest : public MainWindowDriveTest {
   protected:
-    uint32_t live_raw(uint16_t id) const {
-        return main()->objects().live_settings->current_settings()->get_raw(id);
-    }
     float live_db(uint16_t id) const {
         return main()->objects().live_settings->current_settings()->get_float(id);
     }
@@ -139,12 +136,7 @@ TEST_F(MainWindowInFlightTest, ALockOnItsWayRefusesASaveIntoItsSlot) {
 
     dialogs.steps.push_back([&](QDialog* d) {
         EXPECT_TRUE(show_active(*d));
-        tcPDlgArcBox* arc = static_cast<CPresetsDlg*>(d)->processor_pane();
-        QTest::mouseClick(arc->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          arc->visualItemRect(arc->topLevelItem(0)).center());
-        for (int i = 0; i < 80 && arc->currentItem() != arc->topLevelItem(50); ++i)
-            QTest::keyClick(arc, Qt::Key_Down);
-        EXPECT_EQ(arc->indexOfTopLevelItem(arc->currentItem()), 50);
+        tcPDlgArcBox* arc = select_slot(d, 50);
         arc->lock_action()->trigger();
         EXPECT_TRUE(pump_until([&] { return received(PSET_LOCK_MSG) == 1; }));
         QTest::keyClick(arc, Qt::Key_S, Qt::ControlModifier);

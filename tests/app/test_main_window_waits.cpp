@@ -33,9 +33,6 @@ constexpr int SHORT_BOUND_MS = 1500;
 
 class MainWindowWaitsTest : public MainWindowDriveTest {
   protected:
-    uint32_t live_raw(uint16_t id) const {
-        return main()->objects().live_settings->current_settings()->get_raw(id);
-    }
     void with_short_bound() {
         adjust_context = [](tsProgramContext& c) { c.timings.answer_wait_ms = SHORT_BOUND_MS; };
     }
@@ -44,16 +41,6 @@ class MainWindowWaitsTest : public MainWindowDriveTest {
         int n = 0;
         for (const auto& b : boxes.boxes) n += b.title == title ? 1 : 0;
         return n;
-    }
-    // In the open library, the row of the slot made current and selected by keys, then the key pressed.
-    static void key_on_slot(QDialog* d, int slot, int key, Qt::KeyboardModifiers modifiers) {
-        tcPDlgArcBox* arc = static_cast<CPresetsDlg*>(d)->processor_pane();
-        QTest::mouseClick(arc->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          arc->visualItemRect(arc->topLevelItem(0)).center());
-        for (int i = 0; i < 80 && arc->currentItem() != arc->topLevelItem(slot); ++i)
-            QTest::keyClick(arc, Qt::Key_Down);
-        EXPECT_EQ(arc->indexOfTopLevelItem(arc->currentItem()), slot);
-        QTest::keyClick(arc, key, modifiers);
     }
     // Set Time... with the mode chosen by keys and OK by Return; what the dialog showed first.
     struct tsTimeDialog {
@@ -91,7 +78,7 @@ TEST_F(MainWindowWaitsTest, TheLibrarysTakeOfAnEmptySlotIsRefused) {
 
     dialogs.steps.push_back([&](QDialog* d) {
         EXPECT_TRUE(show_active(*d));
-        key_on_slot(d, 28, Qt::Key_T, Qt::ControlModifier);
+        QTest::keyClick(select_slot(d, 28), Qt::Key_T, Qt::ControlModifier);
         d->reject();
         return d->result();
     });
@@ -326,14 +313,11 @@ TEST_F(MainWindowWaitsTest, ASaveNeverConfirmedIsToldAndTheListReadAnew) {
         // The save dialog over the library: the name typed, Return.
         dialogs.steps.push_front([&](QDialog* save) {
             EXPECT_TRUE(show_active(*save));
-            auto* name = save->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
-            name->setFocus();
-            name->selectAll();
-            QTest::keyClicks(name, QStringLiteral("Never Confirmed"));
+            type_over(*save, "lineEdit", QStringLiteral("Never Confirmed"));
             press_return();
             return save->result();
         });
-        key_on_slot(d, 28, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(select_slot(d, 28), Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(pump_until([&] { return sim->stats().logins_accepted == 2; }, 8000));
         d->reject();
         return d->result();
@@ -364,10 +348,7 @@ TEST_F(MainWindowWaitsTest, ThePresetDisplayShowsTheNameTheLivePresetWasSavedUnd
 
         dialogs.steps.push_back([&](QDialog* d) {
             EXPECT_TRUE(show_active(*d));
-            auto* name = d->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
-            name->setFocus();
-            name->selectAll();
-            QTest::keyClicks(name, QStringLiteral("Saved Under"));
+            type_over(*d, "lineEdit", QStringLiteral("Saved Under"));
             press_return();
             return d->result();
         });

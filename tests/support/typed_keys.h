@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 
 // Shows the dialog and makes it the active window, so focus and key events reach it as on a desktop.
@@ -23,3 +24,12 @@ inline void type_into_part(QDateTimeEdit* edit, int part, const QString& keys) {
 
 // Return, as pressed while the focus is where the typing left it.
 inline void press_return() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+// Types the text over what the dialog's line edit of that name holds, by keys.
+inline void type_over(QDialog& dialog, const char* edit_name, const QString& text) {
+    auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(edit_name));
+    if (!edit) return;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
