@@ -451,13 +451,18 @@ TEST_F(LibrarySimTest, ALinkDroppedInAPasteEndsItQuicklyAndIsReported) {
     dlg->processor_pane()->slot_paste();
     EXPECT_LT(clock.elapsed(), 5000);  // far below the 10 s a silent processor is given per preset
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_GE(reported_count(boxes.boxes[0].text), 2) << boxes.boxes[0].text;
-    // Those never sent are told as not written; the first, sent before the link went, is confirmed or, when
-    // its echo was lost with the link, told as not confirmed.
+    // Those never sent are told as not written, the last at least; one sent before the program learnt of the
+    // loss is told as not confirmed: the first when its echo was lost with the link, or the second when the
+    // first's echo left just before the link went and the second followed it into the dying link.
     const QStringList lines = boxes.boxes[0].text.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("could not be written to the processor."))) << lines[0];
+    const int not_written = reported_count(lines[0]);
+    const int not_confirmed = lines.size() > 1 ? reported_count(lines[1]) : 0;
+    EXPECT_GE(not_written, 1);
+    EXPECT_GE(not_written + not_confirmed, 2) << boxes.boxes[0].text.toStdString();
     if (lines.size() > 1) {
-        EXPECT_EQ(lines[1], lost_before_answer(1));
+        EXPECT_EQ(lines[1], lost_before_answer(not_confirmed));
     }
 }
 
