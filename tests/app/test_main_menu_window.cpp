@@ -296,7 +296,9 @@ TEST_F(MainMenuWindowTest, OnLineTheActionsReachTheProcessor) {
     EXPECT_EQ(main()->objects().device_list->current()->rcrc(), CRC_SECRET);
     EXPECT_TRUE(pump_until([&] { return sim->global_raw(0x2008) == CRC_SECRET; }));
 
-    // Set Time with this PC's clock.
+    // Set Time with this PC's clock, in the mode the processor's clock is in: the dialog takes the mode from
+    // the clock, which the first meter record answering the request made on line tells.
+    ASSERT_TRUE(wait_read(READ_CLOCK));
     dialogs.steps.push_back([](QDialog* d) {
         static_cast<tcTimeDateSetDlg*>(d)->slot_timer();
         d->accept();
