@@ -42,6 +42,16 @@ class MainWindowWaitsTest : public MainWindowDriveTest {
         for (const auto& b : boxes.boxes) n += b.title == title ? 1 : 0;
         return n;
     }
+    // The program on line with the processor at that host, its clock following SNTP 10.1.2.3 at +1 h, read.
+    void start_on_sntp_clock(int host) {
+        const uint8_t server[4] = {10, 1, 2, 3};
+        start_sim(host);
+        sim->with_device([&](tcSimDevice& d) { d.hold_clock_setting(1, server, 3600); });
+        seed_online_device(host);
+        start_program();
+        ASSERT_TRUE(wait_online());
+        ASSERT_TRUE(wait_read(READ_CLOCK));
+    }
     // Set Time... with the mode chosen by keys and OK by Return; what the dialog showed first.
     struct tsTimeDialog {
         bool manual_shown = false;
@@ -242,13 +252,7 @@ TEST_F(MainWindowWaitsTest, AReportBeforeATakesAnswerIsNoAnswer) {
 // meanwhile still show SNTP and tell nothing of the setting, so the dialog shows no mode and sends nothing.
 // Once a record shows the setting, the clock reads manual.
 TEST_F(MainWindowWaitsTest, ATimeSettingCountsOnceARecordShowsIt) {
-    const uint8_t server[4] = {10, 1, 2, 3};
-    start_sim(605);
-    sim->with_device([&](tcSimDevice& d) { d.hold_clock_setting(1, server, 3600); });
-    seed_online_device(605);
-    start_program();
-    ASSERT_TRUE(wait_online());
-    ASSERT_TRUE(wait_read(READ_CLOCK));
+    ASSERT_NO_FATAL_FAILURE(start_on_sntp_clock(605));
     ASSERT_TRUE(main()->records().device_clock().sntp);
     sim->set_fault(tcSimFault::LATE_TIME_APPLY, true, 2500);
 
@@ -273,13 +277,7 @@ TEST_F(MainWindowWaitsTest, ATimeSettingCountsOnceARecordShowsIt) {
 // shows what the processor reports.
 TEST_F(MainWindowWaitsTest, ATimeSettingNeverTakenIsToldAndTheClockIsWhatIsReported) {
     with_short_bound();
-    const uint8_t server[4] = {10, 1, 2, 3};
-    start_sim(606);
-    sim->with_device([&](tcSimDevice& d) { d.hold_clock_setting(1, server, 3600); });
-    seed_online_device(606);
-    start_program();
-    ASSERT_TRUE(wait_online());
-    ASSERT_TRUE(wait_read(READ_CLOCK));
+    ASSERT_NO_FATAL_FAILURE(start_on_sntp_clock(606));
     sim->set_fault(tcSimFault::LATE_TIME_APPLY, true, HELD_MS);
 
     set_time("radioManual");
