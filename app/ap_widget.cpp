@@ -29,6 +29,9 @@ tcApWidget::tcApWidget(const tsProgramContext& context, QWidget* parent)
     m_answer_timer->setSingleShot(true);
     connect(m_answer_timer, &QTimer::timeout, this, &tcApWidget::slot_answer_watch);
     connect(&m_read_state, &tcReadState::sig_wait_begun, this, &tcApWidget::arm_answer_watch);
+    // Direct: how the link ended is known only as it goes.
+    connect(&m_read_state, &tcReadState::sig_writes_lost, this, &tcApWidget::slot_writes_lost,
+            Qt::DirectConnection);
 }
 
 tcApWidget::~tcApWidget() { shutdown(); }

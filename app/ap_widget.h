@@ -297,6 +297,9 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     void slot_login_timeout();
     // Answers that did not come: the waits whose bound ran out are asked anew, told, or renew the link.
     void slot_answer_watch();
+    // Writes the link took with it: kept at once with how the link ended, told from the event loop.
+    void slot_writes_lost();
+    void slot_tell_lost_writes();
     void slot_login_slow();
 
   private:
@@ -383,6 +386,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
         bool set = false;
         uint32_t checksum = 0;
         uint32_t instead_of = 0;
+        // It went on a login of this link since it was typed: a rejection then is its own, and asks again.
+        bool tried = false;
     } m_typed_login;
     // Runs while a login waits for the processor's verdict.
     tcLoginWait* m_login_wait = nullptr;
@@ -393,6 +398,10 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     QTimer* m_answer_timer = nullptr;
     bool m_login_dialog_open = false;
     bool m_login_cancelled = false;
+    // The program leaves the link itself (off line, another device): writes it loses are told as left.
+    bool m_leaving_link = false;
+    // Writes lost with links, each batch with how its link ended, until told.
+    std::vector<std::pair<std::vector<tsLapsedWait>, int>> m_lost_writes;
 
     QString m_connection_text;
     QString m_device_text;

@@ -98,7 +98,9 @@ void tcApWidget::delete_iface() {
     old.reset();
     // Nothing the old link told belongs to the next one, which may lead to another processor; its last
     // report, still queued, forgets again.
+    m_leaving_link = true;
     m_read_state.forget_all();
+    m_leaving_link = false;
     m_login_wait->stop();
     if (METERIFACE* meters = m_objects.meter_iface.get()) meters->clear_expected_sender();
 }
@@ -221,7 +223,9 @@ void tcApWidget::slot_connect() {
     m_login_given_up = false;
     set_link_state(LINK_LOGGING_IN);
     show_connection_status(QStringLiteral("Pending"), DISPLAY_NORMAL);
-    send_login(login_checksum());
+    const uint32_t checksum = login_checksum();
+    if (m_typed_login.set && checksum == m_typed_login.checksum) m_typed_login.tried = true;
+    send_login(checksum);
 }
 
 void tcApWidget::slot_connect_accepted() {
@@ -251,6 +255,19 @@ void tcApWidget::slot_connect_rejected() {
     m_login_wait->reset();
     // The dialog already open answers for every rejection that arrives meanwhile.
     if (m_login_dialog_open) return;
+    // A login of the connection up now still waits for its verdict: this one answered an earlier login,
+    // of a connection gone since, and the one waiting is answered by its own.
+    if (m_iface->login_pending()) return;
+    // A password typed for this link that no login of it carried yet goes now: the refusal answered the
+    // login that was on its way when it was typed.
+    if (m_typed_login.set && !m_typed_login.tried &&
+        m_typed_login.instead_of == remembered_login_checksum() && m_iface->is_connected()) {
+        m_typed_login.tried = true;
+        set_link_state(LINK_LOGGING_IN);
+        show_connection_status(QStringLiteral("Pending"), DISPLAY_NORMAL);
+        send_login(m_typed_login.checksum);
+        return;
+    }
     const unsigned serial = m_iface_serial;
     tsPswdEntryContext pc;
     pc.main_ini = main_ini();
@@ -273,8 +290,11 @@ void tcApWidget::slot_connect_rejected() {
     // Only on the link the password was asked for, and only while it is up; else the next connection
     // logs in by itself, with the typed password.
     if (!m_iface || serial != m_iface_serial) return;
-    m_typed_login = tsTypedLogin{true, dialog.checksum(), remembered_login_checksum()};
-    if (!m_iface->is_connected()) return;
+    m_typed_login = tsTypedLogin{true, dialog.checksum(), remembered_login_checksum(), false};
+    // No second login goes on a connection while one waits there: its verdict could not be told from this
+    // one's. The typed password goes on the next login, after that verdict, or on the next connection.
+    if (!m_iface->is_connected() || m_iface->login_pending()) return;
+    m_typed_login.tried = true;
     set_link_state(LINK_LOGGING_IN);
     show_connection_status(QStringLiteral("Pending"), DISPLAY_NORMAL);
     send_login(dialog.checksum());

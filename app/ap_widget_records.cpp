@@ -10,6 +10,10 @@ void tcApWidget::connect_records() {
     connect(&m_read_state, &tcReadState::sig_awaited, this, &tcApWidget::show_online_status);
     connect(&m_read_state, &tcReadState::sig_forgotten, this, &tcApWidget::show_online_status);
     connect(&m_read_state, &tcReadState::sig_lapsed, this, &tcApWidget::show_online_status);
+    // A change that waited for the login's report of its item goes once that item was told. Queued: a mark
+    // may be taken inside a send.
+    connect(&m_read_state, &tcReadState::sig_read, this, &tcApWidget::send_waiting_changes,
+            Qt::QueuedConnection);
     connect(&m_records, &tcDeviceRecords::sig_recv_version, this, &tcApWidget::sig_recv_version);
     connect(&m_records, &tcDeviceRecords::sig_recv_macaddr, this, &tcApWidget::sig_recv_macaddr);
     connect(&m_records, &tcDeviceRecords::sig_new_events, this, &tcApWidget::sig_new_events);

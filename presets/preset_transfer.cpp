@@ -2,11 +2,13 @@
 
 #include <QDebug>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <utility>
 
 #include "core/link/ap_iface.h"
+#include "core/link/read_state.h"
 #include "ui/message_box_runner.h"
 
 const char* const PRESET_TRANSFER_TITLE = "Preset Transfer";
@@ -18,6 +20,9 @@ const char* const PRESET_WRITE_LINK_LOST_TEXT =
 const char* const PRESET_WRITE_NO_ANSWER_TEXT =
     "%1 preset(s) could not be confirmed: the KR770HD did not answer in time. The preset list shows what "
     "was stored once the KR770HD reports it.";
+const char* const PRESET_WRITE_RENEWED_TEXT =
+    "%1 preset(s) could not be confirmed: the link was made anew, for another answer that did not come, "
+    "before the KR770HD answered. The preset list read on the new link shows what was stored.";
 
 namespace {
 
@@ -73,6 +78,9 @@ void tsPushTally::count(tePushOutcome outcome) {
         case tePushOutcome::NO_ANSWER:
             ++no_answer;
             break;
+        case tePushOutcome::LINK_RENEWED:
+            ++renewed;
+            break;
     }
 }
 
@@ -80,6 +88,7 @@ void report_push_failures(const tsPresetContext& context, QWidget* parent, const
     QStringList lines;
     const std::pair<int, const char*> kinds[] = {{tally.not_sent, PRESET_WRITE_FAILED_TEXT},
                                                  {tally.link_lost, PRESET_WRITE_LINK_LOST_TEXT},
+                                                 {tally.renewed, PRESET_WRITE_RENEWED_TEXT},
                                                  {tally.no_answer, PRESET_WRITE_NO_ANSWER_TEXT}};
     for (const auto& [count, text] : kinds)
         if (count > 0) lines << QString::fromLatin1(text).arg(count);
@@ -139,15 +148,61 @@ int tcPresetPusher::push(QWidget* widget, uint8_t slot, const std::function<bool
 
     tcApIface* iface = m_context.current_iface();
     // A send fails when the link is already gone: nothing was taken in.
-    if (!iface || !m_context.is_online() || !send || !send(*iface)) return -1;
-    const tcTransferWait::tcResult result =
-        m_wait.wait(m_timings, [this]() { return link_usable(m_context); });
+    if (!iface || !m_context.is_online() || !send) return -1;
+    tcReadState* record = iface->context().read_state;
+    if (record) record->begin_owning();
+    const bool sent = send(*iface);
+    const std::vector<uint64_t> waits = record ? record->end_owning() : std::vector<uint64_t>();
+    if (!sent) {
+        // What did go may be lost with the link that refused the rest: told as not written, with the rest.
+        if (record) record->release(waits);
+        return -1;
+    }
+    tcTransferWait::tcResult result;
+    bool renewed = false;
+    if (waits.empty()) {
+        result = m_wait.wait(m_timings, [this]() { return link_usable(m_context); });
+    } else {
+        // The record ends each request on its own answer and bounds it: the slot's echo alone may be a
+        // report of the processor's own, and a second bound here would tell one silence twice.
+        const QMetaObject::Connection poke = QObject::connect(record, &tcReadState::sig_owned_wait_ended,
+                                                              &m_wait, [this](quint64) { m_wait.poke(); });
+        const QPointer<tcReadState> alive(record);
+        result = m_wait.wait_decided(
+            m_timings, [this]() { return link_usable(m_context); },
+            [&](tcTransferWait::tcResult& decided) {
+                if (!alive) return false;
+                bool all = true;
+                for (uint64_t w : waits) {
+                    switch (alive->wait_end(w)) {
+                        case END_ANSWERED:
+                            break;
+                        case END_LAPSED:
+                            decided = tcTransferWait::tcResult::TIMED_OUT;
+                            return true;
+                        case END_LINK_GONE:
+                        case END_UNKNOWN:
+                            decided = tcTransferWait::tcResult::LINK_LOST;
+                            return true;
+                        default:
+                            all = false;
+                            break;
+                    }
+                }
+                if (all) decided = tcTransferWait::tcResult::ANSWERED;
+                return all;
+            });
+        QObject::disconnect(poke);
+        // The program closed the link itself, to read anew what another request left unknown.
+        renewed = result == tcTransferWait::tcResult::LINK_LOST && alive && alive->renewing();
+        if (alive) alive->release(waits);
+    }
     switch (result) {
         case tcTransferWait::tcResult::ANSWERED:
             m_outcome = tePushOutcome::WRITTEN;
             return 0;
         case tcTransferWait::tcResult::LINK_LOST:
-            m_outcome = tePushOutcome::LINK_LOST;
+            m_outcome = renewed ? tePushOutcome::LINK_RENEWED : tePushOutcome::LINK_LOST;
             return -1;
         case tcTransferWait::tcResult::TIMED_OUT:
             m_outcome = tePushOutcome::NO_ANSWER;

@@ -23,6 +23,8 @@ extern const char* const PRESET_WRITE_FAILED_TEXT;  // "%1 preset(s) could not b
 extern const char* const PRESET_WRITE_LINK_LOST_TEXT;  // "%1 preset(s) could not be confirmed: the link ..."
 extern const char* const
     PRESET_WRITE_NO_ANSWER_TEXT;  // "%1 preset(s) could not be confirmed: the KR770HD ..."
+// Presets sent whose echo did not come before the program made the link anew for another answer.
+extern const char* const PRESET_WRITE_RENEWED_TEXT;  // "%1 preset(s) could not be confirmed: the link ..."
 
 // One warning box for count presets (nothing for 0 or less); text is one of those above.
 void report_transfer_failures(const tsPresetContext& context, QWidget* parent, int count, const char* text);
@@ -34,6 +36,7 @@ enum class tePushOutcome {
     NOT_SENT,   // nothing taken in: a slot out of range, a transfer running, no link, off line, a failed send
     LINK_LOST,  // sent, and the link went before the echo
     NO_ANSWER,  // sent, and the processor stayed silent for the whole wait
+    LINK_RENEWED,  // sent, and the program made the link anew (another answer did not come) before the echo
 };
 
 // The pushes of one series, counted by how they ended, for one report at its end.
@@ -41,6 +44,7 @@ struct tsPushTally {
     int not_sent = 0;
     int link_lost = 0;
     int no_answer = 0;
+    int renewed = 0;
     void count(tePushOutcome outcome);
 };
 
@@ -103,6 +107,10 @@ class tcPresetPusher : public tcApPushTarget {
     // The same wait after whatever send puts on the link for slot 0-79, the slot's record among it; send
     // answers false when a message could not be sent, and nothing is awaited then. 0 when the processor
     // reported the slot's record; -1 as for push_preset.
+    // With a record of what was read on the link, the requests the send makes are awaited there, as one:
+    // each ends on its own answer (not on any report of the slot) within that record's bound, and the
+    // pusher, not the main window's watch, tells how they ended; the push is written once all are
+    // answered.
     int push(QWidget* widget, uint8_t slot, const std::function<bool(tcApIface& iface)>& send);
     // How the last push ended: what a -1 means for the slot.
     tePushOutcome outcome() const { return m_outcome; }

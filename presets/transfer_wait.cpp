@@ -47,6 +47,12 @@ void tcTransferWait::wake() {
 
 tcTransferWait::tcResult tcTransferWait::wait(const tsTransferTimings& timings,
                                               const std::function<bool()>& still_on_line) {
+    return wait_decided(timings, still_on_line, nullptr);
+}
+
+tcTransferWait::tcResult tcTransferWait::wait_decided(const tsTransferTimings& timings,
+                                                      const std::function<bool()>& still_on_line,
+                                                      const std::function<bool(tcResult&)>& decided) {
     QEventLoop loop;
     bool timed_out = false;
     QTimer deadline;
@@ -60,13 +66,18 @@ tcTransferWait::tcResult tcTransferWait::wait(const tsTransferTimings& timings,
 
     QEventLoop* outer = m_loop;
     m_loop = &loop;
-    deadline.start(timings.answer_timeout_ms > 0 ? timings.answer_timeout_ms : 0);
+    // A wait another record decides has that record's bound: two bounds on one answer would tell it twice.
+    if (!decided) deadline.start(timings.answer_timeout_ms > 0 ? timings.answer_timeout_ms : 0);
     if (timings.link_check_ms > 0) check.start(timings.link_check_ms);
 
     tcResult result;
     for (;;) {
+        // What the record knows comes first: an answer that ran out ended the wait before the link the
+        // program made anew for it went.
+        if (decided && decided(result)) break;
         const int state = state_of(m_word.load(std::memory_order_acquire));
-        if (state == DONE) {
+        // The link thread's done flag only stands in for a record that decides.
+        if (state == DONE && !decided) {
             result = tcResult::ANSWERED;
             break;
         }

@@ -35,6 +35,12 @@ class tcTransferWait : public QObject {
     // Sleeps on the event loop (which keeps serving every other event) until the answer arrives, the
     // wait is aborted, the time-out passes, or still_on_line answers false. GUI thread, after begin.
     tcResult wait(const tsTransferTimings& timings, const std::function<bool()>& still_on_line);
+    // The same, for an answer another record follows: decided, asked first whenever the wait wakes (poke,
+    // and the link checks), tells the result once there is one; no time-out of its own.
+    tcResult wait_decided(const tsTransferTimings& timings, const std::function<bool()>& still_on_line,
+                          const std::function<bool(tcResult&)>& decided);
+    // Wakes a running wait to ask again. GUI thread.
+    void poke() { wake(); }
     // Releases the wait: no slot is awaited any more, and a late answer is dropped. GUI thread.
     void end();
 

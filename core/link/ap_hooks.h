@@ -44,6 +44,13 @@ class tcApHooks {
         (void)items;
         (void)count;
     }
+    // A frame of the form by which the processor answers a replacing request (tcAnswerForm) came, about
+    // these items (slots; the live record: item 0). Called after the state_read of what it told.
+    virtual void answer_came(int form, const uint16_t* items, int count) {
+        (void)form;
+        (void)items;
+        (void)count;
+    }
     // A line for the developer's debug output; the program writes it to the toolkit's debug stream.
     virtual void debug_text(const char* text);
 };

@@ -238,9 +238,11 @@ long tcApIface::tx_events(uint16_t page, uint16_t pages, const uint8_t* records,
     const int length = wire_build_events(frame, page, pages, records, count);
     if (length <= 0) return -1;
     // From its first page on, the processor's schedule is the one being sent: what the program held of it,
-    // and an answer to a request made before, are no longer what it holds.
-    if (page == 1 && m_context.read_state) m_context.read_state->schedule_changed();
-    return send_built(frame, length);
+    // and an answer to a request made before, are no longer what it holds. The processor answers nothing:
+    // only a link that stays up for the bound after it went can be taken to have carried it.
+    if (page != 1 || !m_context.read_state) return send_built(frame, length);
+    m_context.read_state->schedule_changed();
+    return send_request(frame, length, WAIT_SCHEDULE_SENT);
 }
 
 long tcApIface::tx_settings(uint16_t slot) {
@@ -251,6 +253,11 @@ long tcApIface::tx_settings(uint16_t slot) {
     // until then), would lose the user's changes, and values sent while its report after the login still
     // comes would be undone in the model by that report: keep them for the next send.
     if (!link_up()) return -1;
+
+    // A change made before the processor's report after the login told its item would be undone by that
+    // report (made at the login, with the processor's old value): it waits for it, or for its bound.
+    tcReadState* state = slot == m_context.live_settings->current_slot() ? m_context.read_state : nullptr;
+    if (state) state->catch_up();
 
     VALUE_ITEM items[WIRE_MAX_ITEMS];
     long total = 0;
@@ -264,7 +271,7 @@ long tcApIface::tx_settings(uint16_t slot) {
             // replace the user's change in the model and the processor's old value would go out instead.
             tcMutexLocker hold(g_settings_lock);
             for (; id != PARAM_END_ID && count < WIRE_MAX_ITEMS; id = param_next_id(id)) {
-                if (!flags->test(id)) continue;
+                if (!flags->test(id) || (state && state->report_owes(READ_LIVE_VALUES, id))) continue;
                 flags->clear(id);
                 if (value_item_from_settings(*settings, id, items[count])) ++count;
             }
@@ -292,8 +299,12 @@ long tcApIface::tx_globals(GLOBALS_FLAGS* flags) {
     tcGlobals* globals = m_context.globals;
     if (!globals) return 0;
     if (flags && !link_up()) return -1;  // keep the flags for the next send
+    // As in tx_settings: a change waits for the login's report of its item.
+    tcReadState* state = flags ? m_context.read_state : nullptr;
+    if (state) state->catch_up();
     VALUE_ITEM items[GLOBAL_DICT_COUNT];
     int count = 0;
+    bool password = false;
     {
         // As in tx_settings: a received value must not land between a flag's clearing and its value's
         // taking.
@@ -301,15 +312,20 @@ long tcApIface::tx_globals(GLOBALS_FLAGS* flags) {
         for (uint16_t id = globals_first_id(); id != PARAM_END_ID && count < GLOBAL_DICT_COUNT;
              id = globals_next_id(id)) {
             if (flags) {
-                if (!flags->test(id)) continue;
+                if (!flags->test(id) || (state && state->report_owes(READ_GLOBALS, id))) continue;
                 flags->clear(id);
             }
-            if (value_item_from_globals(*globals, id, items[count])) ++count;
+            if (!value_item_from_globals(*globals, id, items[count])) continue;
+            password = password || globals_is_password_checksum(id);
+            ++count;
         }
     }
     if (count == 0) return 0;
     uint8_t frame[GLOBALS_HEADER_LENGTH + GLOBAL_DICT_COUNT * VALUE_ITEM_SIZE];
-    const long sent = send_built(frame, wire_build_globals(frame, items, count));
+    const int length = wire_build_globals(frame, items, count);
+    // A new password is answered by nothing: a link lost soon after it went may have lost it, and the
+    // user must hear of that.
+    const long sent = password ? send_request(frame, length, WAIT_PASSWORD) : send_built(frame, length);
     if (sent < 0 && flags) {
         // As in tx_settings: the lost frame's values wait for the next send, over a report taken meanwhile.
         tcMutexLocker hold(g_globals_lock);
@@ -567,8 +583,12 @@ void tcApIface::rx_settings_info(const uint8_t* frame, int length) {
     if (!m_context.hooks || !wire_read_settings_info(frame, length, slot, record)) return;
     m_context.hooks->update_settings_info(slot, record);
     if (m_context.live_settings && slot == m_context.live_settings->current_slot() &&
-        m_context.live_settings->settings(slot))
+        m_context.live_settings->settings(slot)) {
         m_context.hooks->state_read(READ_LIVE_RECORD, nullptr, 0);
+        // The record comes last in a take's answer: it is the form that answer is known by.
+        const uint16_t live_record = 0;
+        m_context.hooks->answer_came(ANSWER_LIVE_RECORD, &live_record, 1);
+    }
 }
 
 void tcApIface::rx_pset(const uint8_t* frame, int length) {
@@ -598,9 +618,12 @@ void tcApIface::rx_pset_sum(const uint8_t* frame, int length) {
         slot_numbers.push_back(entry.preset);
     }
     if (!m_context.hooks) return;
-    if (m_context.preset_table && !slot_numbers.empty())
+    if (m_context.preset_table && !slot_numbers.empty()) {
         m_context.hooks->state_read(READ_PRESET_TABLE, slot_numbers.data(),
                                     static_cast<int>(slot_numbers.size()));
+        m_context.hooks->answer_came(ANSWER_SLOT_SUMMARY, slot_numbers.data(),
+                                     static_cast<int>(slot_numbers.size()));
+    }
     m_context.hooks->summary_changed();
 }
 
@@ -615,6 +638,9 @@ void tcApIface::rx_pset_rename(const uint8_t* frame, int length) {
     name[WIRE_NAME_SIZE] = '\0';
     m_context.preset_table->set_name(preset, name);
     if (!m_context.hooks) return;
+    // A name alone does not tell the slot whole, but it answers a rename of it.
+    const uint16_t slot = preset;
+    m_context.hooks->answer_came(ANSWER_SLOT_RENAME, &slot, 1);
     // Every view of the table follows a rename, a delete or a lock as it follows a new summary.
     m_context.hooks->summary_changed();
 }
@@ -633,6 +659,8 @@ void tcApIface::rx_pset_delete(const uint8_t* frame, int length) {
     for (uint16_t s = first; s < first + count; ++s) slot_numbers.push_back(s);
     m_context.hooks->state_read(READ_PRESET_TABLE, slot_numbers.data(),
                                 static_cast<int>(slot_numbers.size()));
+    m_context.hooks->answer_came(ANSWER_SLOT_DELETE, slot_numbers.data(),
+                                 static_cast<int>(slot_numbers.size()));
     m_context.hooks->summary_changed();
 }
 
@@ -643,6 +671,8 @@ void tcApIface::rx_pset_lock(const uint8_t* frame, int length) {
     if (preset >= WIRE_PRESET_COUNT) return;
     m_context.preset_table->set_lock(preset, lock);
     if (!m_context.hooks) return;
+    const uint16_t slot = preset;
+    m_context.hooks->answer_came(ANSWER_SLOT_LOCK, &slot, 1);
     m_context.hooks->summary_changed();
 }
 

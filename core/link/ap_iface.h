@@ -146,6 +146,9 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     bool logged_in() const { return m_logged_in.load(std::memory_order_acquire); }
     // The processor's report of its state for that login is over: it takes changes from now on.
     bool report_taken() const { return m_report_taken.load(std::memory_order_acquire); }
+    // A login request went on the connection that is up and has no verdict yet: a verdict that comes
+    // belongs to it, and no other login may go meanwhile.
+    bool login_pending() const { return m_login_pending.load(std::memory_order_acquire); }
     // Closes the connection when its last login request still has no verdict, so the link thread connects
     // and logs in anew; true when it did. Any thread. A verdict that the link thread parses as the login is
     // dropped either comes first (nothing is dropped) or is void (it logs nothing in and reaches no hook),

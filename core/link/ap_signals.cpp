@@ -51,3 +51,7 @@ QByteArray item_bytes(const uint16_t* items, int count) {
 void tcApSignals::state_read(int kind, const uint16_t* items, int count) {
     emit sig_state_read(kind, item_bytes(items, count));
 }
+
+void tcApSignals::answer_came(int form, const uint16_t* items, int count) {
+    emit sig_answer_came(form, item_bytes(items, count));
+}

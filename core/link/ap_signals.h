@@ -30,6 +30,7 @@ class tcApSignals : public QObject, public tcApHooks {
     void summary_changed() override;
     void state_report_taken() override;
     void state_read(int kind, const uint16_t* items, int count) override;
+    void answer_came(int form, const uint16_t* items, int count) override;
 
   signals:
     void sig_connect_accepted();
@@ -44,6 +45,8 @@ class tcApSignals : public QObject, public tcApHooks {
     void sig_state_report_taken();
     // tcReadKind and its items as little-endian 16-bit numbers.
     void sig_state_read(int kind, QByteArray items);
+    // tcAnswerForm and its items, as sig_state_read.
+    void sig_answer_came(int form, QByteArray items);
     // A link state report (tcp_client's codes); emitted by whoever takes the link's state callback.
     void sig_link_state(int code);
 };

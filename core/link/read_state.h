@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 class tcApSignals;
@@ -36,21 +37,47 @@ enum tcReadKind : int {
 enum tcWaitKind : int {
     WAIT_LOGIN_REPORT = 0,  // the state told after an accepted login (no request of the program's)
     // Requests that replace what the program holds. Their answers look like the processor's reports of its
-    // own changes, so each is followed by a version request: the processor answers in order on one
-    // connection, and the version reply to that request marks where the answer ends.
-    WAIT_TAKE,         // a take into the live preset: its values and record
-    WAIT_LOCK,         // a lock, factory lock or unlock of slots
-    WAIT_RENAME,       // a rename of a slot
-    WAIT_SAVE,         // a summary pushed into a slot (a save, a paste)
-    WAIT_DELETE,       // a delete of slots
-    WAIT_LIVE_RECORD,  // the live preset's record the program set (a save, a file take)
+    // own changes and carry no request number: each waits for a frame of its answer's own form (below),
+    // and is followed by a version request whose reply, the processor answering in order, tells which of
+    // several frames of that form is the answer (the last one before it). It ends once both came.
+    WAIT_TAKE,         // a take into the live preset: its values, then its record
+    WAIT_LOCK,         // a lock, factory lock or unlock of a slot: its lock, or its summary
+    WAIT_RENAME,       // a rename of a slot: its name, or its summary
+    WAIT_SAVE,         // a summary pushed into a slot (a save, a paste): its summary
+    WAIT_DELETE,       // a delete of slots: each slot's delete, or its summary
+    WAIT_LIVE_RECORD,  // the live preset's record the program set (a save, a file take): no answer but the
+                       // reply
     // A setting taken in by the processor and applied later: until a meter record shows it.
     WAIT_TIME_SET,
+    // Writes the processor answers nothing to: the schedule sent, a new password. Their wait only bounds
+    // the time in which a lost link may have lost them; it ends at its bound, silently.
+    WAIT_SCHEDULE_SENT,
+    WAIT_PASSWORD,
     // Reads: each answer is known by its form. A read replaces nothing.
     WAIT_SCHEDULE,  // a request for the schedule
     WAIT_VERSION,   // a request for the version
     WAIT_METERS,    // a meter request, until a record answers it
     WAIT_KIND_COUNT
+};
+
+// The frames by which the processor answers a replacing request, each about one item (a slot; the live
+// record has the one item 0). The same frames come as reports of changes made on the processor.
+enum tcAnswerForm : int {
+    ANSWER_LIVE_RECORD = 0,  // the live preset's record (SETTINGS_INFO_MSG for the live slot)
+    ANSWER_SLOT_SUMMARY,     // a slot's summary (PSET_SUM_MSG)
+    ANSWER_SLOT_RENAME,      // a slot's name (PSET_RENAME_MSG)
+    ANSWER_SLOT_LOCK,        // a slot's lock (PSET_LOCK_MSG)
+    ANSWER_SLOT_DELETE,      // a slot emptied (PSET_DELETE_MSG)
+    ANSWER_FORM_COUNT
+};
+
+// How an owned wait ended (begin_owning).
+enum tcWaitEnd : int {
+    END_PENDING = 0,  // not yet
+    END_ANSWERED,     // its answer came
+    END_LAPSED,       // its bound ran out first
+    END_LINK_GONE,    // the link went first (lost, made anew, or left)
+    END_UNKNOWN,      // no such wait, or its end was released
 };
 
 // Items of a kind: the whole kind (every item), or the items listed. An empty list is no item.
@@ -73,6 +100,8 @@ struct tsLapsedWait {
     // The state the wait leaves not known: what a replacing request took back, what the login's report
     // did not tell.
     std::vector<tcReadKind> kinds;
+    // Its owner tells how it ended (begin_owning): whoever takes it only acts on it.
+    bool owned = false;
 };
 
 // GUI thread only. The link thread's reports reach it through the protocol's signal adapter as queued calls,
@@ -179,6 +208,40 @@ class tcReadState : public QObject {
     static QString kind_text(tcReadKind kind);
     // The requests answered by the version reply sent right behind them.
     static bool fenced(tcWaitKind what);
+    // The requests that change what the processor holds: one the link loses before it is known to have
+    // been taken is told.
+    static bool is_write(tcWaitKind what);
+    // A frame of this form about an item answers a wait of that kind.
+    static bool answers(tcAnswerForm form, tcWaitKind what);
+
+    // A frame of an answer's own form came (after the marks of what it told): it answers the oldest wait
+    // on its way that takes that form for that item and has not had it yet.
+    void answer_came(tcAnswerForm form, const uint16_t* items, int count);
+
+    // The waits begun from now until end_owning are the caller's, who tells the user how they end: their
+    // bound running out is still handed to take_lapsed (marked owned) and their link going is not counted
+    // among the writes lost, but each end is kept for wait_end until released.
+    void begin_owning();
+    // The waits begun since begin_owning, in the order they began.
+    std::vector<uint64_t> end_owning();
+    tcWaitEnd wait_end(uint64_t wait) const;
+    void release(const std::vector<uint64_t>& waits);
+
+    // Writes on their way when the link went (forget_all), each as a tsLapsedWait (what, detail, count),
+    // taken out: the program tells the user they may not have reached the processor. Owned ones are not
+    // among them.
+    std::vector<tsLapsedWait> take_lost();
+    // The program closes the link itself to read state anew (an answer did not come): the end of this link
+    // is its own doing, not a loss. Holds until the next accepted login.
+    void note_renewal() { m_renewing = true; }
+    bool renewing() const { return m_renewing; }
+
+    // The processor's report after the login of this link has not told this item yet, and its bound has
+    // not run out: a change of it made before would be undone by that report, so it waits.
+    bool report_owes(tcReadKind kind, uint16_t item) const;
+    // Takes the marks the link queued before now, so the questions answer for everything taken in so far.
+    // Not under a model lock: the marks' receivers may take it.
+    void catch_up();
 
   signals:
     // Something of the kind was marked read.
@@ -191,11 +254,17 @@ class tcReadState : public QObject {
     void sig_forgotten();
     // A wait began: the next bound may have moved.
     void sig_wait_begun();
+    // An owned wait ended (wait_end tells how).
+    void sig_owned_wait_ended(quint64 wait);
+    // The link went with writes on their way: take_lost hands them over.
+    void sig_writes_lost();
 
   public slots:
     // The adapter's report: items as little-endian 16-bit ids or slots; a kind without items is marked
     // whole.
     void slot_state_read(int kind, const QByteArray& items);
+    // The adapter's report of an answer's form (tcAnswerForm) about items, as slot_state_read.
+    void slot_answer_came(int form, const QByteArray& items);
     void slot_forget_all();
     void slot_login_accepted();
 
@@ -215,7 +284,11 @@ class tcReadState : public QObject {
         int count = 0;
         int attempt = 1;
         int64_t sent_ms = 0;
-        uint32_t fence = 0;  // the version request that ends it (fenced requests); 0: none
+        uint32_t fence = 0;  // the version request behind it (fenced requests); 0: none
+        bool fence_answered = false;
+        // The items whose frame of the answer's own form has not come yet (fenced requests with a form).
+        std::vector<uint16_t> form_due;
+        bool owned = false;
     };
 
     // Calls fn with the index of each item the set names.
@@ -224,10 +297,15 @@ class tcReadState : public QObject {
     void cover(const std::vector<tsReadItems>& covers, int step);
     bool read_on_its_way(tcReadKind kind) const;
     void told(tcReadKind kind, const tsReadItems& set);
-    // The version reply to a request came: the fenced waits up to it end.
+    // The version reply to a request came: the fenced waits up to it have their reply, and end once their
+    // answer came too.
     void version_answered();
     void schedule_answered();
-    void end_wait(size_t index);
+    // Ends the wait when it has what it waits for; true when it did.
+    bool end_if_answered(size_t index);
+    void end_wait(size_t index, tcWaitEnd how = END_ANSWERED);
+    // The link went: every wait ends with it (owned ones told to their owners, writes kept as lost).
+    void drop_all_waits();
     // Delivers the marks that the adapter queued for this object before now.
     void take_queued_marks();
     static std::vector<uint16_t> item_list(const QByteArray& items);
@@ -259,4 +337,11 @@ class tcReadState : public QObject {
     int m_bound_ms;
     QPointer<QObject> m_ahead;
     uint32_t m_epoch = 0;
+    // Owned waits: while begin_owning holds, the ids begun; the ends kept for their owners.
+    bool m_owning = false;
+    std::vector<uint64_t> m_owning_ids;
+    std::vector<std::pair<uint64_t, tcWaitEnd>> m_owned_ends;
+    // Writes the link lost, for take_lost.
+    std::vector<tsLapsedWait> m_lost;
+    bool m_renewing = false;
 };

@@ -784,14 +784,15 @@ TEST_F(MainMenuWindowTest, SwitchingBackToADeviceWhoseReportIsHeldBackKeepsItsAc
     }
 }
 
-// Presets > Save... against a processor that takes the preset in but never confirms it: the program waits
-// for the confirmation while it goes on serving events, then says the preset could not be confirmed, and the
-// slot is as the processor last reported it: empty.
-TEST_F(MainMenuWindowTest, ASaveTheProcessorNeverConfirmsIsReportedAndUndone) {
+// Presets > Save... against a processor that stores the preset but never confirms it (it answers the
+// version request behind it all the same): the program waits for the confirmation while it goes on serving
+// events, then says the preset could not be confirmed; the slot is not shown as the processor last reported
+// it (empty) but as not known, and the link is made anew, whose report shows what the processor stored.
+TEST_F(MainMenuWindowTest, ASaveTheProcessorNeverConfirmsIsReportedAndReadAnew) {
     const auto seams = adjust_context;
     adjust_context = [seams](tsProgramContext& c) {
         seams(c);
-        c.timings.transfers.answer_timeout_ms = 400;
+        c.timings.answer_wait_ms = 400;
     };
     start_sim(247);
     seed_online_device(247);
@@ -823,8 +824,13 @@ TEST_F(MainMenuWindowTest, ASaveTheProcessorNeverConfirmsIsReportedAndUndone) {
         boxes.boxes[0].text,
         QStringLiteral("1 preset(s) could not be confirmed: the KR770HD did not answer in time. The preset "
                        "list shows what was stored once the KR770HD reports it."));
-    EXPECT_FALSE(table.occupied(static_cast<uint16_t>(slot)));
-    EXPECT_TRUE(main()->is_online());
+    EXPECT_FALSE(main()->read_state().is_read(READ_PRESET_TABLE, static_cast<uint16_t>(slot)));
+    sim->set_fault(tcSimFault::STALL_TRANSFERS, false);
+    ASSERT_TRUE(pump_until([&] { return sim->stats().logins_accepted == 2; }));
+    ASSERT_TRUE(wait_online());
+    EXPECT_TRUE(table.occupied(static_cast<uint16_t>(slot)));
+    EXPECT_EQ(table.record(static_cast<uint16_t>(slot)).name_text(), tcString("Stalled Save"));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
 // The processor goes away while the save dialog is open, and the user presses OK: from the menu entry and

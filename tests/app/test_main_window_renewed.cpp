@@ -443,8 +443,13 @@ TEST_F(MainWindowRenewedTest, AnEventDialogThatOutlivedItsLinkChangesNothing) {
 // The scheduler's event dialogs and its Set Time..., each cancelled by Escape once the link was lost and made
 // anew to a processor whose schedule another client had changed meanwhile. What the lists held came on the
 // old link: after the cancel they show the new link's schedule, once read, and Okay gives the processor that
-// schedule back, never the old one over it.
+// schedule back, never the old one over it. (Each case waits out the bound of the schedule sent, within
+// which a lost link is told as having maybe lost it.)
 TEST_F(MainWindowRenewedTest, ADialogCancelledOnARenewedLinkLeavesTheSchedulerOnTheNewSchedule) {
+    adjust_context = [this](tsProgramContext& c) {
+        c.seams.boxes = &boxes;
+        c.timings.answer_wait_ms = 1000;
+    };
     // Two weekly events and one long-term event; one weekly event and two long-term events.
     const std::vector<tsSimEvent> schedules[] = {
         {sim_week_event(0x3E, 6, 0, 0, 4), sim_week_event(0x41, 18, 0, 0, 30),
@@ -514,6 +519,7 @@ TEST_F(MainWindowRenewedTest, ADialogCancelledOnARenewedLinkLeavesTheSchedulerOn
         settle(200);
         EXPECT_EQ(schedule_of(*sim), schedules[next]) << "the old schedule uploaded over the new one";
         EXPECT_EQ(told(), "") << "a cancel is not refused";
+        EXPECT_TRUE(pump_until([&] { return !main()->read_state().waits_for(WAIT_SCHEDULE_SENT); }));
         held = next;
     }
 }

@@ -18,6 +18,7 @@
 #include "core/model/live_settings.h"
 #include "platform/sockets.h"
 #include "presets/pdlg_arc_box.h"
+#include "presets/preset_transfer.h"
 #include "presets/presets_dlg.h"
 #include "skin/gui_knob.h"
 #include "tests/app/panel_drive.h"
@@ -295,8 +296,9 @@ TEST_F(MainWindowWaitsTest, ATimeSettingNeverTakenIsToldAndTheClockIsWhatIsRepor
     EXPECT_EQ(sim->stats().logins_accepted, 1) << "the clock is read again without a new login";
 }
 
-// A save into the empty preset 29 whose echo never comes: once the bound ran out the user is told once, the
-// link logs in anew, and the slot reads as the processor holds it.
+// A save into the empty preset 29 whose echo never comes: once the bound ran out the user is told once, by
+// the save, in its own words (not also as a change to the slot the main window waits on, nor as a lost link
+// when the link is made anew for it), the link logs in anew, and the slot reads as the processor holds it.
 TEST_F(MainWindowWaitsTest, ASaveNeverConfirmedIsToldAndTheListReadAnew) {
     with_short_bound();
     start_sim(607);
@@ -321,11 +323,12 @@ TEST_F(MainWindowWaitsTest, ASaveNeverConfirmedIsToldAndTheListReadAnew) {
         return d->result();
     });
     actions().library->trigger();
-    EXPECT_EQ(boxes_titled(QStringLiteral("Preset Library")), 1);
     sim->set_fault(tcSimFault::SLOW_SAVE, false);
     ASSERT_TRUE(wait_online());
     settle(SHORT_BOUND_MS);
-    EXPECT_EQ(boxes_titled(QStringLiteral("Preset Library")), 1) << "told once";
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "told once";
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Preset Transfer"));
+    EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(PRESET_WRITE_NO_ANSWER_TEXT).arg(1));
     EXPECT_TRUE(main()->read_state().is_read(READ_PRESET_TABLE, 28));
     EXPECT_FALSE(main()->read_state().is_lapsed(READ_PRESET_TABLE));
 }

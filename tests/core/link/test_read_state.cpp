@@ -101,10 +101,11 @@ TEST(ReadState, TheLinksReportsAreTakenInTheirOrderAndEveryLinkReportForgets) {
     EXPECT_EQ(state.epoch(), epoch + 2);
 }
 
-// A request whose answer replaces what the program holds takes it back from read as it goes, and only the
-// version reply to the request sent right behind it gives it back: reports of the item that come meanwhile,
-// whole or not, may have been made before the processor took the request. A slot never read stays unread
-// when its wait ends; a request that did not go is withdrawn; a list of no slot waits for nothing.
+// A request whose answer replaces what the program holds takes it back from read as it goes, and only its
+// answer with the version reply to the request sent right behind it gives it back: reports of the item that
+// come meanwhile, whole or not, may have been made before the processor took the request. A slot never read
+// stays unread when its wait ends; a request that did not go is withdrawn; a list of no slot waits for
+// nothing.
 TEST(ReadState, AReplacingRequestLeavesWhatItReplacesUnreadUntilTheReplyBehindIt) {
     tcApSignals adapter;
     tcReadState state;
@@ -126,7 +127,9 @@ TEST(ReadState, AReplacingRequestLeavesWhatItReplacesUnreadUntilTheReplyBehindIt
 
     // A whole report of 50 and of 79 while their requests are on their way: neither is read.
     hooks.state_read(READ_PRESET_TABLE, &fifty, 1);
+    hooks.answer_came(ANSWER_SLOT_SUMMARY, &fifty, 1);
     hooks.state_read(READ_PRESET_TABLE, &seventy_nine, 1);
+    hooks.answer_came(ANSWER_SLOT_SUMMARY, &seventy_nine, 1);
     QCoreApplication::processEvents();
     EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 50));
     EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 79));
@@ -143,6 +146,7 @@ TEST(ReadState, AReplacingRequestLeavesWhatItReplacesUnreadUntilTheReplyBehindIt
     // A slot never read stays unread when the wait for it ends.
     state.forget(READ_PRESET_TABLE);
     state.begin_wait(WAIT_LOCK, {tsReadItems::of(READ_PRESET_TABLE, {fifty})}, fifty);
+    hooks.answer_came(ANSWER_SLOT_LOCK, &fifty, 1);
     hooks.state_read(READ_VERSION, nullptr, 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(state.is_read(READ_PRESET_TABLE, 50));
@@ -302,7 +306,7 @@ TEST(ReadState, AnAnswerQueuedBeforeTheSendReturnsEndsTheWait) {
     const uint16_t slot = 50;
     iface.answer = [&](uint16_t id) {
         tcApHooks& hooks = adapter;
-        if (id == PSET_LOCK_MSG) hooks.state_read(READ_PRESET_TABLE, &slot, 1);
+        if (id == PSET_LOCK_MSG) hooks.answer_came(ANSWER_SLOT_LOCK, &slot, 1);
         if (id == VERSION_REQ_MSG) hooks.state_read(READ_VERSION, nullptr, 0);
     };
     mark_everything_read(state);
@@ -338,6 +342,9 @@ TEST(ReadState, AReadOnItsWayIsJoinedNotAskedAgain) {
     EXPECT_EQ(iface.tx_version_req(), 0);
     EXPECT_EQ(iface.ids, (std::vector<uint16_t>{PSET_TAKE_MSG, VERSION_REQ_MSG}));
     EXPECT_TRUE(state.waits_for(WAIT_VERSION));
+    const uint16_t live_record = 0;
+    hooks.state_read(READ_LIVE_RECORD, nullptr, 0);
+    hooks.answer_came(ANSWER_LIVE_RECORD, &live_record, 1);
     hooks.state_read(READ_VERSION, nullptr, 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(state.waits_for(WAIT_VERSION));
@@ -364,65 +371,113 @@ TEST(ReadState, AReadOnItsWayIsJoinedNotAskedAgain) {
     EXPECT_EQ(iface.ids, (std::vector<uint16_t>{EVENTS_REQ_MSG, EVENTS_REQ_MSG, EVENTS_MSG, EVENTS_REQ_MSG}));
 }
 
-// The processor answers in order on one connection: a replacing request's wait ends at the version reply to
-// the request behind it, counted among every version request of the link (a read of the version included),
-// so of two takes only the second reply marks the state read, and no report in between counts. The report
-// after a login is no request's answer: each item it tells is read unless a request covers it. A read
-// replaces nothing: the first answer to any request of it counts, unless the program sent the schedule
-// after that request was made.
-TEST(ReadState, OnlyTheEndOfTheLastAnswerOnItsWayMarksTheStateRead) {
-    const uint16_t slot = 12, param = param_first_id();
-    enum tcStep { REQUEST, REPORT, REPLY, LOGIN, NOT_SENT, VERSION_READ, SCHEDULE_READ, UPLOAD };
+// A replacing request's wait ends on its own answer, known by its form (a take: the live record after the
+// values; a lock: the slot's lock or summary), once the version reply to the request sent right behind it
+// has come too, whichever comes later: the processor may answer the version first while it still carries a
+// take out, or send a version reply twice, and a report of the same state in between may have been made
+// before the processor took the request. Of several answers of one form, the oldest wait takes the first.
+// The report after a login is no request's answer: each item it tells is read unless a request covers it.
+// A read replaces nothing: the first answer to any request of it counts, unless the program sent the
+// schedule after that request was made.
+TEST(ReadState, OnlyItsOwnAnswerAndTheReplyBehindItEndAWait) {
+    const uint16_t slot = 12, param = param_first_id(), live_record = 0;
+    enum tcStep {
+        REQUEST,        // a take (live values) or a lock (the slot)
+        VALUES,         // the live value reported: no form of a take's answer
+        RECORD,         // the live record reported: a take's answer ends with it
+        SUMMARY,        // the slot's summary: it tells the slot whole and answers a lock
+        LOCK_ECHO,      // the slot's lock: it answers a lock, and tells nothing whole
+        REPLY,          // a version reply
+        LOGIN,          // an accepted login
+        NOT_SENT,       // the last request withdrawn
+        VERSION_READ,   // a version request
+        SCHEDULE_READ,  // a schedule request
+        UPLOAD,         // a schedule sent
+        SCHEDULE,       // the schedule's last page
+    };
     struct tsCase {
         const char* name;
         tcReadKind kind;
         bool read_first;
         std::vector<tcStep> steps;
         std::vector<bool> read_after;  // after each step
+        bool still_awaited = false;    // at the end
     };
     const std::vector<tsCase> cases = {
-        {"one request", READ_LIVE_VALUES, true, {REQUEST, REPORT, REPLY}, {false, false, true}},
-        {"a request its processor takes in silence", READ_LIVE_VALUES, true, {REQUEST, REPLY}, {false, true}},
+        {"one take", READ_LIVE_VALUES, true, {REQUEST, VALUES, RECORD, REPLY}, {false, false, false, true}},
+        {"one take, the version answered first",
+         READ_LIVE_VALUES,
+         true,
+         {REQUEST, REPLY, VALUES, RECORD},
+         {false, false, false, true}},
+        {"a take the reply alone answers", READ_LIVE_VALUES, true, {REQUEST, REPLY}, {false, false}, true},
+        {"a take whose values alone came",
+         READ_LIVE_VALUES,
+         true,
+         {REQUEST, REPLY, VALUES},
+         {false, false, false},
+         true},
         {"two takes",
          READ_LIVE_VALUES,
          true,
-         {REQUEST, REQUEST, REPORT, REPLY, REPORT, REPLY},
+         {REQUEST, REQUEST, RECORD, REPLY, RECORD, REPLY},
          {false, false, false, false, false, true}},
+        {"two takes, the versions answered first",
+         READ_LIVE_VALUES,
+         true,
+         {REQUEST, REQUEST, REPLY, REPLY, RECORD, RECORD},
+         {false, false, false, false, false, true}},
+        // The second reply to the first version request is taken for the second one's: the second take still
+        // waits for a record of its own.
+        {"two takes, each version reply sent twice",
+         READ_LIVE_VALUES,
+         true,
+         {REQUEST, REQUEST, RECORD, REPLY, REPLY, RECORD, REPLY, REPLY},
+         {false, false, false, false, false, true, true, true}},
+        {"a version reply nobody asked for",
+         READ_LIVE_VALUES,
+         true,
+         {REPLY, REQUEST, RECORD, REPLY},
+         {true, false, false, true}},
         {"a report before the answer",
          READ_LIVE_VALUES,
          true,
-         {REQUEST, REPORT, REPORT, REPLY},
-         {false, false, false, true}},
+         {REQUEST, VALUES, VALUES, RECORD, REPLY},
+         {false, false, false, false, true}},
         {"a version read on its way before the request",
          READ_LIVE_VALUES,
          true,
-         {VERSION_READ, REQUEST, REPLY, REPLY},
-         {true, false, false, true}},
+         {VERSION_READ, REQUEST, REPLY, RECORD, REPLY},
+         {true, false, false, false, true}},
         {"a take while the login's report is on its way",
          READ_LIVE_VALUES,
          false,
-         {LOGIN, REQUEST, REPORT, REPORT, REPLY},
+         {LOGIN, REQUEST, VALUES, RECORD, REPLY},
          {false, false, false, false, true}},
-        {"the login's report", READ_LIVE_VALUES, false, {LOGIN, REPORT}, {false, true}},
-        {"lock, then save",
+        {"the login's report", READ_LIVE_VALUES, false, {LOGIN, VALUES}, {false, true}},
+        {"lock, then lock again",
          READ_PRESET_TABLE,
          true,
-         {REQUEST, REQUEST, REPLY, REPLY},
-         {false, false, false, true}},
-        {"a lock of a slot never read", READ_PRESET_TABLE, false, {REQUEST, REPLY}, {false, false}},
-        {"lock then save, slot never read",
+         {REQUEST, REQUEST, LOCK_ECHO, REPLY, SUMMARY, REPLY},
+         {false, false, false, false, false, true}},
+        {"a lock of a slot never read",
          READ_PRESET_TABLE,
          false,
-         {REQUEST, REQUEST, REPLY, REPORT, REPLY},
-         {false, false, false, false, true}},
-        {"a report that answers no request", READ_PRESET_TABLE, false, {REPORT}, {true}},
+         {REQUEST, LOCK_ECHO, REPLY},
+         {false, false, false}},
+        {"two locks, slot never read",
+         READ_PRESET_TABLE,
+         false,
+         {REQUEST, REQUEST, REPLY, SUMMARY, REPLY, LOCK_ECHO},
+         {false, false, false, false, false, true}},
+        {"a report that answers no request", READ_PRESET_TABLE, false, {SUMMARY}, {true}},
         // A request that could not go is not awaited; what was read before it is read again.
         {"a take that did not go", READ_LIVE_VALUES, true, {REQUEST, NOT_SENT}, {false, true}},
         {"a take that did not go behind one that did",
          READ_LIVE_VALUES,
          true,
-         {REQUEST, REQUEST, NOT_SENT, REPLY},
-         {false, false, false, true}},
+         {REQUEST, REQUEST, NOT_SENT, RECORD, REPLY},
+         {false, false, false, false, true}},
         {"a lock that did not go, slot never read",
          READ_PRESET_TABLE,
          false,
@@ -432,13 +487,13 @@ TEST(ReadState, OnlyTheEndOfTheLastAnswerOnItsWayMarksTheStateRead) {
         {"three schedule requests",
          READ_EVENTS,
          false,
-         {SCHEDULE_READ, SCHEDULE_READ, SCHEDULE_READ, REPORT},
+         {SCHEDULE_READ, SCHEDULE_READ, SCHEDULE_READ, SCHEDULE},
          {false, false, false, true}},
         // The schedule sent after the first request: its answer is the schedule before it.
         {"a schedule asked before one was sent",
          READ_EVENTS,
          false,
-         {SCHEDULE_READ, UPLOAD, SCHEDULE_READ, REPORT, REPORT},
+         {SCHEDULE_READ, UPLOAD, SCHEDULE_READ, SCHEDULE, SCHEDULE},
          {false, false, false, false, true}},
     };
     for (const tsCase& c : cases) {
@@ -451,16 +506,31 @@ TEST(ReadState, OnlyTheEndOfTheLastAnswerOnItsWayMarksTheStateRead) {
         const uint16_t item = c.kind == READ_PRESET_TABLE ? slot : whole ? 0 : param;
         std::vector<uint64_t> waits;
         if (c.read_first) state.mark_items(c.kind, &item, 1);
+        if (c.read_first && c.kind == READ_LIVE_VALUES) state.mark(READ_LIVE_RECORD);
         for (size_t n = 0; n < c.steps.size(); ++n) {
             tcApHooks& hooks = adapter;
             switch (c.steps[n]) {
-                case REQUEST: {
-                    const tcWaitKind what = c.kind == READ_PRESET_TABLE ? WAIT_LOCK : WAIT_TAKE;
-                    waits.push_back(state.begin_wait(what, {tsReadItems::of(c.kind, {item})}, 0));
+                case REQUEST:
+                    if (c.kind == READ_PRESET_TABLE)
+                        waits.push_back(state.begin_wait(WAIT_LOCK, {tsReadItems::of(c.kind, {item})}, item));
+                    else
+                        waits.push_back(state.begin_wait(
+                            WAIT_TAKE, {tsReadItems::of(c.kind, {item}), tsReadItems::all(READ_LIVE_RECORD)},
+                            0));
                     break;
-                }
-                case REPORT:
-                    hooks.state_read(c.kind, whole ? nullptr : &item, whole ? 0 : 1);
+                case VALUES:
+                    hooks.state_read(READ_LIVE_VALUES, &item, 1);
+                    break;
+                case RECORD:
+                    hooks.state_read(READ_LIVE_RECORD, nullptr, 0);
+                    hooks.answer_came(ANSWER_LIVE_RECORD, &live_record, 1);
+                    break;
+                case SUMMARY:
+                    hooks.state_read(READ_PRESET_TABLE, &item, 1);
+                    hooks.answer_came(ANSWER_SLOT_SUMMARY, &item, 1);
+                    break;
+                case LOCK_ECHO:
+                    hooks.answer_came(ANSWER_SLOT_LOCK, &item, 1);
                     break;
                 case REPLY:
                     hooks.state_read(READ_VERSION, nullptr, 0);
@@ -480,6 +550,9 @@ TEST(ReadState, OnlyTheEndOfTheLastAnswerOnItsWayMarksTheStateRead) {
                 case UPLOAD:
                     state.schedule_changed();
                     break;
+                case SCHEDULE:
+                    hooks.state_read(READ_EVENTS, nullptr, 0);
+                    break;
             }
             QCoreApplication::processEvents();
             EXPECT_EQ(state.is_read(c.kind, item), c.read_after[n]) << "after step " << n;
@@ -491,7 +564,7 @@ TEST(ReadState, OnlyTheEndOfTheLastAnswerOnItsWayMarksTheStateRead) {
                 EXPECT_FALSE(state.is_awaited(c.kind, item)) << "after step " << n;
             }
         }
-        EXPECT_FALSE(state.is_awaited(c.kind, item)) << "every answer came";
+        EXPECT_EQ(state.is_awaited(c.kind, item), c.still_awaited);
     }
 }
 
