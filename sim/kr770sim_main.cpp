@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     config.on_log = [](const std::string& line) { print_line(stderr, "kr770sim: " + line); };
 
     tcSimServer server(config);
-    for (const auto& f : cl.faults) server.set_fault(f.first, true, f.second);
+    for (const tsSimFaultSetting& f : cl.faults) server.set_fault(f.fault, true, f.param, f.param2);
     server.with_device([&cl](tcSimDevice& device) {
         device.hold_clock_setting(cl.clock_mode, cl.sntp_server, cl.tz_offset);
     });

@@ -133,13 +133,13 @@ bool sim_parse_command_line(int argc, const char* const* argv, tsSimCommandLine&
         } else if (arg == "--fault") {
             if (!take_value("--fault")) return false;
             tcSimFault fault;
-            int param = 0;
+            int param = 0, param2 = 0;
             std::string why;
-            if (!sim_fault_parse(value, fault, param, why)) {
+            if (!sim_fault_parse(value, fault, param, param2, why)) {
                 error = "--fault: " + why;
                 return false;
             }
-            cl.faults.emplace_back(fault, param);
+            cl.faults.push_back(tsSimFaultSetting{fault, param, param2});
         } else {
             error = "unknown option \"" + arg + "\"";
             return false;
@@ -154,7 +154,7 @@ std::string sim_usage_text() {
         "Usage: kr770sim [--listen ADDR] [--port N] [--password TEXT] [--log-frames]\n"
         "                [--meter-interval MS] [--meter-pattern live|static|ramp] [--live-preset N]\n"
         "                [--clock manual|sntp] [--sntp-server ADDR] [--tz-offset SECONDS]\n"
-        "                [--fault NAME[=N]]...\n"
+        "                [--fault NAME[=N[:M]]]...\n"
         "\n"
         "A simulated KR770HD processor: it speaks the device protocol on TCP, sends meter records over UDP\n"
         "(or on the link, when the program asks so) and serves one program at a time.\n"
@@ -176,7 +176,7 @@ std::string sim_usage_text() {
         "  --sntp-server ADDR    the time server it starts with (default 0.0.0.0)\n"
         "  --tz-offset SECONDS   the time-zone offset it starts with (default 0); any 32-bit number is\n"
         "                        taken, as a damaged setting would be reported\n"
-        "  --fault NAME[=N]      switch a fault on; may be repeated. Faults:\n";
+        "  --fault NAME[=N[:M]]  switch a fault on; may be repeated. Faults:\n";
     for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
         const tcSimFault f = static_cast<tcSimFault>(i);
         std::string name = sim_fault_name(f);

@@ -3,12 +3,18 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "sim/sim_device.h"
 #include "sim/sim_faults.h"
 #include "sim/sim_meters.h"
+
+// A fault named on the command line, with its numbers (param2 only for a fault of two).
+struct tsSimFaultSetting {
+    tcSimFault fault;
+    int param;
+    int param2;
+};
 
 struct tsSimCommandLine {
     bool help = false;
@@ -20,7 +26,7 @@ struct tsSimCommandLine {
     int meter_interval_ms = 100;
     tcSimMeterPattern meter_pattern = tcSimMeterPattern::LIVE;
     int live_preset = SIM_START_PRESET;  // a preset slot, 0-79; given as the preset's number, 1-80
-    std::vector<std::pair<tcSimFault, int>> faults;
+    std::vector<tsSimFaultSetting> faults;
     // The clock setting the processor starts with: manual or time-server mode, the server, and the offset in
     // seconds, any 32-bit number, so that a damaged setting can be shown to the program.
     uint8_t clock_mode = 0;

@@ -1,5 +1,6 @@
 #include "sim/sim_faults.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "core/link/frame_parser.h"
@@ -12,6 +13,8 @@ struct tsFaultRow {
     bool takes_number;
     bool needs_number;
     const char* help;
+    // Two numbers, "ID:MS": a message id and a time, both needed.
+    bool id_and_time = false;
 };
 
 const tsFaultRow FAULT_ROWS[SIM_FAULT_COUNT] = {
@@ -48,6 +51,15 @@ const tsFaultRow FAULT_ROWS[SIM_FAULT_COUNT] = {
     {"late-time-apply", true, true, "apply a time setting MS ms after taking it in (late-time-apply=MS)"},
     {"slow-login", true, false,
      "answer a login, and tell the state after it, MS ms late (slow-login=MS), or never (no number)"},
+    {"late-take", true, false,
+     "do a take MS ms after taking it in, answering what follows at once (late-take=MS), or never"},
+    {"double-version", false, false, "answer every version request with two identical version replies"},
+    {"paused-login-report", true, true,
+     "after a login tell the preset list and MAC address, the rest MS ms later (paused-login-report=MS)"},
+    {"drop-after", true, true,
+     "lose the first frame of id ID after a login, and all after it; close MS ms later "
+     "(drop-after=ID:MS, ID as 4609 or 0x1201)",
+     true},
 };
 
 // A small fixed generator, so every burst of noise can be told apart and repeated.
@@ -99,6 +111,30 @@ bool count_layout(uint16_t id, tsCountLayout& l) {
     }
 }
 
+// Up to nine decimal digits, nothing else.
+bool parse_decimal(const std::string& digits, int& value) {
+    bool ok = !digits.empty() && digits.size() <= 9;
+    for (char c : digits) ok = ok && c >= '0' && c <= '9';
+    if (ok) value = std::atoi(digits.c_str());
+    return ok;
+}
+
+// A 16-bit message id, in decimal or as up to four hex digits after 0x, as the ids are written in the
+// protocol's tables.
+bool parse_message_id(const std::string& text, int& value) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        const std::string hex = text.substr(2);
+        bool ok = hex.size() <= 4;
+        for (char c : hex) ok = ok && std::isxdigit(static_cast<unsigned char>(c));
+        if (ok) value = static_cast<int>(std::strtol(hex.c_str(), nullptr, 16));
+        return ok;
+    }
+    int number = 0;
+    if (!parse_decimal(text, number) || number > 0xFFFF) return false;
+    value = number;
+    return true;
+}
+
 }  // namespace
 
 tcSimFault sim_withholding_fault(uint16_t message_id) {
@@ -132,16 +168,19 @@ const char* sim_fault_help(tcSimFault fault) {
     return (i >= 0 && i < SIM_FAULT_COUNT) ? FAULT_ROWS[i].help : "";
 }
 
-bool sim_fault_parse(const std::string& text, tcSimFault& fault, int& param, std::string& error) {
+bool sim_fault_parse(const std::string& text, tcSimFault& fault, int& param, int& param2,
+                     std::string& error) {
     const size_t eq = text.find('=');
     const std::string name = text.substr(0, eq);
     for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
         const tsFaultRow& row = FAULT_ROWS[i];
         if (name != row.name) continue;
-        int value = 0;
+        int value = 0, second = 0;
         if (eq == std::string::npos) {
             if (row.needs_number) {
-                error = "fault " + name + " needs a number (" + name + "=N)";
+                error = "fault " + name + " needs " +
+                        (row.id_and_time ? "a message id and a time (" + name + "=ID:MS)"
+                                         : "a number (" + name + "=N)");
                 return false;
             }
         } else {
@@ -149,30 +188,51 @@ bool sim_fault_parse(const std::string& text, tcSimFault& fault, int& param, std
                 error = "fault " + name + " takes no number";
                 return false;
             }
-            const std::string digits = text.substr(eq + 1);
-            bool ok = !digits.empty() && digits.size() <= 9;
-            for (char c : digits) ok = ok && c >= '0' && c <= '9';
-            if (!ok) {
+            std::string digits = text.substr(eq + 1);
+            if (row.id_and_time) {
+                const size_t colon = digits.find(':');
+                if (colon == std::string::npos) {
+                    error = "fault " + name + " needs a message id and a time (" + name + "=ID:MS)";
+                    return false;
+                }
+                const std::string id = digits.substr(0, colon);
+                if (!parse_message_id(id, value)) {
+                    error =
+                        "fault " + name + ": \"" + id + "\" is no message id (0 to 65535, or 0x0 to 0xFFFF)";
+                    return false;
+                }
+                digits = digits.substr(colon + 1);
+            }
+            int number = 0;
+            if (!parse_decimal(digits, number)) {
                 error = "fault " + name + ": \"" + digits + "\" is not a number from 0 to 999999999";
                 return false;
             }
-            value = std::atoi(digits.c_str());
+            (row.id_and_time ? second : value) = number;
         }
         fault = static_cast<tcSimFault>(i);
         param = value;
+        param2 = second;
         return true;
     }
     error = "unknown fault \"" + name + "\"";
     return false;
 }
 
+bool sim_fault_parse(const std::string& text, tcSimFault& fault, int& param, std::string& error) {
+    int unused = 0;
+    return sim_fault_parse(text, fault, param, unused, error);
+}
+
 tcSimFaults::tcSimFaults() { clear_all(); }
 
-void tcSimFaults::set(tcSimFault fault, bool on, int param) {
+void tcSimFaults::set(tcSimFault fault, bool on, int param, int param2) {
     const int i = static_cast<int>(fault);
     if (i < 0 || i >= SIM_FAULT_COUNT) return;
-    // The number first, so a reader that sees the switch on sees its number.
+    // The numbers first, so a reader that sees the switch on sees its numbers.
     m_param[i].store(param, std::memory_order_release);
+    m_param2[i].store(param2, std::memory_order_release);
+    m_armed[i].store(on, std::memory_order_release);
     m_on[i].store(on, std::memory_order_release);
 }
 
@@ -186,10 +246,22 @@ int tcSimFaults::param(tcSimFault fault) const {
     return (i >= 0 && i < SIM_FAULT_COUNT) ? m_param[i].load(std::memory_order_acquire) : 0;
 }
 
+int tcSimFaults::param2(tcSimFault fault) const {
+    const int i = static_cast<int>(fault);
+    return (i >= 0 && i < SIM_FAULT_COUNT) ? m_param2[i].load(std::memory_order_acquire) : 0;
+}
+
+bool tcSimFaults::fire_once(tcSimFault fault) {
+    const int i = static_cast<int>(fault);
+    return on(fault) && m_armed[i].exchange(false, std::memory_order_acq_rel);
+}
+
 void tcSimFaults::clear_all() {
     for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
         m_on[i].store(false);
         m_param[i].store(0);
+        m_param2[i].store(0);
+        m_armed[i].store(false);
     }
 }
 

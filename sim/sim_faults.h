@@ -53,6 +53,20 @@ enum class tcSimFault : int {
     // A slow processor, or a slow way to it: a login's verdict, and the state told after an accepted one,
     // sent MS ms late.
     SLOW_LOGIN,  // "slow-login=MS"
+    // A take taken in at once and carried out MS ms later (without a number: when the owner releases it):
+    // what the program sends meanwhile is answered, or applied, at once, and the take's answer is made only
+    // when the take is done, so nothing made before it waits behind it.
+    LATE_TAKE,  // "late-take[=MS]"
+    // Every version request answered with two identical version replies.
+    DOUBLE_VERSION,  // "double-version"
+    // After an accepted login, the preset list and the MAC address at once, and the device-wide settings, the
+    // live values and the live record, as they stood at the login, MS ms later; what follows waits behind
+    // them.
+    PAUSED_LOGIN_REPORT,  // "paused-login-report=MS"
+    // The first frame with message id ID the program sends after a login, once the fault is switched on, is
+    // lost on its way, and so is everything after it on that connection, which is closed MS ms after that
+    // frame came. Once per switch-on; the next connection is served as always.
+    DROP_AFTER,  // "drop-after=ID:MS", ID in decimal or with 0x
     COUNT
 };
 
@@ -66,22 +80,32 @@ const char* sim_fault_name(tcSimFault fault);
 // What the fault does, one line for the help text.
 const char* sim_fault_help(tcSimFault fault);
 
-// Parses "NAME" or "NAME=N". False with a reason for an unknown name, a missing or bad number, or a number
-// given to a fault that takes none; fault and param are then untouched.
+// Parses "NAME", "NAME=N" or, for a fault of two numbers, "NAME=ID:N" (ID a message id, in decimal or with
+// 0x). False with a reason for an unknown name, a missing or bad number, or a number given to a fault that
+// takes none; fault, param and param2 are then untouched. param2 is 0 for a fault of one number.
+bool sim_fault_parse(const std::string& text, tcSimFault& fault, int& param, int& param2, std::string& error);
+// The same, for a caller that switches on only faults of one number at most.
 bool sim_fault_parse(const std::string& text, tcSimFault& fault, int& param, std::string& error);
 
 // The switched-on faults with their numbers. Read by the link thread, switched by anyone.
 class tcSimFaults {
   public:
     tcSimFaults();
-    void set(tcSimFault fault, bool on, int param = 0);
+    // Switching a fault on arms its one shot anew (see fire_once).
+    void set(tcSimFault fault, bool on, int param = 0, int param2 = 0);
     bool on(tcSimFault fault) const;
     int param(tcSimFault fault) const;
+    int param2(tcSimFault fault) const;
+    // True once per switch-on of a fault that is on, for the first caller: a fault that strikes once, on
+    // whichever connection comes to it first. Called by the link thread.
+    bool fire_once(tcSimFault fault);
     void clear_all();
 
   private:
     std::atomic<bool> m_on[SIM_FAULT_COUNT];
     std::atomic<int> m_param[SIM_FAULT_COUNT];
+    std::atomic<int> m_param2[SIM_FAULT_COUNT];
+    std::atomic<bool> m_armed[SIM_FAULT_COUNT];
 };
 
 // Frames that carry an item or entry count (settings, values of a preset, device-wide settings, preset

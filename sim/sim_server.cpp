@@ -119,8 +119,8 @@ void tcSimServer::wake() {
     (void)r;  // a full pipe has a wake-up pending already
 }
 
-void tcSimServer::set_fault(tcSimFault fault, bool on, int param) {
-    m_faults.set(fault, on, param);
+void tcSimServer::set_fault(tcSimFault fault, bool on, int param, int param2) {
+    m_faults.set(fault, on, param, param2);
     wake();
 }
 

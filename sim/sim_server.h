@@ -49,14 +49,16 @@ class tcSimServer : private tcSimOutput {
     const std::string& address() const { return m_config.listen_address; }
     uint16_t port() const { return m_port; }
 
-    // Faults, switched at any time; they act from the next frame or record on.
-    void set_fault(tcSimFault fault, bool on, int param = 0);
+    // Faults, switched at any time; they act from the next frame or record on. param2 is the second number of
+    // a fault that takes two (drop-after: param the message id, param2 the time).
+    void set_fault(tcSimFault fault, bool on, int param = 0, int param2 = 0);
     bool fault_on(tcSimFault fault) const { return m_faults.on(fault); }
     void clear_faults() { m_faults.clear_all(); }
     // What the withholding faults held back on this connection goes to the program now, in order: a reply
-    // that comes late.
+    // that comes late; and the takes that wait (late-take) are done now.
     void release_withheld();
-    // Only the oldest answer held back goes now (all its frames); later ones stay held.
+    // Only the oldest answer held back goes now (all its frames), or the oldest take that waits is done;
+    // later ones stay held.
     void release_first_withheld();
 
     bool connected() const;

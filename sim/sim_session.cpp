@@ -15,7 +15,7 @@ std::string hex4(uint16_t v) {
 
 }  // namespace
 
-tcSimSession::tcSimSession(tcSimDevice& device, tcSimOutput& out, const tcSimFaults& faults,
+tcSimSession::tcSimSession(tcSimDevice& device, tcSimOutput& out, tcSimFaults& faults,
                            const tsSimTimings& timings, const tsSimLogin& login, tsSimStats& stats,
                            uint32_t peer_address)
     : m_device(device),
@@ -97,6 +97,9 @@ void tcSimSession::send_due(int64_t now_ms) {
 }
 
 void tcSimSession::release_withheld() {
+    // The takes first: their answers are made now, behind what is held, and go with it.
+    for (tsLateTake& take : m_late_takes) take.due_ms = 0;
+    carry_out_late_takes(m_now_ms);
     for (tsHeldFrame& held : m_withheld) held.due_ms = 0;
     send_due(m_now_ms);
     if (!m_late_requests.empty()) take_late_requests(m_now_ms);
@@ -107,6 +110,16 @@ void tcSimSession::release_first_withheld() {
     const auto first = std::find_if(m_withheld.begin(), m_withheld.end(), [this](const tsHeldFrame& h) {
         return h.due_ms < 0 || h.due_ms > m_now_ms;
     });
+    const auto take = std::find_if(m_late_takes.begin(), m_late_takes.end(), [this](const tsLateTake& t) {
+        return t.due_ms < 0 || t.due_ms > m_now_ms;
+    });
+    if (take != m_late_takes.end() && (first == m_withheld.end() || take->answer < first->answer)) {
+        // A take that waits was taken in before that answer was made: it goes first, and so do the takes
+        // that came before it.
+        for (auto it = m_late_takes.begin(); it != take + 1; ++it) it->due_ms = 0;
+        carry_out_late_takes(m_now_ms);
+        return;
+    }
     if (first == m_withheld.end()) return;
     const uint64_t answer = first->answer;
     for (tsHeldFrame& held : m_withheld)
@@ -117,6 +130,17 @@ void tcSimSession::release_first_withheld() {
 void tcSimSession::on_frame(const uint8_t* frame, int length, int64_t now_ms) {
     m_now_ms = now_ms;
     const uint16_t id = wire_frame_id(frame, length);
+    // A link that breaks on the way in: from the lost frame on, nothing the program sends arrives, and the
+    // connection is closed a while later.
+    if (m_lost_close_ms >= 0) return;
+    if (m_logged_in && m_faults.on(tcSimFault::DROP_AFTER) && id == m_faults.param(tcSimFault::DROP_AFTER) &&
+        m_faults.fire_once(tcSimFault::DROP_AFTER)) {
+        const int close_ms = std::max(0, m_faults.param2(tcSimFault::DROP_AFTER));
+        m_lost_close_ms = now_ms + close_ms;
+        log("lost " + hex4(id) + " on its way, and all after it; the link closes in " +
+            std::to_string(close_ms) + " ms");
+        return;
+    }
     ++m_stats.frames_received;
     ++m_stats.received_by_id[id];
     // The link keeps the order: behind a request that is late, everything after it is late too.
@@ -230,6 +254,7 @@ void tcSimSession::on_tick(int64_t now_ms) {
         m_time_apply_ms = -1;
         apply_time_set(m_time_pending, now_ms);
     }
+    carry_out_late_takes(now_ms);
     if (!m_logged_in || m_meter_mode == METERS_OFF) return;
     if (m_meter_mode == METERS_TCP && m_ack_pending) return;
     if (now_ms < m_next_meter_ms) return;
@@ -253,6 +278,9 @@ int64_t tcSimSession::next_due_ms() const {
     if (m_flashing) take(m_next_flash_ms);
     if (!m_late_requests.empty()) take(m_late_due_ms);
     if (m_time_apply_ms >= 0) take(m_time_apply_ms);
+    // The takes go in the order they came: the first one's time decides.
+    if (!m_late_takes.empty() && m_late_takes.front().due_ms >= 0) take(m_late_takes.front().due_ms);
+    if (m_lost_close_ms >= 0) take(m_lost_close_ms);
     if (m_logged_in && m_meter_mode != METERS_OFF && !(m_meter_mode == METERS_TCP && m_ack_pending)) {
         take(m_next_meter_ms);
     }
@@ -262,6 +290,7 @@ int64_t tcSimSession::next_due_ms() const {
 }
 
 bool tcSimSession::should_close(int64_t now_ms) const {
+    if (m_lost_close_ms >= 0 && now_ms >= m_lost_close_ms) return true;
     return m_logged_in && m_faults.on(tcSimFault::DROP_LINK) &&
            now_ms >= m_login_ms + m_faults.param(tcSimFault::DROP_LINK);
 }

@@ -59,9 +59,8 @@ struct tsSimStats {
 
 class tcSimSession {
   public:
-    tcSimSession(tcSimDevice& device, tcSimOutput& out, const tcSimFaults& faults,
-                 const tsSimTimings& timings, const tsSimLogin& login, tsSimStats& stats,
-                 uint32_t peer_address);
+    tcSimSession(tcSimDevice& device, tcSimOutput& out, tcSimFaults& faults, const tsSimTimings& timings,
+                 const tsSimLogin& login, tsSimStats& stats, uint32_t peer_address);
     ~tcSimSession();
     tcSimSession(const tcSimSession&) = delete;
     tcSimSession& operator=(const tcSimSession&) = delete;
@@ -72,7 +71,7 @@ class tcSimSession {
     void on_tick(int64_t now_ms);
     // The steady time of the next thing due, or -1 when nothing is timed.
     int64_t next_due_ms() const;
-    // True when the link is to be dropped now (fault drop-link).
+    // True when the link is to be dropped now (faults drop-link, drop-after).
     bool should_close(int64_t now_ms) const;
     bool logged_in() const { return m_logged_in; }
 
@@ -85,9 +84,11 @@ class tcSimSession {
     void report_delete(int slot);
     void report_lock(int slot);
     void report_events();
-    // Sends every frame a withholding fault held back, in the order they were made, now.
+    // Sends every frame a withholding fault held back, in the order they were made, now, and carries out
+    // every take that waits (late-take).
     void release_withheld();
-    // Sends the oldest answer held back (every frame of it), now; the later ones stay held.
+    // Sends the oldest answer held back (every frame of it), now, or carries out the oldest take that waits
+    // when it came before that answer was made; the later ones stay held.
     void release_first_withheld();
 
   private:
@@ -110,6 +111,11 @@ class tcSimSession {
     void handle_delete(const uint8_t* frame, int length);
     void handle_lock(const uint8_t* frame, int length);
     void handle_take(const uint8_t* frame, int length);
+    // Does a take and answers it: the front panel's step first when its fault is on, then the live values
+    // and record.
+    void carry_out_take(uint16_t mode, uint16_t preset, uint16_t slot);
+    // Carries out the takes that wait, in the order they came, while the first is due by now.
+    void carry_out_late_takes(int64_t now_ms);
     void handle_globals(const uint8_t* frame, int length);
     void handle_settings(const uint8_t* frame, int length);
     void handle_settings_info(const uint8_t* frame, int length);
@@ -129,7 +135,7 @@ class tcSimSession {
 
     tcSimDevice& m_device;
     tcSimOutput& m_out;
-    const tcSimFaults& m_faults;
+    tcSimFaults& m_faults;
     tsSimTimings m_timings;
     tsSimLogin m_login;
     tsSimStats& m_stats;
@@ -156,6 +162,16 @@ class tcSimSession {
     // A time setting taken in and applied later (late-time-apply), and when.
     tsWireTime m_time_pending;
     int64_t m_time_apply_ms = -1;
+    // Takes taken in and carried out later (late-take), in the order they came, each with the time it is due
+    // (-1: only when released) and its place among the held answers, so the oldest of either goes first.
+    struct tsLateTake {
+        uint16_t mode, preset, slot;
+        int64_t due_ms;
+        uint64_t answer;
+    };
+    std::deque<tsLateTake> m_late_takes;
+    // When a link whose frames are lost from one on (drop-after) closes; -1 while none was lost.
+    int64_t m_lost_close_ms = -1;
     // The latest time a frame or a tick brought: when a frame made between them (a report of a change on the
     // processor's side) is due.
     int64_t m_now_ms = 0;

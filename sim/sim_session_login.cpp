@@ -49,14 +49,28 @@ void tcSimSession::handle_connect(const uint8_t* frame, int length, int64_t now_
 void tcSimSession::send_mirror() {
     // The protocol has no request for these: after a login the processor tells the program everything it
     // shows, the live values before their summary, so the summary's checksums meet the values they describe.
-    send_all_globals();
-    send_live_settings(0, all_param_ids());
-    report_live_info(0);
-    std::vector<int> every_slot;
-    for (int s = 0; s < SIM_PRESET_COUNT; ++s) every_slot.push_back(s);
-    report_preset_records(every_slot);
-    uint8_t f[FRAME_MAX_LENGTH];
-    put_frame(f, wire_build_macaddr(f, m_device.mac_address()));
+    const auto presets_and_mac = [this] {
+        std::vector<int> every_slot;
+        for (int s = 0; s < SIM_PRESET_COUNT; ++s) every_slot.push_back(s);
+        report_preset_records(every_slot);
+        uint8_t f[FRAME_MAX_LENGTH];
+        put_frame(f, wire_build_macaddr(f, m_device.mac_address()));
+    };
+    const auto live_state = [this] {
+        send_all_globals();
+        send_live_settings(0, all_param_ids());
+        report_live_info(0);
+    };
+    if (m_faults.on(tcSimFault::PAUSED_LOGIN_REPORT)) {
+        // A report that stops after the preset list: the rest is made now, as things stand at the login, and
+        // goes a while later; whatever the processor says meanwhile waits behind it.
+        presets_and_mac();
+        const tcSlowAnswer pause(*this, std::max(1, m_faults.param(tcSimFault::PAUSED_LOGIN_REPORT)));
+        live_state();
+        return;
+    }
+    live_state();
+    presets_and_mac();
 }
 
 void tcSimSession::send_all_globals() {
@@ -91,5 +105,8 @@ void tcSimSession::send_live_settings(int slot, const std::vector<uint16_t>& ids
 
 void tcSimSession::send_version() {
     uint8_t f[FRAME_MAX_LENGTH];
-    put_frame(f, wire_build_version(f, m_device.version_record()));
+    const int length = wire_build_version(f, m_device.version_record());
+    put_frame(f, length);
+    // A reply said twice, as a processor that repeats itself would: the second is the first one's twin.
+    if (m_faults.on(tcSimFault::DOUBLE_VERSION)) put_frame(f, length);
 }

@@ -20,18 +20,14 @@ inline std::vector<uint16_t> all_param_ids() {
 }
 
 // For the life of the object, the frames the session puts are held back for the slowing fault's time (its
-// number; none: until released), when that fault is on, and what the session sends after them waits behind
-// them.
+// number; none: until released), when that fault is on, or for the time given, and what the session sends
+// after them waits behind them.
 class tcSlowAnswer {
   public:
     tcSlowAnswer(tcSimSession& session, tcSimFault fault)
-        : m_session(session), m_was_slowing(session.m_slowing), m_previous(session.m_slow_ms) {
-        if (session.m_faults.on(fault)) {
-            session.m_slowing = true;
-            session.m_slow_ms = std::max(0, session.m_faults.param(fault));
-            session.m_answer = ++session.m_answers;
-        }
-    }
+        : tcSlowAnswer(session, session.m_faults.on(fault), session.m_faults.param(fault)) {}
+    // Held for ms (0: until released).
+    tcSlowAnswer(tcSimSession& session, int ms) : tcSlowAnswer(session, true, ms) {}
     ~tcSlowAnswer() {
         m_session.m_slowing = m_was_slowing;
         m_session.m_slow_ms = m_previous;
@@ -40,6 +36,15 @@ class tcSlowAnswer {
     tcSlowAnswer& operator=(const tcSlowAnswer&) = delete;
 
   private:
+    tcSlowAnswer(tcSimSession& session, bool slow, int ms)
+        : m_session(session), m_was_slowing(session.m_slowing), m_previous(session.m_slow_ms) {
+        if (slow) {
+            session.m_slowing = true;
+            session.m_slow_ms = std::max(0, ms);
+            session.m_answer = ++session.m_answers;
+        }
+    }
+
     tcSimSession& m_session;
     bool m_was_slowing;
     int m_previous;

@@ -151,6 +151,31 @@ void tcSimSession::handle_take(const uint8_t* frame, int length) {
         log("short preset take dropped");
         return;
     }
+    // A slow take: taken in now, done later, while what follows is answered at once. Takes are done in the
+    // order they came, so one that comes while others wait waits behind them.
+    const bool late = m_faults.on(tcSimFault::LATE_TAKE);
+    if (late || !m_late_takes.empty()) {
+        const int late_ms = late ? std::max(0, m_faults.param(tcSimFault::LATE_TAKE)) : 0;
+        const int64_t due_ms = !late ? m_now_ms : late_ms > 0 ? m_now_ms + late_ms : -1;
+        m_late_takes.push_back(tsLateTake{mode, preset, slot, due_ms, ++m_answers});
+        log("take of preset " + std::to_string(preset) + " taken in, done " +
+            (due_ms < 0 ? std::string("when released") : "in " + std::to_string(due_ms - m_now_ms) + " ms"));
+        carry_out_late_takes(m_now_ms);
+        return;
+    }
+    carry_out_take(mode, preset, slot);
+}
+
+void tcSimSession::carry_out_late_takes(int64_t now_ms) {
+    while (!m_late_takes.empty() && m_late_takes.front().due_ms >= 0 &&
+           now_ms >= m_late_takes.front().due_ms) {
+        const tsLateTake take = m_late_takes.front();
+        m_late_takes.pop_front();
+        carry_out_take(take.mode, take.preset, take.slot);
+    }
+}
+
+void tcSimSession::carry_out_take(uint16_t mode, uint16_t preset, uint16_t slot) {
     // A change on the front panel just before the take: reported now, ahead of the take's answer.
     if (m_faults.on(tcSimFault::PANEL_BEFORE_TAKE)) {
         if (tcSettings* live = m_device.live_settings(slot)) {

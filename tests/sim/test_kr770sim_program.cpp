@@ -248,6 +248,29 @@ TEST(Kr770SimProgram, StartsTheLiveSlotOnTheChosenPresetOrRefusesAnEmptyOne) {
     EXPECT_EQ(child.finish(SIGTERM), 0);
 }
 
+// A fault of two numbers named on the command line: the version request is lost, nothing answers it, and
+// the link is closed the time given after it.
+TEST(Kr770SimProgram, AFaultOfTwoNumbersLosesTheNamedRequestAndClosesTheLinkLater) {
+    tcChild child;
+    ASSERT_TRUE(child.start({"--listen", "127.0.0.53", "--port", "0", "--fault", "drop-after=0x0001:250"}));
+    ASSERT_TRUE(child.read_until([](const std::string& o) { return o.find('\n') != std::string::npos; }));
+    const uint16_t port = listening_port(child.out, "127.0.0.53");
+    ASSERT_NE(port, 0) << child.out;
+    tcPeer peer;
+    ASSERT_TRUE(peer.connect("127.0.0.53", port));
+    uint8_t f[FRAME_MAX_LENGTH];
+    std::vector<uint8_t> reply;
+    ASSERT_TRUE(peer.send(f, wire_build_connect(f, 0xFFFFFFFFu)));
+    ASSERT_TRUE(peer.wait_frame(MACADDR_MSG, reply));
+    ASSERT_TRUE(peer.send(f, wire_build_empty(f, VERSION_REQ_MSG)));
+    EXPECT_FALSE(peer.wait_frame(VERSION_MSG, reply));
+    EXPECT_EQ(child.finish(SIGTERM), 0);
+    EXPECT_NE(child.err.find("lost 0001 on its way, and all after it; the link closes in 250 ms"),
+              std::string::npos)
+        << child.err;
+    EXPECT_NE(child.err.find("link closed: dropped by fault"), std::string::npos) << child.err;
+}
+
 TEST(Kr770SimProgram, EndsCleanlyOnSigintAndTakesTheNextProgramAfterADisconnect) {
     tcChild child;
     ASSERT_TRUE(child.start({"--listen", "127.0.0.51", "--port", "0"}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -592,6 +593,39 @@ TEST_F(SimLinkTest, DroppedLinkIsRestoredAndMirroredAgain) {
     EXPECT_EQ(disconnects.load(), before + 2);
     EXPECT_EQ(sim->stats().connections, 4);
     EXPECT_EQ(sim->stats().logins_accepted, 4);
+}
+
+// A request lost on its way to the processor: neither it nor what the program sends after it is taken, and
+// the processor closes the link a while later; the program's next connection is served as always, though
+// the fault is still on.
+TEST_F(SimLinkTest, ARequestLostOnItsWayIsNotTakenAndTheLinkClosesAfterIt) {
+    start_and_login(830);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string before = name_of(sim->preset_record(31));
+    ASSERT_NE(before, "Never Named");
+    sim->set_fault(tcSimFault::DROP_AFTER, true, PSET_RENAME_MSG, 200);
+    char name[PSET_NAME_SIZE];
+    pset_set_name(name, "Never Named");
+    ASSERT_GT(iface->tx_pset_rename(31, name), 0);
+    ASSERT_GT(iface->tx_version_req(), 0);
+    ASSERT_TRUE(wait_for([&] { return disconnects.load() >= 1; }));
+    EXPECT_EQ(name_of(sim->preset_record(31)), before);
+    EXPECT_EQ(name_of(table.get(31)), before);
+    EXPECT_TRUE(hooks.read<bool>([&] { return hooks.version.empty(); }))
+        << "the version request was lost too";
+    const std::map<uint16_t, int> received = sim->stats().received_by_id;
+    EXPECT_EQ(received.count(PSET_RENAME_MSG), 0u);
+    EXPECT_EQ(received.count(VERSION_REQ_MSG), 0u);
+
+    ASSERT_TRUE(wait_for([&] { return connects.load() >= 2; }));
+    login(0xFFFFFFFFu);
+    wait_mirrored(2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(iface->tx_pset_rename(31, name), 0);
+    EXPECT_TRUE(wait_for([&] { return name_of(table.get(31)) == "Never Named"; }));
+    EXPECT_EQ(name_of(sim->preset_record(31)), "Never Named");
+    EXPECT_TRUE(sim->logged_in());
+    EXPECT_EQ(disconnects.load(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -42,21 +42,25 @@ class tcRecorder : public tcIddApGui::tcCmndRecvState {
 TEST(SimFaults, EveryNameParsesBackAndBadTextsAreRefusedWithAReason) {
     for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
         const tcSimFault f = static_cast<tcSimFault>(i);
-        // The faults that need a number: the firmware block and the time a late request takes. A slowed
-        // answer takes its time, or none: it is then held until released.
+        // The faults that need a number: the firmware block, the time a late request takes and the pause in
+        // a login's report; and two, the message id and the time of a frame lost on its way. A slowed answer
+        // or a late take takes its time, or none: it is then held until released.
         const bool needs_number = f == tcSimFault::FIRMWARE_ERROR || f == tcSimFault::LATE_TIME_SET ||
-                                  f == tcSimFault::LATE_TIME_APPLY;
+                                  f == tcSimFault::LATE_TIME_APPLY || f == tcSimFault::PAUSED_LOGIN_REPORT;
+        const bool id_and_time = f == tcSimFault::DROP_AFTER;
         const bool slowed = f == tcSimFault::SLOW_TAKE || f == tcSimFault::SLOW_LOCK ||
                             f == tcSimFault::SLOW_SAVE || f == tcSimFault::SLOW_LOGIN_REPORT ||
-                            f == tcSimFault::SLOW_LOGIN;
-        const std::string text = std::string(sim_fault_name(f)) + (needs_number || slowed ? "=3" : "");
+                            f == tcSimFault::SLOW_LOGIN || f == tcSimFault::LATE_TAKE;
+        const std::string text = std::string(sim_fault_name(f)) + (needs_number || slowed ? "=3" : "") +
+                                 (id_and_time ? "=3:4" : "");
         tcSimFault parsed = tcSimFault::COUNT;
-        int param = -1;
+        int param = -1, param2 = -1;
         std::string error;
-        ASSERT_TRUE(sim_fault_parse(text, parsed, param, error)) << text << ": " << error;
+        ASSERT_TRUE(sim_fault_parse(text, parsed, param, param2, error)) << text << ": " << error;
         EXPECT_EQ(parsed, f);
-        EXPECT_EQ(param, needs_number || slowed ? 3 : 0);
-        if (needs_number) {
+        EXPECT_EQ(param, needs_number || slowed || id_and_time ? 3 : 0);
+        EXPECT_EQ(param2, id_and_time ? 4 : 0) << text;
+        if (needs_number || id_and_time) {
             EXPECT_FALSE(sim_fault_parse(sim_fault_name(f), parsed, param, error)) << text;
         }
         if (slowed) {
@@ -65,22 +69,69 @@ TEST(SimFaults, EveryNameParsesBackAndBadTextsAreRefusedWithAReason) {
         }
         EXPECT_STRNE(sim_fault_help(f), "");
     }
+    // The forms of the faults with numbers: a message id in decimal or in hex, and one number alone.
+    const struct {
+        const char* text;
+        tcSimFault fault;
+        int param, param2;
+    } good[] = {
+        {"drop-after=0x2003:3000", tcSimFault::DROP_AFTER, 0x2003, 3000},
+        {"drop-after=4609:3000", tcSimFault::DROP_AFTER, 4609, 3000},
+        {"drop-after=0XfFfF:0", tcSimFault::DROP_AFTER, 0xFFFF, 0},
+        {"drop-after=0x1:999999999", tcSimFault::DROP_AFTER, 1, 999999999},
+        {"drop-after=65535:7", tcSimFault::DROP_AFTER, 65535, 7},
+        {"late-take", tcSimFault::LATE_TAKE, 0, 0},
+        {"late-take=8000", tcSimFault::LATE_TAKE, 8000, 0},
+        {"paused-login-report=5000", tcSimFault::PAUSED_LOGIN_REPORT, 5000, 0},
+        {"double-version", tcSimFault::DOUBLE_VERSION, 0, 0},
+        {"drop-link=250", tcSimFault::DROP_LINK, 250, 0},
+    };
+    for (const auto& g : good) {
+        tcSimFault f = tcSimFault::COUNT;
+        int param = -1, param2 = -1;
+        std::string error;
+        ASSERT_TRUE(sim_fault_parse(g.text, f, param, param2, error)) << g.text << ": " << error;
+        EXPECT_EQ(f, g.fault) << g.text;
+        EXPECT_EQ(param, g.param) << g.text;
+        EXPECT_EQ(param2, g.param2) << g.text;
+    }
     const struct {
         const char* text;
         const char* reason_part;
     } bad[] = {
-        {"nope", "unknown fault"},           {"firmware-error", "needs a number"},
-        {"stall=3", "takes no number"},      {"drop-link=x", "not a number"},
-        {"firmware-error=", "not a number"}, {"drop-link=-5", "not a number"},
+        {"nope", "unknown fault"},
+        {"firmware-error", "needs a number"},
+        {"stall=3", "takes no number"},
+        {"drop-link=x", "not a number"},
+        {"firmware-error=", "not a number"},
+        {"drop-link=-5", "not a number"},
+        {"drop-link=1:2", "not a number"},
+        {"paused-login-report", "needs a number"},
+        {"double-version=2", "takes no number"},
+        {"late-take=-1", "not a number"},
+        {"drop-after", "needs a message id and a time (drop-after=ID:MS)"},
+        {"drop-after=0x2003", "needs a message id and a time"},
+        {"drop-after=", "needs a message id and a time"},
+        {"drop-after=:3000", "\"\" is no message id"},
+        {"drop-after=0x:3000", "\"0x\" is no message id"},
+        {"drop-after=0x12345:3000", "is no message id"},
+        {"drop-after=0x2g03:3000", "is no message id"},
+        {"drop-after=65536:3000", "is no message id"},
+        {"drop-after=-1:3000", "is no message id"},
+        {"drop-after=0x2003:", "\"\" is not a number"},
+        {"drop-after=0x2003:x", "\"x\" is not a number"},
+        {"drop-after=0x2003:1:2", "\"1:2\" is not a number"},
+        {"drop-after=0x2003:-5", "not a number"},
     };
     for (const auto& b : bad) {
         tcSimFault f = tcSimFault::STALL_TRANSFERS;
-        int param = 42;
+        int param = 42, param2 = 43;
         std::string error;
-        EXPECT_FALSE(sim_fault_parse(b.text, f, param, error)) << b.text;
+        EXPECT_FALSE(sim_fault_parse(b.text, f, param, param2, error)) << b.text;
         EXPECT_NE(error.find(b.reason_part), std::string::npos) << b.text << ": " << error;
         EXPECT_EQ(f, tcSimFault::STALL_TRANSFERS);
         EXPECT_EQ(param, 42);
+        EXPECT_EQ(param2, 43);
     }
 }
 
@@ -211,6 +262,8 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
                               "--fault",
                               "stall",
                               "--fault=firmware-error=4",
+                              "--fault",
+                              "drop-after=0x2003:3000",
                               "--meter-interval",
                               "25",
                               "--meter-pattern=ramp",
@@ -231,9 +284,12 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         EXPECT_TRUE(cl.log_frames);
         EXPECT_EQ(cl.meter_interval_ms, 25);
         EXPECT_EQ(cl.meter_pattern, tcSimMeterPattern::RAMP);
-        ASSERT_EQ(cl.faults.size(), 2u);
-        EXPECT_EQ(cl.faults[1].first, tcSimFault::FIRMWARE_ERROR);
-        EXPECT_EQ(cl.faults[1].second, 4);
+        ASSERT_EQ(cl.faults.size(), 3u);
+        EXPECT_EQ(cl.faults[1].fault, tcSimFault::FIRMWARE_ERROR);
+        EXPECT_EQ(cl.faults[1].param, 4);
+        EXPECT_EQ(cl.faults[2].fault, tcSimFault::DROP_AFTER);
+        EXPECT_EQ(cl.faults[2].param, 0x2003);
+        EXPECT_EQ(cl.faults[2].param2, 3000);
         EXPECT_EQ(cl.live_preset, SIM_RESTRICTED_PRESET) << "preset 31 is slot 30";
         EXPECT_EQ(cl.clock_mode, 1);
         EXPECT_EQ(std::vector<uint8_t>(cl.sntp_server, cl.sntp_server + 4),
@@ -276,6 +332,7 @@ TEST(SimCommandLine, OptionsAreTakenInBothFormsAndBadOnesRefused) {
         {{"--password"}, "needs a value"},
         {{"--log-frames=1"}, "takes no value"},
         {{"--fault", "bogus"}, "unknown fault"},
+        {{"--fault=drop-after=0x2003"}, "needs a message id and a time"},
         {{"--meter-pattern", "Static"}, "none of live, static, ramp"},
         {{"--meter-pattern"}, "needs a value"},
         {{"--live-preset", "0"}, "no preset number from 1 to 80"},
@@ -949,6 +1006,223 @@ TEST_F(SimSessionTest, APanelChangeBeforeATakeAndATimeSettingAppliedLate) {
     const tsSimClock c = device.clock_at(2800);
     EXPECT_EQ(c.clock_mode, 0);
     EXPECT_EQ(c.hour, 12);
+}
+
+// A late take is taken in at once and done after its time: what the program sends meanwhile is answered, or
+// applied, at once (the version request that follows every take is answered first), and the take's answer,
+// with the front panel's step ahead of it, is made only when the take is done. Two late takes are done in the
+// order they came, each its time after it came.
+TEST_F(SimSessionTest, ALateTakeIsDoneAfterItsTimeWhileWhatFollowsIsAnsweredAtOnce) {
+    login();
+    faults.set(tcSimFault::LATE_TAKE, true, 500);
+    faults.set(tcSimFault::PANEL_BEFORE_TAKE, true);
+    const uint16_t gain_id = 0x1001, changed_id = 0x130E;
+    ASSERT_TRUE(param_follow_io(gain_id));
+    ASSERT_FALSE(param_follow_io(changed_id));
+    for (int preset : {3, 5, 8}) ASSERT_TRUE(device.preset_used(preset)) << preset;
+    tcSettings* live = device.live_settings(0);
+    const PSET_SUM before = device.live_record(0);
+    const uint32_t gain = live->get_raw(gain_id);
+    const uint32_t preset_value = device.preset_settings(3)->get_raw(changed_id);
+    SETTINGS sent;
+    sent.init();
+    sent.assign(*live);
+    sent.set_raw(changed_id,
+                 preset_value == live->get_raw_min(changed_id) ? live->get_raw_max(changed_id)
+                                                               : live->get_raw_min(changed_id),
+                 NOTIFY_NONE);
+    VALUE_ITEM item;
+    ASSERT_TRUE(value_item_from_settings(sent, changed_id, item));
+    uint8_t f[FRAME_MAX_LENGTH];
+    // With Follow I/O off (mode 2) the take keeps the live gain, so the panel's step stays to be seen.
+    session.on_frame(f, wire_build_pset_take(f, 2, 3, 0), 1000);
+    session.on_frame(f, wire_build_empty(f, VERSION_REQ_MSG), 1000);
+    session.on_frame(f, wire_build_settings(f, 0, &item, 1), 1100);
+    EXPECT_EQ(out.ids(), std::vector<uint16_t>{VERSION_MSG});
+    EXPECT_EQ(live->get_raw(changed_id), sent.get_raw(changed_id)) << "the value sent meanwhile is applied";
+    EXPECT_TRUE(device.live_record(0).equals(before));
+    EXPECT_EQ(live->get_raw(gain_id), gain) << "the panel's step comes with the take";
+    EXPECT_EQ(session.next_due_ms(), 1500);
+    out.frames.clear();
+    session.on_tick(1499);
+    EXPECT_TRUE(out.frames.empty());
+    session.on_tick(1500);
+    ASSERT_EQ(out.ids(), (std::vector<uint16_t>{SETTINGS_MSG, SETTINGS_MSG, SETTINGS_MSG, SETTINGS_MSG,
+                                                SETTINGS_MSG, SETTINGS_INFO_MSG}));
+    tsWireSettings panel;
+    ASSERT_TRUE(wire_read_settings(out.frames[0].data(), int(out.frames[0].size()), panel));
+    ASSERT_EQ(panel.items.size(), 1u);
+    EXPECT_EQ(panel.items[0].id, gain_id);
+    EXPECT_EQ(live->get_raw(gain_id), gain + 1);
+    EXPECT_EQ(live->get_raw(changed_id), preset_value) << "the take replaces what was sent before it";
+    EXPECT_EQ(device.live_record(0).name_text(), device.preset_record(3).name_text());
+    EXPECT_EQ(session.next_due_ms(), -1);
+    faults.set(tcSimFault::PANEL_BEFORE_TAKE, false);
+
+    out.frames.clear();
+    session.on_frame(f, wire_build_pset_take(f, 0, 5, 0), 2000);
+    session.on_frame(f, wire_build_pset_take(f, 0, 8, 0), 2200);
+    session.on_frame(f, wire_build_empty(f, VERSION_REQ_MSG), 2200);
+    EXPECT_EQ(out.ids(), std::vector<uint16_t>{VERSION_MSG});
+    EXPECT_EQ(session.next_due_ms(), 2500);
+    out.frames.clear();
+    session.on_tick(2500);
+    ASSERT_FALSE(out.frames.empty());
+    EXPECT_EQ(out.ids().back(), SETTINGS_INFO_MSG);
+    EXPECT_EQ(device.live_record(0).name_text(), device.preset_record(5).name_text());
+    EXPECT_EQ(session.next_due_ms(), 2700);
+    out.frames.clear();
+    session.on_tick(2699);
+    EXPECT_TRUE(out.frames.empty());
+    session.on_tick(2700);
+    ASSERT_FALSE(out.frames.empty());
+    EXPECT_EQ(out.ids().back(), SETTINGS_INFO_MSG);
+    EXPECT_EQ(device.live_record(0).name_text(), device.preset_record(8).name_text());
+}
+
+// A late take without a time waits for the owner: the oldest one goes when one is released, all when all
+// are, and a take that comes while others wait waits behind them even once the fault is off. Beside a reply
+// held back for good, whichever came first goes first.
+TEST_F(SimSessionTest, LateTakesWithoutATimeWaitForTheOwnerAndGoInTheOrderTheyCame) {
+    login();
+    faults.set(tcSimFault::LATE_TAKE, true);
+    const PSET_SUM before = device.live_record(0);
+    uint8_t f[FRAME_MAX_LENGTH];
+    session.on_frame(f, wire_build_pset_take(f, 0, 5, 0), 1000);
+    session.on_frame(f, wire_build_pset_take(f, 0, 8, 0), 1000);
+    faults.set(tcSimFault::LATE_TAKE, false);
+    session.on_frame(f, wire_build_pset_take(f, 0, 3, 0), 1000);
+    session.on_frame(f, wire_build_empty(f, VERSION_REQ_MSG), 1000);
+    session.on_tick(60000);
+    EXPECT_EQ(out.ids(), std::vector<uint16_t>{VERSION_MSG});
+    EXPECT_TRUE(device.live_record(0).equals(before));
+    EXPECT_EQ(session.next_due_ms(), -1);
+
+    out.frames.clear();
+    session.release_first_withheld();
+    ASSERT_FALSE(out.frames.empty());
+    EXPECT_EQ(out.ids().back(), SETTINGS_INFO_MSG);
+    EXPECT_EQ(device.live_record(0).name_text(), device.preset_record(5).name_text());
+    out.frames.clear();
+    session.release_withheld();
+    const std::vector<uint16_t> ids = out.ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), SETTINGS_INFO_MSG), 2) << "the second take, then the third";
+    EXPECT_EQ(device.live_record(0).name_text(), device.preset_record(3).name_text());
+    EXPECT_EQ(session.next_due_ms(), -1);
+
+    faults.set(tcSimFault::LATE_TAKE, true);
+    faults.set(tcSimFault::WITHHOLD_VERSION, true);
+    for (const bool take_first : {true, false}) {
+        SCOPED_TRACE(take_first ? "take first" : "version request first");
+        const int preset = take_first ? 5 : 8;
+        out.frames.clear();
+        if (take_first) session.on_frame(f, wire_build_pset_take(f, 0, uint16_t(preset), 0), 2000);
+        session.on_frame(f, wire_build_empty(f, VERSION_REQ_MSG), 2000);
+        if (!take_first) session.on_frame(f, wire_build_pset_take(f, 0, uint16_t(preset), 0), 2000);
+        EXPECT_TRUE(out.frames.empty());
+        session.release_first_withheld();
+        ASSERT_FALSE(out.frames.empty());
+        EXPECT_EQ(out.ids().back(), take_first ? SETTINGS_INFO_MSG : VERSION_MSG);
+        out.frames.clear();
+        session.release_first_withheld();
+        ASSERT_FALSE(out.frames.empty());
+        EXPECT_EQ(out.ids().back(), take_first ? VERSION_MSG : SETTINGS_INFO_MSG);
+        EXPECT_EQ(device.live_record(0).name_text(), device.preset_record(preset).name_text());
+    }
+}
+
+TEST_F(SimSessionTest, ADoubledVersionReplyComesTwiceAlike) {
+    login();
+    faults.set(tcSimFault::DOUBLE_VERSION, true);
+    uint8_t f[FRAME_MAX_LENGTH];
+    session.on_frame(f, wire_build_empty(f, VERSION_REQ_MSG), 1000);
+    ASSERT_EQ(out.ids(), (std::vector<uint16_t>{VERSION_MSG, VERSION_MSG}));
+    EXPECT_EQ(out.frames[0], out.frames[1]);
+    faults.set(tcSimFault::DOUBLE_VERSION, false);
+    out.frames.clear();
+    session.on_frame(f, wire_build_empty(f, VERSION_REQ_MSG), 1000);
+    EXPECT_EQ(out.ids(), std::vector<uint16_t>{VERSION_MSG});
+}
+
+// A login's report that pauses after the preset list and the MAC address: the device-wide settings, the live
+// values and the live record come later, as they stood at the login, though a change the program sends
+// meanwhile is applied at once; an answer made meanwhile waits behind them, the meter datagrams do not.
+TEST_F(SimSessionTest, APausedLoginReportTellsThePresetListAtOnceAndTheRestAsItStoodLater) {
+    faults.set(tcSimFault::PAUSED_LOGIN_REPORT, true, 600);
+    const uint16_t changed_id = 0x2003;
+    const uint32_t at_login = device.globals().get_int(changed_id);
+    uint8_t f[FRAME_MAX_LENGTH];
+    session.on_frame(f, wire_build_connect(f, 0xFFFFFFFFu), 1000);
+    std::vector<uint16_t> expected = {CONNECT_MSG};
+    for (int i = 0; i < 12; ++i) expected.push_back(PSET_SUM_MSG);
+    expected.push_back(MACADDR_MSG);
+    EXPECT_EQ(out.ids(), expected);
+    EXPECT_EQ(session.next_due_ms(), 1600);
+
+    VALUE_ITEM item;
+    ASSERT_TRUE(value_item_from_globals(device.globals(), changed_id, item));
+    item.int_value = at_login + 1;
+    out.frames.clear();
+    session.on_frame(f, wire_build_globals(f, &item, 1), 1100);
+    session.on_frame(f, wire_build_empty(f, VERSION_REQ_MSG), 1100);
+    session.on_frame(f, wire_build_meters_udp_req(f, 60003, 4), 1100);
+    EXPECT_EQ(device.globals().get_int(changed_id), at_login + 1);
+    EXPECT_TRUE(out.frames.empty());
+    EXPECT_EQ(out.datagrams.size(), 1u);
+    session.on_tick(1599);
+    EXPECT_TRUE(out.frames.empty());
+    session.on_tick(1600);
+    EXPECT_EQ(out.ids(), (std::vector<uint16_t>{GLOBALS_MSG, SETTINGS_MSG, SETTINGS_MSG, SETTINGS_MSG,
+                                                SETTINGS_MSG, SETTINGS_INFO_MSG, VERSION_MSG}));
+    tsWireGlobals told;
+    ASSERT_TRUE(wire_read_globals(out.frames[0].data(), int(out.frames[0].size()), told));
+    const auto it = std::find_if(told.items.begin(), told.items.end(),
+                                 [&](const VALUE_ITEM& i) { return i.id == changed_id; });
+    ASSERT_NE(it, told.items.end());
+    EXPECT_EQ(uint32_t(it->int_value), at_login) << "the report tells the state at the login";
+}
+
+// A frame lost on its way: the first one of the chosen id after a login, once the fault is on, is not taken,
+// nor is anything after it, and the link is to close the chosen time after it came. The fault strikes once
+// per switch-on: the next connection is served as always, until it is switched on again.
+TEST_F(SimSessionTest, AFrameLostOnItsWayTakesWhatFollowsWithItAndTheLinkClosesLater) {
+    faults.set(tcSimFault::DROP_AFTER, true, EVENTS_REQ_MSG, 300);
+    uint8_t f[FRAME_MAX_LENGTH];
+    // Before the login the request is ignored, not lost.
+    session.on_frame(f, wire_build_empty(f, EVENTS_REQ_MSG), 0);
+    login();
+    char name[WIRE_NAME_SIZE] = "Named Before";
+    session.on_frame(f, wire_build_pset_rename(f, 7, name), 1000);
+    session.on_frame(f, wire_build_empty(f, EVENTS_REQ_MSG), 1000);
+    char lost_name[WIRE_NAME_SIZE] = "Never Named";
+    session.on_frame(f, wire_build_pset_rename(f, 8, lost_name), 1100);
+    session.on_frame(f, wire_build_empty(f, VERSION_REQ_MSG), 1100);
+    EXPECT_EQ(out.ids(), std::vector<uint16_t>{PSET_RENAME_MSG});
+    EXPECT_EQ(device.preset_record(7).name_text(), tcString("Named Before"));
+    EXPECT_NE(device.preset_record(8).name_text(), tcString("Never Named"));
+    EXPECT_EQ(stats.received_by_id[EVENTS_REQ_MSG], 1) << "only the one before the login";
+    EXPECT_EQ(session.next_due_ms(), 1300);
+    EXPECT_FALSE(session.should_close(1299));
+    EXPECT_TRUE(session.should_close(1300));
+
+    const auto events_answered = [&](tcSimSession& next, tcCapture& next_out, int64_t now) {
+        next.on_frame(f, wire_build_connect(f, 0xFFFFFFFFu), now);
+        next_out.frames.clear();
+        next.on_frame(f, wire_build_empty(f, EVENTS_REQ_MSG), now);
+        const std::vector<uint16_t> ids = next_out.ids();
+        return std::find(ids.begin(), ids.end(), EVENTS_MSG) != ids.end();
+    };
+    tcCapture second_out;
+    tcSimSession second(device, second_out, faults, timings(), tsSimLogin(), stats, 0x0100007F);
+    EXPECT_TRUE(events_answered(second, second_out, 2000)) << "struck once already";
+    EXPECT_FALSE(second.should_close(99000));
+    EXPECT_EQ(second.next_due_ms(), -1);
+
+    faults.set(tcSimFault::DROP_AFTER, true, EVENTS_REQ_MSG, 0);
+    tcCapture third_out;
+    tcSimSession third(device, third_out, faults, timings(), tsSimLogin(), stats, 0x0100007F);
+    EXPECT_FALSE(events_answered(third, third_out, 3000)) << "switched on again, it strikes again";
+    EXPECT_TRUE(third.should_close(3000));
 }
 
 // A slow login: the verdict, accepted or refused, goes late, and the state told after an acceptance goes
