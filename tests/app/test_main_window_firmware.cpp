@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/link/wire_codec.h"
+#include "core/model/globals.h"
 #include "tests/app/firmware_files.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/qt_printers.h"
@@ -18,6 +19,8 @@ using namespace firmware_test;
 using namespace main_window_test;
 
 namespace {
+
+constexpr int HELD_MS = 600000;  // longer than any test
 
 // The boxes, with what happens while the user reads the "Verify Download" question, and while an error box
 // is up, before they are answered.
@@ -47,13 +50,14 @@ class MainWindowFirmwareTest : public MainWindowTest {
     // The processor on its loopback address; once it has taken the firmware block numbered drop_after_block
     // (counted from the start of each download), its drop-link fault closes that connection at once, as a
     // processor losing its network would, and is off again for the next connection, which the program makes
-    // by itself.
+    // by itself. With drop_unacknowledged, the block's acknowledgement never leaves before the link goes.
     void start_online(int host) {
         start_sim(host, [this](tsSimConfig& config) {
             config.timings.flash_step_ms = 5;
             config.on_frame_received = [this](uint16_t id, int) {
-                if (id == DOWNLOAD_DATA_MSG && ++blocks_taken == drop_after_block)
-                    sim->set_fault(tcSimFault::DROP_LINK, true, 0);
+                if (id != DOWNLOAD_DATA_MSG || ++blocks_taken != drop_after_block) return;
+                if (drop_unacknowledged) hold_answers_back();
+                sim->set_fault(tcSimFault::DROP_LINK, true, 0);
             };
             config.on_log = [this](const std::string& line) {
                 if (line == "link closed: dropped by fault") sim->set_fault(tcSimFault::DROP_LINK, false);
@@ -76,6 +80,15 @@ class MainWindowFirmwareTest : public MainWindowTest {
         actions().update->trigger();
     }
 
+    // On the processor's thread, just before it takes a frame: a report of its own, held back for long. The
+    // link keeps its order, so every answer after it, the frame's first, waits behind it; a dropped link
+    // takes them all.
+    void hold_answers_back() {
+        sim->set_fault(tcSimFault::WITHHOLD_GLOBALS, true, HELD_MS);
+        sim->set_global(GLOBAL_FOLLOW_IO, sim->global_raw(GLOBAL_FOLLOW_IO));
+        sim->set_fault(tcSimFault::WITHHOLD_GLOBALS, false);
+    }
+
     int firmware_writes() {
         int writes = 0;
         sim->read_device([&](const tcSimDevice& d) { writes = d.firmware_writes(); });
@@ -93,6 +106,7 @@ class MainWindowFirmwareTest : public MainWindowTest {
     tcUpdateBoxes boxes;  // in place of the fixture's
     std::atomic<int> blocks_taken{0};
     std::atomic<int> drop_after_block{0};  // 0: the link is not dropped during the download
+    std::atomic<bool> drop_unacknowledged{false};
     std::mutex log_lock;
     std::vector<std::string> sim_log;
 };
@@ -169,6 +183,53 @@ TEST_F(MainWindowFirmwareTest, ALinkLostDuringTheDownloadIsToldAsLostAndNothingG
         EXPECT_EQ(firmware_writes() - writes, c.writes) << c.what;
         EXPECT_EQ(download_failures(), std::vector<std::string>{}) << c.what;
         boxes.while_error = nullptr;
+    }
+}
+
+// The link goes while the download waits for a block's acknowledgement: the processor took the block, and
+// its answer waits behind a report of its own held back until the link is gone. No block is left to send
+// and the reply time is long, so only the news of the lost link ends the download: it says how many blocks
+// were acknowledged and, when the last one went unanswered, that the processor may have begun to write the
+// flash. Nothing goes on the link made anew.
+TEST_F(MainWindowFirmwareTest, ALinkLostWhileAnAcknowledgementIsAwaitedIsToldAsLost) {
+    adjust_context = [this](tsProgramContext& c) {
+        c.seams.boxes = &boxes;
+        c.timings.download_tick_ms = 1000;  // ten seconds for an acknowledgement
+    };
+    start_online(721);
+    const QByteArray image = firmware_file(4500);  // five blocks
+    struct tsCase {
+        const char* what;
+        int unanswered_block;
+        QString text;
+    } cases[] = {
+        {"block 3 unanswered", 3,
+         QStringLiteral(
+             "Error: The link to the KR770HD was lost during the download: 2 of 5 blocks were "
+             "acknowledged.\nThe image was not wholly sent; the KR770HD keeps its present firmware.")},
+        {"the last block unanswered", 5,
+         QStringLiteral("Error: The link to the KR770HD was lost during the download: 4 of 5 blocks were "
+                        "acknowledged.\nThe last block was sent, but its acknowledgement did not come: the "
+                        "KR770HD may have begun to write the image to flash.")},
+    };
+    drop_unacknowledged = true;
+    for (const tsCase& c : cases) {
+        ASSERT_TRUE(wait_online()) << c.what;
+        boxes.boxes.clear();
+        blocks_taken = 0;
+        drop_after_block = c.unanswered_block;
+        const int logins = sim->stats().logins_accepted;
+        update(image);
+
+        ASSERT_EQ(boxes.boxes.size(), 2u) << c.what;
+        EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Download Error")) << c.what;
+        EXPECT_EQ(boxes.boxes[1].text, c.text) << c.what;
+        ASSERT_TRUE(wait_online()) << c.what;
+        EXPECT_EQ(sim->stats().logins_accepted, logins + 1) << c.what;
+        settle(100);
+        EXPECT_EQ(blocks_taken.load(), c.unanswered_block) << c.what;
+        EXPECT_EQ(firmware_writes(), 0) << c.what;
+        EXPECT_EQ(download_failures(), std::vector<std::string>{}) << c.what;
     }
 }
 

@@ -585,3 +585,79 @@ TEST_F(MainWindowTest,
         return QString::fromLatin1(sim->live_record(0).name_text().text()) == QStringLiteral("Drive File");
     })) << "the file was not taken";
 }
+
+// The Presets page's tree as the user leaves it across its refreshes. The processor's root, opened as it
+// came and kept open across the refreshes of going on line, is closed by the user: a new preset list and a
+// reconnect (which empties the list and reads it anew) leave it closed. A favourites folder the user opened
+// goes from the disk and comes back, the tree refreshed each time: it comes back open.
+TEST_F(MainWindowTest, ThePresetTreeKeepsAClosedProcessorAndAnOpenFolderThatWentAndCameBack) {
+    start_sim(764);
+    seed_online_device(764);
+    seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", 3); });  // the Presets page
+    const QString night = data_path("presets/favorites/Night");
+    const QString parked = data_path("Night parked");
+    {
+        SETTINGS values;
+        values.init();
+        PSET_SUM record;
+        record.init();
+        pset_set_name(record.name, "Night File");
+        values.store_checksums(record);
+        ASSERT_TRUE(QDir().mkpath(night));
+        ASSERT_EQ(pset_file_write(record, values, QDir(night).filePath(QStringLiteral("Night File.kr770x"))),
+                  0);
+    }
+    start_program();
+    ASSERT_TRUE(wait_online());
+    auto* page = static_cast<tcControlGroupPresets*>(bench()->page(PAGE_PRESETS));
+    ASSERT_NE(page->preset_tree(), nullptr);
+    QTreeWidget* tree = page->preset_tree()->tree();
+    ASSERT_TRUE(tree->isVisible());
+    const auto click = [&](const char* text) {
+        QTreeWidgetItem* item = tree_item(*tree, text);
+        ASSERT_NE(item, nullptr) << text;
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(item).center());
+    };
+    const auto open = [&](const char* text) {
+        QTreeWidgetItem* item = tree_item(*tree, text);
+        return item && item->isExpanded();
+    };
+    // A preset renamed on the processor: the tree is refreshed once its new name shows.
+    int renamed = 0;
+    const auto refreshed = [&] {
+        const QByteArray name = "Renamed " + QByteArray::number(++renamed);
+        EXPECT_TRUE(sim->rename_preset(renamed, name.constData()));
+        return pump_until([&] { return tree_item(*tree, name.constData()) != nullptr; });
+    };
+    ASSERT_TRUE(refreshed());
+    ASSERT_TRUE(open("KR770HD")) << "opened as it came";
+
+    ASSERT_NO_FATAL_FAILURE(click("KR770HD"));
+    QTest::keyClick(tree, Qt::Key_Left);
+    ASSERT_FALSE(open("KR770HD"));
+    ASSERT_TRUE(refreshed());
+    EXPECT_FALSE(open("KR770HD")) << "after a new preset list";
+    const int logins = sim->stats().logins_accepted;
+    sim->drop_link();
+    ASSERT_TRUE(pump_until([&] { return sim->stats().logins_accepted == logins + 1; }));
+    ASSERT_TRUE(wait_online());
+    ASSERT_TRUE(refreshed());
+    EXPECT_FALSE(open("KR770HD")) << "after a reconnect";
+
+    ASSERT_NO_FATAL_FAILURE(click("favorites"));
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_NO_FATAL_FAILURE(click("Night"));
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_TRUE(open("Night"));
+    ASSERT_TRUE(QDir().rename(night, parked));
+    ASSERT_TRUE(refreshed());
+    ASSERT_EQ(tree_item(*tree, "Night"), nullptr);
+    ASSERT_TRUE(QDir().rename(parked, night));
+    ASSERT_TRUE(refreshed());
+    ASSERT_NE(tree_item(*tree, "Night File"), nullptr);
+    EXPECT_TRUE(open("Night")) << "came back";
+    EXPECT_TRUE(open("favorites"));
+    EXPECT_FALSE(open("KR770HD"));
+}

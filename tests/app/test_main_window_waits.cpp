@@ -2,13 +2,18 @@
 // of the same state that is not its answer, is applied by the processor later than it takes the request in,
 // or never comes: driven through the real dialogs and controls with keys and the mouse, against the
 // simulator holding back, dropping or refusing the reply.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "app/control_group_input.h"
 #include "app/device_clock.h"
@@ -22,6 +27,7 @@
 #include "presets/presets_dlg.h"
 #include "skin/gui_knob.h"
 #include "tests/app/panel_drive.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/typed_keys.h"
 
 using namespace main_window_test;
@@ -534,6 +540,82 @@ TEST_F(MainWindowWaitsTest, ASchedulerWaitingAcrossALostLinkAsksOnTheNewOne) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(received(EVENTS_REQ_MSG), 2);
     EXPECT_EQ(sim->stats().logins_accepted, 2);
+}
+
+// The processor's schedule changed since the scheduler last read it. Opened again, the scheduler asks; the
+// answer comes in on the link while the program is busy with the user's OK to a time setting made from the
+// scheduler, and the record of what was read takes its queued marks as that setting goes out, ahead of the
+// event loop. The schedule's data are taken before its mark: the scheduler shows the processor's new
+// schedule, never the one read before as the processor's, and Okay sends the new one back unchanged.
+TEST_F(MainWindowWaitsTest, AScheduleMarkedReadAheadOfTheEventLoopIsShownFromItsOwnData) {
+    start_sim(615);
+    const tsSimEvent before = sim_week_event(0x3E, 6, 0, 0, 4);  // Monday to Friday
+    const tsSimEvent now = sim_week_event(0x41, 22, 30, 0, 7);   // Sunday and Saturday
+    sim->with_device([&](tcSimDevice& d) { d.set_events({before}); });
+    seed_online_device(615);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    ASSERT_TRUE(wait_read(READ_CLOCK));
+    const auto week_shown = [](QDialog* d) {
+        QStringList days;
+        auto* week = d->findChild<QTreeWidget*>(QStringLiteral("treeWeek"));
+        for (int i = 0; i < week->topLevelItemCount(); ++i) days << week->topLevelItem(i)->text(0);
+        return days;
+    };
+    QStringList first_shown;
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(pump_until([&] { return static_cast<tcEventScheduler*>(d)->schedule_shown(); }));
+        first_shown = week_shown(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        return d->result();
+    });
+    actions().event_scheduler->trigger();
+    ASSERT_EQ(first_shown, QStringList{QStringLiteral("_MTWTF_")});
+
+    sim->with_device([&](tcSimDevice& d) { d.set_events({now}); });
+    sim->set_fault(tcSimFault::WITHHOLD_EVENTS, true);
+    // Told on the link thread as the link hands the schedule's mark over, once its data went ahead of it.
+    auto marked = std::make_shared<std::atomic<bool>>(false);
+    const QMetaObject::Connection watch = QObject::connect(
+        &main()->link_hooks(), &tcApSignals::sig_state_read, main(),
+        [marked](int kind, const QByteArray&) {
+            if (kind == READ_EVENTS) *marked = true;
+        },
+        Qt::DirectConnection);
+    QStringList shown;
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        EXPECT_TRUE(pump_until([&] { return received(EVENTS_REQ_MSG) == 2; }));
+        // Set Time..., and OK to the time dialog while the schedule comes in: the program serves no event
+        // between the answer's arrival and the setting's send.
+        dialogs.steps.push_front([&](QDialog* time) {
+            sim->release_withheld();
+            QElapsedTimer busy;
+            busy.start();
+            while (!*marked && busy.elapsed() < 15000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(*marked) << "the schedule never came";
+            time->show();
+            QTest::keyClick(time, Qt::Key_Return);
+            return time->result();
+        });
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnTimeSet")), Qt::LeftButton);
+        EXPECT_TRUE(pump_until([&] { return static_cast<tcEventScheduler*>(d)->schedule_shown(); }));
+        EXPECT_TRUE(pump_until([&] { return received(TIME_SET_MSG) == 1; }));
+        shown = week_shown(d);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("pushButton_5")), Qt::LeftButton);
+        return d->result();
+    });
+    actions().event_scheduler->trigger();
+    QObject::disconnect(watch);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("S_____S")})
+        << "the schedule read before shown as the processor's";
+    ASSERT_TRUE(pump_until([&] { return received(EVENTS_MSG) == 1; }));
+    settle();
+    std::vector<tsSimEvent> held;
+    sim->read_device([&](const tcSimDevice& d) { held = d.events(); });
+    EXPECT_EQ(held, std::vector<tsSimEvent>{now}) << "Okay sent the schedule read before";
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/link/meter_receiver.h"
+#include "core/link/wire_codec.h"
 #include "platform/sockets.h"
 
 namespace {
@@ -254,6 +255,91 @@ TEST_F(MeterReceiver, CloseIsPromptAndQuiet) {
     tsSocket s = sock_udp_create();
     EXPECT_TRUE(sock_bind(s, KR_ANY_ADDRESS, rx->port()));
     sock_close(s);
+}
+
+// A record's clock as the processor reports it: the date and time, the mode, the server and the offset.
+METER_DATAGRAM clock_record(int year, int month, int day, int hour, int minute, int second, uint8_t mode,
+                            const uint8_t (&server)[4], int32_t tz_offset) {
+    METER_DATAGRAM r;
+    std::memset(&r, 0, sizeof r);
+    r.year = static_cast<uint8_t>(year - 2000);
+    r.month = static_cast<uint8_t>(month);
+    r.day = static_cast<uint8_t>(day);
+    r.hour = static_cast<uint8_t>(hour);
+    r.minute = static_cast<uint8_t>(minute);
+    r.second = static_cast<uint8_t>(second);
+    r.clock_mode = mode;
+    std::memcpy(r.sntp_address, server, 4);
+    const auto offset = static_cast<uint32_t>(tz_offset);
+    for (int i = 0; i < 4; ++i) r.tz_offset[i] = static_cast<uint8_t>(offset >> (8 * i));
+    return r;
+}
+
+// Whether a meter record shows a time setting as sent: the mode, server and offset always; in manual mode the
+// date and time set plus the time run since it went, with two seconds' leeway, and never earlier than the
+// setting (a processor may apply it late, but a clock behind it is the one before). Following the server,
+// the processor keeps the server's time, whatever was sent beside it.
+TEST(MeterClock, ARecordShowsATimeSettingByItsClock) {
+    const uint8_t server[4] = {10, 1, 2, 3};
+    const uint8_t other_server[4] = {10, 1, 2, 4};
+    tsWireTime manual;
+    manual.year = 2025;
+    manual.month = 6;
+    manual.day = 10;
+    manual.hour = 23;
+    manual.minute = 59;
+    manual.second = 50;
+    manual.clock_mode = 0;
+    std::memcpy(manual.sntp_address, server, 4);
+    manual.tz_offset = -18000;
+    tsWireTime sntp = manual;
+    sntp.clock_mode = 1;
+
+    struct tsCase {
+        const char* what;
+        const tsWireTime& sent;
+        int64_t elapsed_ms;
+        METER_DATAGRAM record;
+        bool shows;
+    };
+    const tsCase cases[] = {
+        {"manual, the time set", manual, 0, clock_record(2025, 6, 10, 23, 59, 50, 0, server, -18000), true},
+        {"manual, 30 s run since, into the next day", manual, 30000,
+         clock_record(2025, 6, 11, 0, 0, 20, 0, server, -18000), true},
+        {"manual, 30 s run since, 2 s beyond", manual, 30000,
+         clock_record(2025, 6, 11, 0, 0, 22, 0, server, -18000), true},
+        {"manual, 30 s run since, 3 s beyond", manual, 30000,
+         clock_record(2025, 6, 11, 0, 0, 23, 0, server, -18000), false},
+        {"manual, 30 s run since, applied late", manual, 30000,
+         clock_record(2025, 6, 10, 23, 59, 55, 0, server, -18000), true},
+        {"manual, 2 s before the time set", manual, 30000,
+         clock_record(2025, 6, 10, 23, 59, 48, 0, server, -18000), true},
+        {"manual, 3 s before the time set", manual, 30000,
+         clock_record(2025, 6, 10, 23, 59, 47, 0, server, -18000), false},
+        {"manual, a day before the time set", manual, 30000,
+         clock_record(2025, 6, 9, 23, 59, 50, 0, server, -18000), false},
+        {"manual, the time set, another offset", manual, 0,
+         clock_record(2025, 6, 10, 23, 59, 50, 0, server, 3600), false},
+        {"manual, the time set, another server", manual, 0,
+         clock_record(2025, 6, 10, 23, 59, 50, 0, other_server, -18000), false},
+        {"manual, the time set, following SNTP", manual, 0,
+         clock_record(2025, 6, 10, 23, 59, 50, 1, server, -18000), false},
+        {"manual, a clock that is no date", manual, 0,
+         clock_record(2025, 13, 10, 23, 59, 50, 0, server, -18000), false},
+        // A time run since that the clock cannot give counts as none.
+        {"manual, a negative time run since", manual, -30000,
+         clock_record(2025, 6, 10, 23, 59, 50, 0, server, -18000), true},
+        {"SNTP, the server's time far from the one shown", sntp, 0,
+         clock_record(2031, 1, 2, 3, 4, 5, 7, server, -18000), true},
+        {"SNTP, the server's time before the one shown", sntp, 0,
+         clock_record(2025, 6, 10, 12, 0, 0, 1, server, -18000), true},
+        {"SNTP, another offset", sntp, 0, clock_record(2025, 6, 10, 23, 59, 50, 1, server, -18001), false},
+        {"SNTP, another server", sntp, 0, clock_record(2025, 6, 10, 23, 59, 50, 1, other_server, -18000),
+         false},
+        {"SNTP, manual clock", sntp, 0, clock_record(2025, 6, 10, 23, 59, 50, 0, server, -18000), false},
+    };
+    for (const tsCase& c : cases)
+        EXPECT_EQ(meter_record_shows_time_set(c.record, c.sent, c.elapsed_ms), c.shows) << c.what;
 }
 
 }  // namespace

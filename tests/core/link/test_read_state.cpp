@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "core/link/ap_iface.h"
 #include "core/link/ap_signals.h"
+#include "core/link/meter_receiver.h"
 #include "core/link/read_state.h"
 #include "core/link/tcp_client.h"
 #include "core/model/live_settings.h"
@@ -656,6 +658,44 @@ TEST(ReadState, EveryWaitEndsAtItsBound) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(state.is_read(READ_EVENTS));
     EXPECT_FALSE(state.is_lapsed(READ_EVENTS));
+}
+
+// A manual time setting is shown by the records as the time set plus the time run since it went, measured on
+// the clock the waits are measured on: half a minute after it went, the clock half a minute on shows it, and
+// the time set itself (the processor applied it late) still does; one more than two seconds on from that
+// does not.
+TEST(ReadState, ATimeSettingIsShownByTheTimeSetPlusTheTimeRunSinceItWent) {
+    tcReadState state;
+    int64_t now = 5000;
+    state.set_clock([&] { return now; });
+    tsApIfaceContext context;
+    context.read_state = &state;
+    tcSendingIface iface(context);
+    tsWireTime time;
+    time.year = 2025;
+    time.month = 6;
+    time.day = 10;
+    time.hour = 8;
+    ASSERT_GT(iface.tx_time_set(time), 0);
+
+    METER_DATAGRAM record;
+    std::memset(&record, 0, sizeof record);
+    record.year = 25;
+    record.month = 6;
+    record.day = 10;
+    record.hour = 8;
+    const auto at_second = [&](int second) {
+        record.second = static_cast<uint8_t>(second);
+        return iface.shows_time_setting(record);
+    };
+    now += 30000;
+    EXPECT_TRUE(at_second(30));
+    EXPECT_TRUE(at_second(0));
+    EXPECT_FALSE(at_second(33));
+    // A setting sent anew is measured from its own send.
+    ASSERT_GT(iface.tx_time_set(time), 0);
+    EXPECT_FALSE(at_second(30));
+    EXPECT_TRUE(at_second(2));
 }
 
 }  // namespace
