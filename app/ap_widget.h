@@ -320,7 +320,7 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     void set_link_state(int state);
     void delete_iface();
     void send_login(uint32_t checksum);
-    // "Slow..." in the warning colour on the link display.
+    // "Slow..." in the warning colour on the link display, unless it says so already.
     void show_login_slow();
     uint32_t remembered_login_checksum() const;
     // The checksum a new login of this link sends.
@@ -386,9 +386,13 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     } m_typed_login;
     // Runs while a login waits for the processor's verdict.
     tcLoginWait* m_login_wait = nullptr;
-    // The link's last login was given up for want of a verdict: the display keeps saying that the processor
-    // is slow through the end of that connection, not that it is off line.
-    bool m_login_given_up = false;
+    // The processor is slow to answer the login, not absent: a login of this link was given up for want of
+    // a verdict, and since then the program did not go on line, no connection was lost or could not be made
+    // otherwise, and the user made no new link. The display keeps saying so through the connections made
+    // anew for the next logins, not "Trying..", "Pending" or "Offline" in turn.
+    bool m_login_slow = false;
+    // The end of the connection reported next is the one the program made to give a login up.
+    bool m_login_dropped = false;
     // Runs when the next wait for an answer runs out (single shot).
     QTimer* m_answer_timer = nullptr;
     bool m_login_dialog_open = false;
