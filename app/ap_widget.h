@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/change_notices.h"
 #include "app/control_page_host.h"
@@ -22,6 +23,7 @@
 #include "app/program_objects.h"
 #include "app/skin_log.h"
 #include "core/link/read_state.h"
+#include "presets/preset_tree_refresh.h"
 #include "skin/mq_gui_widget.h"
 #include "ui/link_refusal.h"
 
@@ -354,6 +356,10 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     // Skin loading.
     void connect_pages();
     void restore_status();
+    // What the user did with the Presets page's tree is kept before the pages go, and given to the tree of
+    // the pages made anew.
+    void keep_preset_tree_marks();
+    void carry_preset_tree_marks();
     void reload_after_failed_choice();
     // After the configured or chosen skin failed to load.
     void load_fallback_skin();
@@ -363,6 +369,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     // What the Presets page's tree lists and takes presets through (made with the first page context).
     std::shared_ptr<tsPresetContext> m_page_presets;
     tcSkinLog m_skin_log;
+    // Kept from the Presets page's tree of the last pages that had one.
+    std::optional<tsPresetTreeMarks> m_preset_tree_marks;
     tcFileNotices m_file_notices;
     tcDeviceRecords m_records;
     tcReadState m_read_state;

@@ -1,12 +1,23 @@
 // The program's skin loading end to end: the configured skin as a folder or packed, the fall-back chain to
 // the packed default, to its folder form and to the built-in panel, the skin log, the zoom file, "SkinTemp"
-// occupied by a file and hostile skin files, and choosing another skin through the chooser.
+// occupied by a file and hostile skin files, choosing another skin through the chooser, and the Presets
+// page's tree across a skin chosen anew.
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 
+#include "app/control_group_main.h"
+#include "app/control_group_presets.h"
+#include "app/control_group_system.h"
+#include "core/files/preset_file.h"
+#include "core/model/settings.h"
+#include "presets/simple_preset_widget.h"
 #include "skin/skin_dlg.h"
 #include "skin/skin_file.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/panel_input.h"
 #include "tests/packer/skin_bytes.h"
 
 using namespace main_window_test;
@@ -223,4 +234,94 @@ TEST_F(MainWindowSkinTest, ChoosingASkin) {
     tcIniFile ini(data_path("kr770xmavo.ini"), tcIniFile::KIND_XML);
     EXPECT_EQ(ini.read_qstring("SKIN", "name", QString()), long_name.left(SKIN_NAME_MAX));
     EXPECT_EQ(ini.read_int("SKIN", "file", -1), 1);
+}
+
+// System > Skin... > default > Ok makes the pages anew, the Presets page's tree with them: the favourites
+// folder the user opened stays open, the processor's presets the user closed stay closed, and the preset file
+// chosen stays selected and current. So too when the skin chosen does not load and the previous one comes
+// back.
+TEST_F(MainWindowSkinTest, ThePresetTreeKeepsWhatTheUserDidWithItAcrossASkinChosenAnew) {
+    put_file(skins_path(QStringLiteral("unloadable.skin")),
+             skin_bytes::header() + skin_bytes::entry("skin.xml", "<skin><knob id=\"K\">"));
+    start_sim(766);
+    seed_online_device(766);
+    seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", PAGE_PRESETS - 1); });
+    {
+        SETTINGS values;
+        values.init();
+        PSET_SUM record;
+        record.init();
+        pset_set_name(record.name, "Drive File");
+        values.store_checksums(record);
+        const QString folder = data_path("presets/favorites/Night");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(pset_file_write(record, values, QDir(folder).filePath(QStringLiteral("Drive File.kr770x"))),
+                  0);
+    }
+    start_program();
+    ASSERT_TRUE(wait_online());
+    const auto tree = [&]() -> QTreeWidget* {
+        const auto* page = static_cast<tcControlGroupPresets*>(bench()->page(PAGE_PRESETS));
+        return page && page->preset_tree() ? page->preset_tree()->tree() : nullptr;
+    };
+    const auto item = [&](const char* text) -> QTreeWidgetItem* {
+        const QList<QTreeWidgetItem*> found =
+            tree()->findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    };
+    const auto click = [&](const char* text) {
+        ASSERT_NE(item(text), nullptr) << text;
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree()->visualItemRect(item(text)).center());
+    };
+    const auto show_page = [&](int slot) {
+        click_on(*main(), bench()->page(PAGE_MAIN)->object(MAIN_KEY_FLOW_FIRST + slot - 1)->object_rect());
+        ASSERT_TRUE(bench()->page(slot)->visible());
+    };
+    ASSERT_NE(tree(), nullptr);
+    ASSERT_TRUE(tree()->isVisible());
+    ASSERT_TRUE(pump_until([&] { return item("KR770HD") && item("KR770HD")->childCount() > 0; }));
+    ASSERT_TRUE(item("KR770HD")->isExpanded()) << "the processor's presets open as they first show";
+
+    // Closed, opened and chosen with the mouse and the keys.
+    ASSERT_NO_FATAL_FAILURE(click("KR770HD"));
+    QTest::keyClick(tree(), Qt::Key_Left);
+    ASSERT_NO_FATAL_FAILURE(click("favorites"));
+    QTest::keyClick(tree(), Qt::Key_Right);
+    ASSERT_NO_FATAL_FAILURE(click("Night"));
+    QTest::keyClick(tree(), Qt::Key_Right);
+    ASSERT_NO_FATAL_FAILURE(click("Drive File"));
+    const auto expect_kept = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_NE(tree(), nullptr);
+        EXPECT_TRUE(tree()->isVisible());
+        QTreeWidgetItem* file = item("Drive File");
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(item("favorites")->isExpanded());
+        EXPECT_TRUE(item("Night")->isExpanded());
+        EXPECT_FALSE(item("KR770HD")->isExpanded());
+        EXPECT_EQ(tree()->selectedItems(), QList<QTreeWidgetItem*>{file});
+        EXPECT_EQ(tree()->currentItem(), file);
+    };
+    ASSERT_NO_FATAL_FAILURE(expect_kept("as chosen"));
+
+    for (const char* skin : {"unloadable", "default"}) {
+        SCOPED_TRACE(skin);
+        ASSERT_NO_FATAL_FAILURE(show_page(PAGE_SYSTEM));
+        const QPointer<QTreeWidget> before = tree();
+        const size_t shown = dialogs.shown.size();
+        dialogs.steps.push_back(choose(QString::fromLatin1(skin), true));
+        click_on(*main(),
+                 bench()->page(PAGE_SYSTEM)->object(SYSTEM_KEY_SKIN, GUI_KIND_BUTTON)->object_rect());
+        ASSERT_TRUE(pump_until([&] { return dialogs.shown.size() > shown && before.isNull() && tree(); }));
+        ASSERT_TRUE(bench()->has_pages());
+        ASSERT_NO_FATAL_FAILURE(show_page(PAGE_PRESETS));
+        ASSERT_NO_FATAL_FAILURE(expect_kept("after the skin chosen"));
+    }
+    // And on: a new preset list from the processor refreshes the new tree.
+    sim->drop_link();
+    ASSERT_TRUE(pump_until([&] { return sim->stats().logins_accepted == 2; }));
+    ASSERT_TRUE(wait_online());
+    settle();
+    ASSERT_NO_FATAL_FAILURE(expect_kept("after a lost link"));
 }
