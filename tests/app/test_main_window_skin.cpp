@@ -1,7 +1,7 @@
 // The program's skin loading end to end: the configured skin as a folder or packed, the fall-back chain to
 // the packed default, to its folder form and to the built-in panel, the skin log, the zoom file, "SkinTemp"
-// occupied by a file and hostile skin files, choosing another skin through the chooser, and the Presets
-// page's tree across a skin chosen anew.
+// occupied by a file and hostile skin files, choosing another skin through the chooser, the Presets page's
+// tree across a skin chosen anew, and the drop-down lists of the panel's combos.
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +14,8 @@
 #include "core/files/preset_file.h"
 #include "core/model/settings.h"
 #include "presets/simple_preset_widget.h"
+#include "skin/combo_popup.h"
+#include "skin/gui_combo.h"
 #include "skin/skin_dlg.h"
 #include "skin/skin_file.h"
 #include "tests/app/main_window_fixture.h"
@@ -324,4 +326,45 @@ TEST_F(MainWindowSkinTest, ThePresetTreeKeepsWhatTheUserDidWithItAcrossASkinChos
     ASSERT_TRUE(wait_online());
     settle();
     ASSERT_NO_FATAL_FAILURE(expect_kept("after a lost link"));
+}
+
+// Each drop-down list of the default skin, opened by a click on its combo's arrow in the window, shows whole
+// inside the front panel, as wide as its field and just under or over it, every item on a row of its own.
+// The Headphone source's on the System page and the pre-emphasis' on the stereo encoder page have no room
+// under their fields: they open over them.
+TEST_F(MainWindowSkinTest, EveryDropDownListOfThePanelShowsWholeAtItsField) {
+    start_program();
+    ASSERT_TRUE(bench() && bench()->has_pages());
+    std::vector<std::string> opened_over;
+    int lists = 0;
+    for (int slot = PAGE_MAIN + 1; slot < PAGE_SLOTS; ++slot) {
+        click_on(*main(), bench()->page(PAGE_MAIN)->object(MAIN_KEY_FLOW_FIRST + slot - 1)->object_rect());
+        ASSERT_TRUE(bench()->page(slot)->visible());
+        for (const auto& bound : bench()->page(slot)->bound_objects()) {
+            if (bound.object->kind() != GUI_KIND_COMBO || !bound.object->visible()) continue;
+            auto* combo = static_cast<tcGuiCombo*>(bound.object);
+            if (combo->type() != COMBO_DROP) continue;
+            const std::string name = combo->name().text();
+            SCOPED_TRACE(name);
+            const QRect field = combo->object_rect();
+            click_on(*main(), QRect(field.right() - combo->button_width() + 1, field.top(),
+                                    combo->button_width(), field.height()));
+            tcComboPopup* popup = combo->popup();
+            ASSERT_NE(popup, nullptr);
+            ASSERT_TRUE(popup->isVisible());
+            const QRect list(main()->mapFromGlobal(popup->pos()), popup->size());
+            EXPECT_TRUE(main()->rect().contains(list)) << "the list reaches to y " << list.bottom();
+            EXPECT_EQ(list.left(), field.left());
+            EXPECT_EQ(list.width(), field.width());
+            EXPECT_EQ(list.height(), field.height() * static_cast<int>(combo->items().size()));
+            const bool under = list.top() == field.bottom() + 1;
+            EXPECT_TRUE(under || list.bottom() + 1 == field.top()) << "the list is apart from its field";
+            if (!under) opened_over.push_back(name);
+            QTest::keyClick(popup, Qt::Key_Escape);
+            EXPECT_FALSE(popup->isVisible());
+            ++lists;
+        }
+    }
+    EXPECT_GE(lists, 3) << "the output, pre-emphasis and headphone source choices";
+    EXPECT_EQ(opened_over, (std::vector<std::string>{"FMP_EMP", "HDPN_SRC"}));
 }
