@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/change_notices.h"
 #include "app/control_page_host.h"
@@ -22,6 +23,7 @@
 #include "app/program_objects.h"
 #include "app/skin_log.h"
 #include "core/link/read_state.h"
+#include "presets/preset_tree_refresh.h"
 #include "skin/mq_gui_widget.h"
 #include "ui/link_refusal.h"
 
@@ -323,7 +325,7 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     void set_link_state(int state);
     void delete_iface();
     void send_login(uint32_t checksum);
-    // "Slow..." in the warning colour on the link display.
+    // "Slow..." in the warning colour on the link display, unless it says so already.
     void show_login_slow();
     uint32_t remembered_login_checksum() const;
     // The checksum a new login of this link sends.
@@ -357,6 +359,10 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     // Skin loading.
     void connect_pages();
     void restore_status();
+    // What the user did with the Presets page's tree is kept before the pages go, and given to the tree of
+    // the pages made anew.
+    void keep_preset_tree_marks();
+    void carry_preset_tree_marks();
     void reload_after_failed_choice();
     // After the configured or chosen skin failed to load.
     void load_fallback_skin();
@@ -366,6 +372,8 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     // What the Presets page's tree lists and takes presets through (made with the first page context).
     std::shared_ptr<tsPresetContext> m_page_presets;
     tcSkinLog m_skin_log;
+    // Kept from the Presets page's tree of the last pages that had one.
+    std::optional<tsPresetTreeMarks> m_preset_tree_marks;
     tcFileNotices m_file_notices;
     tcDeviceRecords m_records;
     tcReadState m_read_state;
@@ -391,9 +399,13 @@ class tcApWidget : public tcMQGuiWidget, public tcControlPageHost, public tcChan
     } m_typed_login;
     // Runs while a login waits for the processor's verdict.
     tcLoginWait* m_login_wait = nullptr;
-    // The link's last login was given up for want of a verdict: the display keeps saying that the processor
-    // is slow through the end of that connection, not that it is off line.
-    bool m_login_given_up = false;
+    // The processor is slow to answer the login, not absent: a login of this link was given up for want of
+    // a verdict, and since then the program did not go on line, no connection was lost or could not be made
+    // otherwise, and the user made no new link. The display keeps saying so through the connections made
+    // anew for the next logins, not "Trying..", "Pending" or "Offline" in turn.
+    bool m_login_slow = false;
+    // The end of the connection reported next is the one the program made to give a login up.
+    bool m_login_dropped = false;
     // Runs when the next wait for an answer runs out (single shot).
     QTimer* m_answer_timer = nullptr;
     bool m_login_dialog_open = false;

@@ -109,8 +109,10 @@ void tcApWidget::set_online(bool on) {
     if (m_shut_down) return;
     m_online_mode = on;
     m_login_cancelled = false;
-    // A link the user makes (going on line, another device) starts with the first bound on its login.
-    m_login_given_up = false;
+    // A link the user makes (going on line, another device) starts with the first bound on its login, and
+    // its display tells each step again.
+    m_login_slow = false;
+    m_login_dropped = false;
     m_login_wait->reset();
     if (m_actions.online) m_actions.online->setChecked(on);
     set_online_box(on);
@@ -172,7 +174,12 @@ void tcApWidget::slot_link_report(int code) {
 void tcApWidget::slot_connecting() {
     if (m_shut_down) return;
     set_link_state(LINK_CONNECTING);
-    show_connection_status(QStringLiteral("Trying.."), DISPLAY_WARNING);
+    // After a login given up, the connection made anew for the next one is part of waiting for a slow
+    // processor: the display keeps saying that.
+    if (m_login_slow)
+        show_login_slow();
+    else
+        show_connection_status(QStringLiteral("Trying.."), DISPLAY_WARNING);
 }
 
 uint32_t tcApWidget::remembered_login_checksum() const {
@@ -193,7 +200,9 @@ void tcApWidget::send_login(uint32_t checksum) {
 }
 
 void tcApWidget::show_login_slow() {
-    show_connection_status(QString::fromLatin1(CONNECTION_SLOW_TEXT), DISPLAY_WARNING);
+    const QString slow = QString::fromLatin1(CONNECTION_SLOW_TEXT);
+    if (m_connection_text != slow || m_connection_state != DISPLAY_WARNING)
+        show_connection_status(slow, DISPLAY_WARNING);
 }
 
 void tcApWidget::slot_login_slow() {
@@ -209,7 +218,8 @@ void tcApWidget::slot_login_timeout() {
     const int waited_ms = m_login_wait->bound_ms();
     if (!m_iface->drop_unanswered_login()) return;
     m_login_wait->given_up();
-    m_login_given_up = true;
+    m_login_slow = true;
+    m_login_dropped = true;
     if (bench()) show_login_slow();
     m_skin_log.printf(
         "The processor is slow to answer the login: given up after %s s, the next login waits up "
@@ -220,9 +230,12 @@ void tcApWidget::slot_login_timeout() {
 
 void tcApWidget::slot_connect() {
     if (m_shut_down || !bench()) return;
-    m_login_given_up = false;
+    m_login_dropped = false;
     set_link_state(LINK_LOGGING_IN);
-    show_connection_status(QStringLiteral("Pending"), DISPLAY_NORMAL);
+    if (m_login_slow)
+        show_login_slow();
+    else
+        show_connection_status(QStringLiteral("Pending"), DISPLAY_NORMAL);
     const uint32_t checksum = login_checksum();
     if (m_typed_login.set && checksum == m_typed_login.checksum) m_typed_login.tried = true;
     send_login(checksum);
@@ -236,6 +249,7 @@ void tcApWidget::slot_connect_accepted() {
     // Answered: the next login of this link (after a loss) waits the first bound again.
     m_login_wait->stop();
     m_login_wait->reset();
+    m_login_slow = false;
     set_link_state(LINK_ONLINE);
     show_online_status();
     // The preset views list the processor's presets only on line: now they show them as they stand, not
@@ -253,6 +267,7 @@ void tcApWidget::slot_connect_rejected() {
     if (m_shut_down || !bench() || !m_iface) return;
     // Answered, if with a refusal: the processor is not slow.
     m_login_wait->reset();
+    m_login_slow = false;
     // The dialog already open answers for every rejection that arrives meanwhile.
     if (m_login_dialog_open) return;
     // A login of the connection up now still waits for its verdict: this one answered an earlier login,
@@ -306,8 +321,10 @@ void tcApWidget::slot_disconnect() {
     set_link_state(LINK_OFFLINE);
     // After a cancelled login the display keeps saying why the program went off line; after a login given
     // up for want of a verdict, that the processor is slow to answer: its link thread connects again at once.
-    const bool given_up = std::exchange(m_login_given_up, false);
-    if (!given_up && !m_login_cancelled)
+    // A link lost otherwise, or a connection that could not be made, is told as off line: the processor is
+    // not known to be only slow then.
+    if (!std::exchange(m_login_dropped, false)) m_login_slow = false;
+    if (!m_login_slow && !m_login_cancelled)
         show_connection_status(QStringLiteral("Offline"), m_online_mode ? DISPLAY_ERROR : DISPLAY_NORMAL);
     if (PSET_SUM_TABLE* table = m_objects.pset_sum_table.get()) table->clear_all();
     // The live preset is no longer known either: its name goes from the display until it is read again.

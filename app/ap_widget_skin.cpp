@@ -1,13 +1,16 @@
 // The main window's skin loading: a new front panel from a skin folder of "fl_skins" or from a packed skin
 // unpacked into "SkinTemp", its zoom, its pages' signals connected to the window, the window's status put
-// back on the new displays; the start-up's fall-back chain and the skin chooser.
+// back on the new displays and what the user did with the Presets page's tree given to the new one; the
+// start-up's fall-back chain and the skin chooser.
 #include <QDir>
 
 #include "app/ap_widget.h"
 #include "app/control_group.h"
+#include "app/control_group_presets.h"
 #include "app/rq9_bench.h"
 #include "core/base/locale_free.h"
 #include "core/base/tc_ini_file.h"
+#include "presets/simple_preset_widget.h"
 #include "skin/skin_dlg.h"
 #include "ui/dialog_runner.h"
 
@@ -24,6 +27,12 @@ void read_zoom(const QString& data_dir, float& x, float& y) {
     x = static_cast<float>(c_locale_strtod(text.text()));
     scale.read_string("scale", "Y", "1.0", text);
     y = static_cast<float>(c_locale_strtod(text.text()));
+}
+
+// The preset tree of the bench's Presets page, when the skin has one.
+tcSimplePresetWidget* presets_page_tree(tcRQ9Bench* bench) {
+    auto* page = bench ? qobject_cast<tcControlGroupPresets*>(bench->page(PAGE_PRESETS)) : nullptr;
+    return page ? page->preset_tree() : nullptr;
 }
 
 }  // namespace
@@ -59,6 +68,7 @@ int tcApWidget::load_skin(const QString& name, bool packed, bool built_in) {
         }
     }
 
+    keep_preset_tree_marks();
     delete_bench();
     const QString shared_images =
         QDir(m_context.folders.working).absoluteFilePath(QStringLiteral("skin_images"));
@@ -78,6 +88,7 @@ int tcApWidget::load_skin(const QString& name, bool packed, bool built_in) {
     if (!built_in) b->on_skin_loaded(0, 0);
     connect_pages();
     restore_status();
+    carry_preset_tree_marks();
     after_load_skin();
     update();
     return 0;
@@ -138,6 +149,17 @@ void tcApWidget::restore_status() {
     show_on_main_page(MAINWND_KEY_STAT_DEVICE, m_device_text, m_device_state);
     show_on_main_page(MAINWND_KEY_STAT_PRESET, m_preset_text, m_preset_state);
     set_online_box(m_online_mode);
+}
+
+void tcApWidget::keep_preset_tree_marks() {
+    // A bench without a tree (a skin that failed to load) leaves those of the last one that had it.
+    if (const tcSimplePresetWidget* tree = presets_page_tree(rq9_bench()))
+        m_preset_tree_marks = tree->marks();
+}
+
+void tcApWidget::carry_preset_tree_marks() {
+    tcSimplePresetWidget* tree = presets_page_tree(rq9_bench());
+    if (tree && m_preset_tree_marks) tree->carry(*m_preset_tree_marks);
 }
 
 void tcApWidget::load_startup_skin() {

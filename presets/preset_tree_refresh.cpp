@@ -101,6 +101,17 @@ void put_marks(QTreeWidget* tree, QTreeWidgetItem* item, const QSet<QString>& op
     }
 }
 
+// Items the marks knew as shown but not open are closed.
+void close_unopened(QTreeWidgetItem* item, const tsPresetTreeMarks& marks) {
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* child = item->child(i);
+        const QString key = ptree_item_key(child);
+        if (child->isExpanded() && marks.shown.contains(key) && !marks.open.contains(key))
+            child->setExpanded(false);
+        close_unopened(child, marks);
+    }
+}
+
 }  // namespace
 
 QString ptree_item_key(const QTreeWidgetItem* item) {
@@ -117,21 +128,46 @@ QString ptree_item_key(const QTreeWidgetItem* item) {
 QList<QTreeWidgetItem*> tcPresetTreeRefresh::apply(QTreeWidget* tree, QTreeWidget& fresh) {
     QList<QTreeWidgetItem*> added;
     if (!tree) return added;
-    const tsTreeMarks before = marks_of(tree);
-    // What the user opened or closed stands; an item that is gone keeps its mark for its return.
-    m_open = (m_open - before.shown) | before.open;
-    // A selection or current item the user chose replaces the kept one; otherwise the kept one, whose item
-    // may be gone for now, stays.
-    if (before.selected != m_selected_left || before.current != m_current_left) {
-        m_selected = before.selected;
-        m_current = before.current;
-    }
+    const tsPresetTreeMarks kept = marks(tree);
+    m_open = kept.open;
+    m_selected = kept.selected;
+    m_current = kept.current;
 
     merge_children(tree->invisibleRootItem(), fresh.invisibleRootItem(), added);
     put_marks(tree, tree->invisibleRootItem(), m_open, m_selected, m_current);
+    note_left(tree);
+    return added;
+}
 
+tsPresetTreeMarks tcPresetTreeRefresh::marks(const QTreeWidget* tree) const {
+    tsPresetTreeMarks kept;
+    if (!tree) return kept;
+    const tsTreeMarks now = marks_of(tree);
+    kept.shown = now.shown;
+    // What the user opened or closed stands; an item that is gone keeps its mark for its return.
+    kept.open = (m_open - now.shown) | now.open;
+    // A selection or current item the user chose replaces the kept one; otherwise the kept one, whose item
+    // may be gone for now, stays.
+    const bool chosen = now.selected != m_selected_left || now.current != m_current_left;
+    kept.selected = chosen ? now.selected : m_selected;
+    kept.current = chosen ? now.current : m_current;
+    return kept;
+}
+
+void tcPresetTreeRefresh::carry(QTreeWidget* tree, const tsPresetTreeMarks& marks) {
+    if (!tree) return;
+    m_open = marks.open;
+    m_selected = marks.selected;
+    m_current = marks.current;
+    // The new tree opened some items of its own accord (the processor's presets, as they first show): an
+    // item the user had closed there is closed again.
+    close_unopened(tree->invisibleRootItem(), marks);
+    put_marks(tree, tree->invisibleRootItem(), m_open, m_selected, m_current);
+    note_left(tree);
+}
+
+void tcPresetTreeRefresh::note_left(const QTreeWidget* tree) {
     const tsTreeMarks after = marks_of(tree);
     m_selected_left = after.selected;
     m_current_left = after.current;
-    return added;
 }

@@ -20,6 +20,11 @@ class tcSimplePresetWidget : public QWidget {
                          int height);
 
     QTreeWidget* tree() const { return m_tree; }
+    // What the user did with the tree (open folders, the selection, the current item), for the tree that
+    // replaces it when the page is made anew.
+    tsPresetTreeMarks marks() const { return m_refresh.marks(m_tree); }
+    // Takes over what the user did with the tree this one replaces.
+    void carry(const tsPresetTreeMarks& marks) { m_refresh.carry(m_tree, marks); }
 
   public slots:
     void slot_tree_double_clicked(QTreeWidgetItem* item, int column);

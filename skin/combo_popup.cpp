@@ -14,6 +14,18 @@ namespace {
 // Qt's own limit on a widget's size.
 constexpr int64_t MAX_WINDOW_SIDE = 16777215;
 
+// The top of a list of that height in an area of that height (the host widget's), the field reaching from
+// field_top to below: under the field when the list fits there, else over it when it fits there, else as
+// low as keeps it whole in the area; a list taller than the area opens under the field. The window system
+// may cut a pop-up at the edge of the window it belongs to: a list inside the area shows whole wherever the
+// program runs.
+int list_top(int area_height, int field_top, int below, int64_t list_height) {
+    if (int64_t{below} + list_height <= area_height) return below;
+    if (int64_t{field_top} - list_height >= 0) return static_cast<int>(field_top - list_height);
+    if (list_height <= area_height) return static_cast<int>(area_height - list_height);
+    return below;
+}
+
 }  // namespace
 
 tcComboPopup::tcComboPopup(tcGuiCombo* combo, QWidget* host)
@@ -39,7 +51,9 @@ void tcComboPopup::configure(const tsComboPopupConfig& config) {
     const int64_t height = std::min<int64_t>(int64_t{m_config.row_height} * m_config.rows, MAX_WINDOW_SIDE);
     resize(static_cast<int>(std::min<int64_t>(m_config.width, MAX_WINDOW_SIDE)), static_cast<int>(height));
     QWidget* host = parentWidget();
-    move(host ? host->mapToGlobal(m_config.at) : m_config.at);
+    QPoint at = m_config.at;
+    if (host) at.setY(list_top(host->height(), m_config.field_top, at.y(), height));
+    move(host ? host->mapToGlobal(at) : at);
 }
 
 void tcComboPopup::paintEvent(QPaintEvent*) {

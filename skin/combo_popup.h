@@ -1,6 +1,7 @@
-// The drop-down window of a DROP combo: a frameless pop-up under the field listing the items, the
-// selected row and the row under the pointer marked, with a draggable thumb when there are more items
-// than rows. Choosing a row sets the combo's index and reports a changed choice.
+// The drop-down window of a DROP combo: a frameless pop-up under the field (over it when the host window
+// has no room for it there) listing the items, the selected row and the row under the pointer marked, with
+// a draggable thumb when there are more items than rows. Choosing a row sets the combo's index and reports a
+// changed choice.
 #pragma once
 
 #include <QFont>
@@ -14,7 +15,8 @@ class tcGuiImage;
 
 // What the combo hands over on each drop, in device pixels.
 struct tsComboPopupConfig {
-    QPoint at;  // top left, in the host widget's coordinates
+    QPoint at;          // top left under the field, in the host widget's coordinates
+    int field_top = 0;  // the field's top edge there: a list with no room under the field opens over it
     int width = 0;
     int row_height = 1;
     int rows = 4;

@@ -212,6 +212,7 @@ void tcGuiCombo::open_popup() {
     if (!host || !m_bench) return;
     tsComboPopupConfig config;
     config.at = QPoint(m_bench->scale_x(m_x), m_bench->scale_y(clamp_to_int(int64_t{m_y} + m_height)));
+    config.field_top = m_bench->scale_y(m_y);
     config.width = m_bench->scale_x(m_width);
     config.row_height = m_bench->scale_y(m_height);
     config.rows = m_drop_rows;

@@ -27,6 +27,7 @@
 #include "skin/gui_display.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/panel_input.h"
+#include "tests/support/qt_printers.h"
 
 using namespace main_window_test;
 
@@ -269,8 +270,8 @@ TEST_F(MainWindowTest, WithoutADeviceGoingOnLineOnlyStoresTheMode) {
 
 // A processor, or anything at its address, that takes the connection and never answers the login: the login
 // is given up after its bound, the connection dropped and made anew as after any lost link, with each state
-// on the display (the processor told slow to answer, not off line, after the login given up); a verdict ends
-// the bound, and going off line while a login waits works at once.
+// on the display until the first login is given up, and from then on only that the processor is slow to
+// answer; a verdict ends the bound, and going off line while a login waits works at once.
 TEST_F(MainWindowTest, ALoginLeftUnansweredIsDroppedAndMadeAgainWithinItsBound) {
     start_sim(225);
     sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
@@ -285,12 +286,9 @@ TEST_F(MainWindowTest, ALoginLeftUnansweredIsDroppedAndMadeAgainWithinItsBound) 
     EXPECT_GE(since_login.elapsed(), 250) << "the login had its time";
     ASSERT_TRUE(pump_until([&] { return received(CONNECT_MSG) >= 3; }, 10000));
     EXPECT_GE(sim->stats().connections, 3) << "each login on a connection of its own";
-    const std::vector<QString> lines = debug.lines_starting(QStringLiteral("Connection: "));
-    ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(std::vector<QString>(lines.begin(), lines.begin() + 5),
+    EXPECT_EQ(debug.lines_starting(QStringLiteral("Connection: ")),
               (std::vector<QString>{QStringLiteral("Trying.."), QStringLiteral("Pending"),
-                                    QString::fromLatin1(CONNECTION_SLOW_TEXT), QStringLiteral("Trying.."),
-                                    QStringLiteral("Pending")}));
+                                    QString::fromLatin1(CONNECTION_SLOW_TEXT)}));
 
     ASSERT_TRUE(pump_until([&] { return main()->link_state() == LINK_LOGGING_IN; }));
     main()->set_online(false);
@@ -420,6 +418,70 @@ TEST_F(MainWindowTest, ALoginVerdictLaterThanTheFirstBoundIsWaitedForLongerAndTo
     EXPECT_EQ(sim->stats().logins_accepted, static_cast<int>(given_up.size()) + 1)
         << "each login given up was answered too late, on a connection closed by then";
     EXPECT_EQ(main()->connection_state(), DISPLAY_NORMAL);
+}
+
+// Once a login of the link was given up for want of a verdict, the display says that the processor is slow to
+// answer, and only that, while the link is made anew for the next logins and each of them waits, until the
+// program is on line. The user's own act (the ONLINE box clicked off and on) makes a new link whose display
+// tells each step again; so does a connection the processor closes, told as off line.
+TEST_F(MainWindowTest, OnceALoginWasGivenUpTheDisplaySaysSlowUntilOnLineOrTheLinkIsMadeOrLostOtherwise) {
+    start_sim(764);
+    sim->set_fault(tcSimFault::SLOW_LOGIN, true, 1500);
+    seed_online_device(764);
+    // Logins wait 0.5 s, 1 s, then 2 s: the third login of a link is answered.
+    adjust_context = [](tsProgramContext& c) {
+        c.timings.login_timeout_ms = 500;
+        c.timings.login_timeout_longest_ms = 4000;
+    };
+    tcDebugRecorder debug;
+    start_program();
+    const QString slow = QString::fromLatin1(CONNECTION_SLOW_TEXT);
+    std::set<int> slow_states;
+    // Serves events, noting how "Slow..." was shown, until done.
+    const auto serve_until = [&](const std::function<bool()>& done) {
+        return pump_until(
+            [&] {
+                if (main()->connection_text() == slow) slow_states.insert(main()->connection_state());
+                return done();
+            },
+            20000);
+    };
+    // Serves events until the second login of the link made at that count of connections waits, after
+    // the first was given up.
+    const auto second_login_waits = [&](int connections_before) {
+        return serve_until([&] {
+            return main()->link_state() == LINK_LOGGING_IN &&
+                   sim->stats().connections >= connections_before + 2 &&
+                   received(CONNECT_MSG) >= sim->stats().connections && main()->connection_text() == slow;
+        });
+    };
+
+    ASSERT_TRUE(second_login_waits(0));
+    const QRect online_box =
+        bench()->page(PAGE_MAIN)->object(MAIN_KEY_ONLINE, GUI_KIND_CHECKBOX)->object_rect();
+    click_on(*main(), online_box);
+    ASSERT_TRUE(serve_until([&] { return main()->connection_text() == QStringLiteral("Offline"); }));
+    EXPECT_EQ(main()->connection_state(), DISPLAY_NORMAL);
+    click_on(*main(), online_box);
+    ASSERT_TRUE(pump_until([&] { return main()->online_mode(); }));
+
+    ASSERT_TRUE(second_login_waits(sim->stats().connections));
+    sim->drop_link();
+    ASSERT_TRUE(serve_until([&] { return main()->is_online(); })) << "never on line";
+    ASSERT_TRUE(wait_online());
+    settle();
+
+    // The first link: its first login waits, is given up, and the second waits until the user goes off
+    // line. On line anew: the same, until the processor closes the connection. The login after that loss
+    // waits longer than the first bound: told slow from then, and on after its end, until the next login is
+    // answered.
+    const QString trying = QStringLiteral("Trying..");
+    const QString pending = QStringLiteral("Pending");
+    const QString offline = QStringLiteral("Offline");
+    EXPECT_EQ(connection_lines(debug),
+              (std::vector<QString>{trying, pending, slow, offline, trying, pending, slow, offline, trying,
+                                    pending, slow, QStringLiteral("Online")}));
+    EXPECT_EQ(slow_states, std::set<int>{DISPLAY_WARNING});
 }
 
 // The wait for a login's verdict doubles with each login of the link given up, and stops at the longest. A

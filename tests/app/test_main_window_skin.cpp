@@ -1,12 +1,25 @@
 // The program's skin loading end to end: the configured skin as a folder or packed, the fall-back chain to
 // the packed default, to its folder form and to the built-in panel, the skin log, the zoom file, "SkinTemp"
-// occupied by a file and hostile skin files, and choosing another skin through the chooser.
+// occupied by a file and hostile skin files, choosing another skin through the chooser, the Presets page's
+// tree across a skin chosen anew, and the drop-down lists of the panel's combos.
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 
+#include "app/control_group_main.h"
+#include "app/control_group_presets.h"
+#include "app/control_group_system.h"
+#include "core/files/preset_file.h"
+#include "core/model/settings.h"
+#include "presets/simple_preset_widget.h"
+#include "skin/combo_popup.h"
+#include "skin/gui_combo.h"
 #include "skin/skin_dlg.h"
 #include "skin/skin_file.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/panel_input.h"
 #include "tests/packer/skin_bytes.h"
 
 using namespace main_window_test;
@@ -223,4 +236,135 @@ TEST_F(MainWindowSkinTest, ChoosingASkin) {
     tcIniFile ini(data_path("kr770xmavo.ini"), tcIniFile::KIND_XML);
     EXPECT_EQ(ini.read_qstring("SKIN", "name", QString()), long_name.left(SKIN_NAME_MAX));
     EXPECT_EQ(ini.read_int("SKIN", "file", -1), 1);
+}
+
+// System > Skin... > default > Ok makes the pages anew, the Presets page's tree with them: the favourites
+// folder the user opened stays open, the processor's presets the user closed stay closed, and the preset file
+// chosen stays selected and current. So too when the skin chosen does not load and the previous one comes
+// back.
+TEST_F(MainWindowSkinTest, ThePresetTreeKeepsWhatTheUserDidWithItAcrossASkinChosenAnew) {
+    put_file(skins_path(QStringLiteral("unloadable.skin")),
+             skin_bytes::header() + skin_bytes::entry("skin.xml", "<skin><knob id=\"K\">"));
+    start_sim(766);
+    seed_online_device(766);
+    seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", PAGE_PRESETS - 1); });
+    {
+        SETTINGS values;
+        values.init();
+        PSET_SUM record;
+        record.init();
+        pset_set_name(record.name, "Drive File");
+        values.store_checksums(record);
+        const QString folder = data_path("presets/favorites/Night");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(pset_file_write(record, values, QDir(folder).filePath(QStringLiteral("Drive File.kr770x"))),
+                  0);
+    }
+    start_program();
+    ASSERT_TRUE(wait_online());
+    const auto tree = [&]() -> QTreeWidget* {
+        const auto* page = static_cast<tcControlGroupPresets*>(bench()->page(PAGE_PRESETS));
+        return page && page->preset_tree() ? page->preset_tree()->tree() : nullptr;
+    };
+    const auto item = [&](const char* text) -> QTreeWidgetItem* {
+        const QList<QTreeWidgetItem*> found =
+            tree()->findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    };
+    const auto click = [&](const char* text) {
+        ASSERT_NE(item(text), nullptr) << text;
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree()->visualItemRect(item(text)).center());
+    };
+    const auto show_page = [&](int slot) {
+        click_on(*main(), bench()->page(PAGE_MAIN)->object(MAIN_KEY_FLOW_FIRST + slot - 1)->object_rect());
+        ASSERT_TRUE(bench()->page(slot)->visible());
+    };
+    ASSERT_NE(tree(), nullptr);
+    ASSERT_TRUE(tree()->isVisible());
+    ASSERT_TRUE(pump_until([&] { return item("KR770HD") && item("KR770HD")->childCount() > 0; }));
+    ASSERT_TRUE(item("KR770HD")->isExpanded()) << "the processor's presets open as they first show";
+
+    // Closed, opened and chosen with the mouse and the keys.
+    ASSERT_NO_FATAL_FAILURE(click("KR770HD"));
+    QTest::keyClick(tree(), Qt::Key_Left);
+    ASSERT_NO_FATAL_FAILURE(click("favorites"));
+    QTest::keyClick(tree(), Qt::Key_Right);
+    ASSERT_NO_FATAL_FAILURE(click("Night"));
+    QTest::keyClick(tree(), Qt::Key_Right);
+    ASSERT_NO_FATAL_FAILURE(click("Drive File"));
+    const auto expect_kept = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_NE(tree(), nullptr);
+        EXPECT_TRUE(tree()->isVisible());
+        QTreeWidgetItem* file = item("Drive File");
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(item("favorites")->isExpanded());
+        EXPECT_TRUE(item("Night")->isExpanded());
+        EXPECT_FALSE(item("KR770HD")->isExpanded());
+        EXPECT_EQ(tree()->selectedItems(), QList<QTreeWidgetItem*>{file});
+        EXPECT_EQ(tree()->currentItem(), file);
+    };
+    ASSERT_NO_FATAL_FAILURE(expect_kept("as chosen"));
+
+    for (const char* skin : {"unloadable", "default"}) {
+        SCOPED_TRACE(skin);
+        ASSERT_NO_FATAL_FAILURE(show_page(PAGE_SYSTEM));
+        const QPointer<QTreeWidget> before = tree();
+        const size_t shown = dialogs.shown.size();
+        dialogs.steps.push_back(choose(QString::fromLatin1(skin), true));
+        click_on(*main(),
+                 bench()->page(PAGE_SYSTEM)->object(SYSTEM_KEY_SKIN, GUI_KIND_BUTTON)->object_rect());
+        ASSERT_TRUE(pump_until([&] { return dialogs.shown.size() > shown && before.isNull() && tree(); }));
+        ASSERT_TRUE(bench()->has_pages());
+        ASSERT_NO_FATAL_FAILURE(show_page(PAGE_PRESETS));
+        ASSERT_NO_FATAL_FAILURE(expect_kept("after the skin chosen"));
+    }
+    // And on: a new preset list from the processor refreshes the new tree.
+    sim->drop_link();
+    ASSERT_TRUE(pump_until([&] { return sim->stats().logins_accepted == 2; }));
+    ASSERT_TRUE(wait_online());
+    settle();
+    ASSERT_NO_FATAL_FAILURE(expect_kept("after a lost link"));
+}
+
+// Each drop-down list of the default skin, opened by a click on its combo's arrow in the window, shows whole
+// inside the front panel, as wide as its field and just under or over it, every item on a row of its own.
+// The Headphone source's on the System page and the pre-emphasis' on the stereo encoder page have no room
+// under their fields: they open over them.
+TEST_F(MainWindowSkinTest, EveryDropDownListOfThePanelShowsWholeAtItsField) {
+    start_program();
+    ASSERT_TRUE(bench() && bench()->has_pages());
+    std::vector<std::string> opened_over;
+    int lists = 0;
+    for (int slot = PAGE_MAIN + 1; slot < PAGE_SLOTS; ++slot) {
+        click_on(*main(), bench()->page(PAGE_MAIN)->object(MAIN_KEY_FLOW_FIRST + slot - 1)->object_rect());
+        ASSERT_TRUE(bench()->page(slot)->visible());
+        for (const auto& bound : bench()->page(slot)->bound_objects()) {
+            if (bound.object->kind() != GUI_KIND_COMBO || !bound.object->visible()) continue;
+            auto* combo = static_cast<tcGuiCombo*>(bound.object);
+            if (combo->type() != COMBO_DROP) continue;
+            const std::string name = combo->name().text();
+            SCOPED_TRACE(name);
+            const QRect field = combo->object_rect();
+            click_on(*main(), QRect(field.right() - combo->button_width() + 1, field.top(),
+                                    combo->button_width(), field.height()));
+            tcComboPopup* popup = combo->popup();
+            ASSERT_NE(popup, nullptr);
+            ASSERT_TRUE(popup->isVisible());
+            const QRect list(main()->mapFromGlobal(popup->pos()), popup->size());
+            EXPECT_TRUE(main()->rect().contains(list)) << "the list reaches to y " << list.bottom();
+            EXPECT_EQ(list.left(), field.left());
+            EXPECT_EQ(list.width(), field.width());
+            EXPECT_EQ(list.height(), field.height() * static_cast<int>(combo->items().size()));
+            const bool under = list.top() == field.bottom() + 1;
+            EXPECT_TRUE(under || list.bottom() + 1 == field.top()) << "the list is apart from its field";
+            if (!under) opened_over.push_back(name);
+            QTest::keyClick(popup, Qt::Key_Escape);
+            EXPECT_FALSE(popup->isVisible());
+            ++lists;
+        }
+    }
+    EXPECT_GE(lists, 3) << "the output, pre-emphasis and headphone source choices";
+    EXPECT_EQ(opened_over, (std::vector<std::string>{"FMP_EMP", "HDPN_SRC"}));
 }

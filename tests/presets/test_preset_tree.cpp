@@ -293,6 +293,61 @@ TEST_F(PresetTreeTest, ARefreshKeepsTheItemsAndWhatTheUserDidWithThem) {
     EXPECT_EQ(taken.at(0).at(0).value<QTreeWidgetItem*>(), b);
 }
 
+// A tree made anew in place of another (its page made anew) takes over what the user did with the one it
+// replaces: open and closed folders, the selection and the current item, and the choice of a processor preset
+// gone for now, which comes back chosen in the new tree.
+TEST_F(PresetTreeTest, ANewTreeTakesOverWhatTheUserDidWithTheOneItReplaces) {
+    PSET_SUM dusk;
+    dusk.init();
+    pset_set_name(dusk.name, "Dusk");
+    table.store_received(4, dusk);
+    tcPresetTreeRefresh refresh;
+    build_take_tree(context, &tree, true, refresh);
+    find_item(tree, QStringLiteral("favorites"))->setExpanded(true);
+    find_item(tree, QStringLiteral("Rock"))->setExpanded(true);
+    find_item(tree, QStringLiteral("KR770HD"))->setExpanded(false);
+    find_item(tree, QStringLiteral("a"))->setSelected(true);
+    tree.setCurrentItem(find_item(tree, QStringLiteral("b")), 0, QItemSelectionModel::Select);
+    const auto expect_taken_over = [](QTreeWidget& t) {
+        EXPECT_TRUE(find_item(t, QStringLiteral("favorites"))->isExpanded());
+        EXPECT_TRUE(find_item(t, QStringLiteral("Rock"))->isExpanded());
+        EXPECT_FALSE(find_item(t, QStringLiteral("Live"))->isExpanded());
+        EXPECT_FALSE(find_item(t, QStringLiteral("KR770HD"))->isExpanded()) << "closed by the user";
+        EXPECT_EQ(t.selectedItems().size(), 2);
+        EXPECT_TRUE(find_item(t, QStringLiteral("a"))->isSelected());
+        EXPECT_TRUE(find_item(t, QStringLiteral("b"))->isSelected());
+        EXPECT_EQ(t.currentItem(), find_item(t, QStringLiteral("b")));
+    };
+    {
+        QTreeWidget next;
+        tcPresetTreeRefresh next_refresh;
+        build_take_tree(context, &next, true, next_refresh);
+        next_refresh.carry(&next, refresh.marks(&tree));
+        expect_taken_over(next);
+        // Its own refreshes keep them.
+        build_take_tree(context, &next, true, next_refresh);
+        expect_taken_over(next);
+    }
+
+    // Dusk chosen, then gone with the table; a new tree made meanwhile chooses it when it comes back.
+    find_item(tree, QStringLiteral("KR770HD"))->setExpanded(true);
+    tree.setCurrentItem(find_item(tree, QStringLiteral("Dusk")));
+    table.clear_all();
+    build_take_tree(context, &tree, true, refresh);
+    ASSERT_EQ(find_item(tree, QStringLiteral("Dusk")), nullptr);
+    QTreeWidget next;
+    tcPresetTreeRefresh next_refresh;
+    build_take_tree(context, &next, true, next_refresh);
+    next_refresh.carry(&next, refresh.marks(&tree));
+    EXPECT_TRUE(next.selectedItems().isEmpty());
+    table.store_received(4, dusk);
+    build_take_tree(context, &next, true, next_refresh);
+    QTreeWidgetItem* back = find_item(next, QStringLiteral("Dusk"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(next.selectedItems(), QList<QTreeWidgetItem*>{back});
+    EXPECT_EQ(next.currentItem(), back);
+}
+
 TEST_F(PresetTreeTest, InstalledPackagesList) {
     EXPECT_EQ((QStringList{QStringLiteral("Night"), QStringLiteral("Live")}), pset_package_names(context));
     EXPECT_TRUE(pset_package_listed(context, QStringLiteral("Night")));

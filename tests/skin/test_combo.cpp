@@ -1,6 +1,6 @@
 // Combos: clicks on the arrow halves of ROLL and USER combos, autoroll driven by ticks, the arrow
-// sections, the drop-down window of a DROP combo (rows, scrolling, choosing, placement), the edit dialog
-// from the text part, and combos without items.
+// sections, the drop-down window of a DROP combo (rows, scrolling, choosing, placement inside the host
+// window), the edit dialog from the text part, and combos without items.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -151,6 +151,41 @@ TEST_F(Combo, DropDownWindowRowsAndPlacement) {
         // Just under the field, in the host's pixels: 10 x 1.5, 40 x 2; as wide as the field, rows as high.
         EXPECT_EQ(popup->pos(), widget.mapToGlobal(QPoint(15, 80)));
         EXPECT_EQ(popup->size(), QSize(90, 40 * r.shown_rows));
+        popup->hide();
+    }
+}
+
+// The list stays whole inside the host window: with no room under its field it opens over it, else as low
+// as keeps it whole in the window; only a list taller than the window opens under the field all the same.
+TEST_F(Combo, TheDropDownWindowStaysWholeInsideTheHostWindow) {
+    const struct {
+        int host_height;
+        int field_y;  // the field is 20 high
+        int list_y;   // the list is 4 rows of 20
+        const char* where;
+    } cases[] = {
+        {200, 20, 40, "under the field"},
+        {120, 20, 40, "under the field, to the window's bottom edge"},
+        {120, 90, 10, "over the field"},
+        {100, 80, 0, "over the field, from the window's top edge"},
+        {120, 30, 40, "as low as keeps it whole"},
+        {60, 20, 40, "taller than the window: under the field"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        load(strip("ARROW", palette(7), 10, 20) + "<combo id=\"C\" type=\"DROP\"><position x=\"10\" y=\"" +
+             QByteArray::number(c.field_y) +
+             "\" w=\"60\"/><bitmap image=\"ARROW\"/><drop rows=\"4\"/></combo>");
+        auto* combo = object<tcGuiCombo>("C");
+        combo->set_items({"a", "b", "c", "d"});
+        combo->set_widget(&widget);
+        widget.resize(200, c.host_height);
+        bench->press_left(ARROW_X, c.field_y + 5);
+        bench->release_left(ARROW_X, c.field_y + 5);
+        tcComboPopup* popup = combo->popup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_EQ(popup->geometry(), QRect(widget.mapToGlobal(QPoint(10, c.list_y)), QSize(60, 80)));
         popup->hide();
     }
 }
