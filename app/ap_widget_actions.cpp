@@ -222,6 +222,7 @@ void tcApWidget::slot_time_set() {
     tc.online = [self]() { return self && self->is_online(); };
     tc.login_unanswered = [self]() { return self && self->login_unanswered(); };
     tc.read_state = &m_read_state;
+    tc.latest_clock = [self]() { return self ? self->m_records.device_clock() : tsDeviceClock(); };
     run_time_set(
         clock, hour24, [self]() { return self ? self->iface() : nullptr; }, tc);
 }

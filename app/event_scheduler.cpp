@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -549,6 +550,8 @@ void tcEventScheduler::on_btnTimeSet_clicked() {
     time.online = m_context.online;
     time.login_unanswered = m_context.login_unanswered;
     time.read_state = m_context.read_state;
+    QPointer<tcDeviceRecords> records(m_context.records);
+    time.latest_clock = [records] { return records ? records->device_clock() : tsDeviceClock(); };
     const tsDeviceClock clock = m_context.records ? m_context.records->device_clock() : tsDeviceClock();
     run_time_set(
         clock, m_hour24, [this] { return current_iface(); }, time);

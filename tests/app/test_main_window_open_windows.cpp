@@ -1,0 +1,144 @@
+// Windows left open while the processor answers: the time and date dialog while a clock setting it was sent
+// is still being applied, the preset library's rows while a change to a slot is answered, and the version
+// window and the scheduler across a link made anew. Driven through the real windows with keys and the
+// mouse, against the simulator delaying, holding back or dropping its answers.
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/control_group_system.h"
+#include "app/device_version_dlg.h"
+#include "app/event_scheduler.h"
+#include "presets/pdlg_arc_box.h"
+#include "presets/preset_tree.h"
+#include "presets/presets_dlg.h"
+#include "tests/app/panel_drive.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/typed_keys.h"
+
+using namespace main_window_test;
+
+namespace {
+
+// The bound the tests that wait one out give the program: short, but far above what an answer takes here.
+constexpr int SHORT_BOUND_MS = 1500;
+
+const QString READING_SCHEDULE = QStringLiteral("Reading the schedule from the KR770HD...");
+const QString SCHEDULE_UNANSWERED =
+    QStringLiteral("The KR770HD did not answer the request for its schedule.");
+
+class MainWindowOpenWindowsTest : public MainWindowDriveTest {
+  protected:
+    void click_page_button(int page, int key) {
+        tcGuiObject* button = panel_object(page, key, GUI_KIND_BUTTON);
+        ASSERT_NE(button, nullptr) << key;
+        click_on(*main(), button->object_rect());
+    }
+    template <typename T>
+    static T* child(QDialog* d, const char* name) {
+        return d->findChild<T*>(QString::fromLatin1(name));
+    }
+    // Chooses the radio button of that name by keys.
+    static void choose(QDialog* d, const char* radio_name) {
+        auto* radio = child<QRadioButton>(d, radio_name);
+        radio->setFocus();
+        QTest::keyClick(radio, Qt::Key_Space);
+    }
+    // The processor pane's current row moved from the first to the slot by the mouse and keys.
+    static void select_row(tcPDlgArcBox& arc, int slot) {
+        arc.scrollToItem(arc.topLevelItem(0));
+        QTest::mouseClick(arc.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          arc.visualItemRect(arc.topLevelItem(0)).center());
+        for (int i = 0; i < slot; ++i) QTest::keyClick(&arc, Qt::Key_Down);
+    }
+    static QString name_shown(const tcPDlgArcBox& arc, int slot) { return arc.topLevelItem(slot)->text(1); }
+    static QRgb colour_shown(const tcPDlgArcBox& arc, int slot) {
+        return arc.topLevelItem(slot)->foreground(1).color().rgba();
+    }
+};
+
+// The clock follows SNTP 10.1.2.3 at +1 h; the processor takes a time setting in at once and applies it
+// 3 s later. Set Time, Manual, OK; Set Time again at once: the dialog shows no mode, as nothing the meter
+// records tell meanwhile is the clock's setting, and says it waits for the processor to apply the setting
+// sent; OK says the same. Once a record shows the setting, the open dialog shows it (Manual, the server and
+// offset sent), and OK sends it as shown.
+TEST_F(MainWindowOpenWindowsTest, SetTimeOpenedWhileASettingIsAppliedSaysSoAndFillsInOnceItShows) {
+    const uint8_t server[4] = {10, 1, 2, 3};
+    start_sim(1401);
+    sim->with_device([&](tcSimDevice& d) { d.hold_clock_setting(1, server, 3600); });
+    seed_online_device(1401);
+    seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", PAGE_KIND_SYSTEM); });
+    start_program();
+    ASSERT_TRUE(wait_online());
+    ASSERT_TRUE(wait_read(READ_CLOCK));
+    sim->set_fault(tcSimFault::LATE_TIME_APPLY, true, 3000);
+
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        choose(d, "radioManual");
+        press_return();
+        return d->result();
+    });
+    click_page_button(PAGE_SYSTEM, SYSTEM_KEY_TIME_SET);
+    ASSERT_TRUE(pump_until([&] { return received(TIME_SET_MSG) == 1; }));
+
+    struct {
+        bool mode_shown = true;
+        bool note_shown = false;
+        QString note;
+        size_t refusals = 0;
+        bool filled = false;
+        bool note_left = true;
+        bool fields_shown = true;
+        QString offset, server;
+        int result = -1;
+    } seen;
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        auto* manual = child<QRadioButton>(d, "radioManual");
+        auto* sntp = child<QRadioButton>(d, "radioSNTP");
+        auto* note = child<QLabel>(d, "labelClockAwaited");
+        seen.mode_shown = manual->isChecked() || sntp->isChecked();
+        seen.note_shown = note && note->isVisible();
+        seen.note = note ? note->text() : QString();
+        const size_t before = boxes.boxes.size();
+        press_return();
+        seen.refusals = boxes.boxes.size() - before;
+        seen.filled = pump_until([&] { return manual->isChecked(); }, 8000);
+        seen.note_left = note && note->isVisible();
+        seen.fields_shown = child<QLineEdit>(d, "editTzOffset")->isVisible();
+        seen.offset = child<QLineEdit>(d, "editTzOffset")->text();
+        seen.server = child<QLineEdit>(d, "editSntpServer")->text().remove(QLatin1Char(' '));
+        press_return();
+        seen.result = d->result();
+        if (d->isVisible()) d->reject();
+        return seen.result;
+    });
+    // The button's click reaches the window through its queue.
+    click_page_button(PAGE_SYSTEM, SYSTEM_KEY_TIME_SET);
+    ASSERT_TRUE(pump_until([&] { return seen.result != -1; }, 30000));
+
+    EXPECT_FALSE(seen.mode_shown) << "the setting before the one sent, shown as the processor's";
+    EXPECT_TRUE(seen.note_shown);
+    EXPECT_EQ(seen.note, QStringLiteral("Waiting for the KR770HD to apply the clock setting sent to it: its "
+                                        "mode, SNTP server and time zone offset show here once it has."));
+    ASSERT_EQ(seen.refusals, 1u) << "OK while the setting is on its way";
+    EXPECT_EQ(boxes.boxes.back().title, QStringLiteral("Set Time"));
+    EXPECT_EQ(boxes.boxes.back().text,
+              QStringLiteral("The KR770HD has not applied the clock setting sent to it yet, so it has not "
+                             "reported how its clock is set, its SNTP server or its time zone offset. Wait "
+                             "until they show here, or choose Manual or SNTP and enter the server and the "
+                             "offset: they are sent with the time."));
+    EXPECT_TRUE(seen.filled) << "the dialog keeps showing nothing once the processor reports";
+    EXPECT_FALSE(seen.note_left);
+    EXPECT_FALSE(seen.fields_shown) << "manual mode, as reported: the server and offset are hidden";
+    EXPECT_EQ(seen.offset, QStringLiteral("1.00"));
+    EXPECT_EQ(seen.server, QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(seen.result, QDialog::Accepted);
+    EXPECT_TRUE(pump_until([&] { return received(TIME_SET_MSG) == 2; }));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+}  // namespace
