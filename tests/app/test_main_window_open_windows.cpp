@@ -14,6 +14,7 @@
 #include "presets/pdlg_arc_box.h"
 #include "presets/preset_tree.h"
 #include "presets/presets_dlg.h"
+#include "presets/pset_sum_table.h"
 #include "tests/app/panel_drive.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/typed_keys.h"
@@ -139,6 +140,97 @@ TEST_F(MainWindowOpenWindowsTest, SetTimeOpenedWhileASettingIsAppliedSaysSoAndFi
     EXPECT_EQ(seen.result, QDialog::Accepted);
     EXPECT_TRUE(pump_until([&] { return received(TIME_SET_MSG) == 2; }));
     EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+// The preset library stays open through a lock, an unlock, a delete and a rename, each answered late while
+// it is open (the lock's echo held back, or the version reply that marks where the echo of a delete or a
+// rename ends): meanwhile the row says its slot is not read, not the old state; once the answer came, the
+// row shows what the processor holds, not "(not read yet)" until the window is opened again. Once the link is
+// lost, no row shows the processor's state any more.
+TEST_F(MainWindowOpenWindowsTest, TheLibrarysRowsFollowTheAnswersToChangesOfTheirSlots) {
+    start_sim(1402);
+    ASSERT_TRUE(sim->rename_preset(40, "Forty One"));
+    ASSERT_TRUE(sim->rename_preset(41, "Forty Two"));
+    ASSERT_TRUE(sim->lock_preset(42, PSET_LOCKED));
+    ASSERT_TRUE(sim->rename_preset(43, "Forty Four"));
+    seed_online_device(1402);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    const QString unread = QString::fromLatin1(PTREE_DEVICE_UNREAD_TEXT);
+    const tcString locked_name = sim->preset_record(42).name_text();
+    const QString old_locked = QString::fromLatin1(locked_name.text(), locked_name.length());
+    const PSET_SUM_TABLE& table = *main()->objects().pset_sum_table;
+
+    struct tsCase {
+        const char* what;
+        int slot;
+        tcSimFault late;  // held back until released
+        std::function<void(tcPDlgArcBox&)> act;
+        uint16_t message;
+        // The echo the program took while the version reply is held back; empty: the echo is held back.
+        std::function<bool(const PSET_SUM&)> echoed;
+        QString name;  // shown once answered
+        unsigned rgb;
+    };
+    const tsCase cases[] = {
+        {"lock", 40, tcSimFault::SLOW_LOCK, [](tcPDlgArcBox& arc) { arc.lock_action()->trigger(); },
+         PSET_LOCK_MSG, nullptr, QStringLiteral("Forty One"), PDLG_ROW_LOCKED_RGB},
+        {"unlock", 42, tcSimFault::SLOW_LOCK, [](tcPDlgArcBox& arc) { arc.unlock_action()->trigger(); },
+         PSET_LOCK_MSG, nullptr, old_locked, PDLG_ROW_UNLOCKED_RGB},
+        {"delete", 43, tcSimFault::WITHHOLD_VERSION,
+         [](tcPDlgArcBox& arc) { QTest::keyClick(&arc, Qt::Key_Delete); }, PSET_DELETE_MSG,
+         [](const PSET_SUM& r) { return r.used == 0; }, QString(), PDLG_ROW_UNLOCKED_RGB},
+        {"rename", 41, tcSimFault::WITHHOLD_VERSION,
+         [this](tcPDlgArcBox& arc) {
+             dialogs.steps.push_back([](QDialog* d) {
+                 EXPECT_TRUE(show_active(*d));
+                 type_over(*d, "editName", QStringLiteral("Renamed"));
+                 press_return();
+                 return d->result();
+             });
+             arc.actions().rename->trigger();
+         },
+         PSET_RENAME_MSG, [](const PSET_SUM& r) { return r.name_text() == tcString("Renamed"); },
+         QStringLiteral("Renamed"), PDLG_ROW_UNLOCKED_RGB},
+    };
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        tcPDlgArcBox& arc = *static_cast<CPresetsDlg*>(d)->processor_pane();
+        for (const tsCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const int sent = received(c.message);
+            sim->set_fault(c.late, true, HELD_MS);
+            select_row(arc, c.slot);
+            c.act(arc);
+            EXPECT_TRUE(pump_until([&] { return received(c.message) == sent + 1; }));
+            if (c.echoed) {
+                EXPECT_TRUE(pump_until([&] { return c.echoed(table.record(c.slot)); }));
+            }
+            // Well within the bound of the wait, whose end would make the link anew and list every slot
+            // unread anyway.
+            EXPECT_TRUE(pump_until([&] { return name_shown(arc, c.slot) == unread; }, 8000))
+                << name_shown(arc, c.slot).toStdString();
+            EXPECT_TRUE(main()->read_state().is_awaited(READ_PRESET_TABLE, static_cast<uint16_t>(c.slot)));
+            sim->set_fault(c.late, false);
+            sim->release_withheld();
+            EXPECT_TRUE(pump_until([&] { return main()->read_state().is_read(READ_PRESET_TABLE); }));
+            EXPECT_TRUE(pump_until([&] { return name_shown(arc, c.slot) == c.name; }, 8000))
+                << name_shown(arc, c.slot).toStdString();
+            EXPECT_EQ(colour_shown(arc, c.slot), c.rgb);
+        }
+        // The link is lost, and the next login goes unanswered: nothing listed is the processor's any more.
+        sim->set_fault(tcSimFault::IGNORE_LOGIN, true);
+        sim->drop_link();
+        EXPECT_TRUE(pump_until([&] {
+            for (int slot = 0; slot < PSET_TABLE_SIZE; ++slot)
+                if (name_shown(arc, slot) != unread) return false;
+            return true;
+        }));
+        d->reject();
+        return d->result();
+    });
+    actions().library->trigger();
+    EXPECT_TRUE(boxes.boxes.size() == 1u) << "only the delete's question";
 }
 
 }  // namespace
