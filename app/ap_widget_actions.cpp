@@ -204,6 +204,9 @@ void tcApWidget::slot_version_dlg() {
     vc.records = &m_records;
     vc.read_state = &m_read_state;
     vc.iface = [self]() { return self ? self->iface() : nullptr; };
+    vc.follow_online = [self](QObject* receiver, const std::function<void()>& went_online) {
+        if (self) QObject::connect(self, &tcApWidget::sig_online, receiver, went_online);
+    };
     vc.dialogs = m_context.seams.dialogs;
     run_device_version(vc);
 }

@@ -334,6 +334,8 @@ void tcEventScheduler::ask_for_schedule() {
     // One request: the record of what the program waits for asks once anew when its answer does not come
     // in time. A request asked again before the first is answered would only bring the schedule twice.
     m_asked = iface->tx_events_req() >= 0;
+    // A note that the processor did not answer belongs to an earlier request: this one is on its way.
+    show_schedule_state();
 }
 
 void tcEventScheduler::show_schedule_state() {

@@ -233,4 +233,75 @@ TEST_F(MainWindowOpenWindowsTest, TheLibrarysRowsFollowTheAnswersToChangesOfThei
     EXPECT_TRUE(boxes.boxes.size() == 1u) << "only the delete's question";
 }
 
+// The version reply comes 1.5 s late and every link is dropped 1 s after its login, as on a processor that
+// keeps losing its network: the open version window asks on every new link, and once a link lasts, shows
+// the reply to its request.
+TEST_F(MainWindowOpenWindowsTest, TheVersionWindowAsksAgainOnEveryNewLink) {
+    start_sim(1403);
+    seed_online_device(1403);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    sim->set_fault(tcSimFault::WITHHOLD_VERSION, true, 1500);
+    sim->set_fault(tcSimFault::DROP_LINK, true, 1000);
+
+    QString querying, shown;
+    bool asked_on_second_link = false;
+    int logins = 0, asked = 0;
+    dialogs.steps.push_back([&](QDialog* d) {
+        auto* dialog = static_cast<tcDeviceVersionDlg*>(d);
+        QLabel* version = dialog->row_label(tcDeviceVersionDlg::ROW_VERSION);
+        asked_on_second_link = pump_until(
+            [&] { return sim->stats().logins_accepted == 2 && received(VERSION_REQ_MSG) == 2; }, 8000);
+        querying = dialog->row_label(tcDeviceVersionDlg::ROW_TEXT1)->text();
+        EXPECT_TRUE(pump_until([&] { return sim->stats().logins_accepted >= 4; }));
+        sim->set_fault(tcSimFault::DROP_LINK, false);
+        pump_until([&] { return version->text() == QStringLiteral("Version: 3.2.117"); }, 8000);
+        shown = version->text();
+        logins = sim->stats().logins_accepted;
+        asked = received(VERSION_REQ_MSG);
+        d->reject();
+        return d->result();
+    });
+    actions().version->trigger();
+    EXPECT_TRUE(asked_on_second_link);
+    EXPECT_EQ(querying, QStringLiteral("Querying version info..."));
+    EXPECT_EQ(shown, QStringLiteral("Version: 3.2.117"));
+    EXPECT_EQ(asked, logins) << "one request on each link";
+    EXPECT_EQ(main()->connection_text(), QStringLiteral("Online"));
+}
+
+// The schedule never comes: the scheduler says the processor did not answer. The link is lost and made anew,
+// and the scheduler asks on the new link: while that request is on its way it says the schedule is being
+// read, and it shows the schedule once that answer comes.
+TEST_F(MainWindowOpenWindowsTest, TheSchedulerSaysItReadsAgainOnANewLink) {
+    adjust_context = [](tsProgramContext& c) { c.timings.answer_wait_ms = SHORT_BOUND_MS; };
+    start_sim(1404);
+    seed_online_device(1404);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    sim->set_fault(tcSimFault::WITHHOLD_EVENTS, true);
+
+    QString unanswered, reading;
+    bool shown = false;
+    dialogs.steps.push_back([&](QDialog* d) {
+        auto* scheduler = static_cast<tcEventScheduler*>(d);
+        auto* note = child<QLabel>(d, "labelScheduleState");
+        pump_until([&] { return note->text() == SCHEDULE_UNANSWERED; }, 8000);
+        unanswered = note->text();
+        sim->drop_link();
+        EXPECT_TRUE(pump_until([&] { return received(EVENTS_REQ_MSG) == 3; }));
+        reading = note->text();
+        sim->set_fault(tcSimFault::WITHHOLD_EVENTS, false);
+        sim->release_withheld();
+        shown = pump_until([&] { return scheduler->schedule_shown(); });
+        d->reject();
+        return d->result();
+    });
+    actions().event_scheduler->trigger();
+    EXPECT_EQ(unanswered, SCHEDULE_UNANSWERED);
+    EXPECT_EQ(reading, READING_SCHEDULE);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(sim->stats().logins_accepted, 2);
+}
+
 }  // namespace
