@@ -204,6 +204,9 @@ void tcApWidget::slot_version_dlg() {
     vc.records = &m_records;
     vc.read_state = &m_read_state;
     vc.iface = [self]() { return self ? self->iface() : nullptr; };
+    vc.follow_online = [self](QObject* receiver, const std::function<void()>& went_online) {
+        if (self) QObject::connect(self, &tcApWidget::sig_online, receiver, went_online);
+    };
     vc.dialogs = m_context.seams.dialogs;
     run_device_version(vc);
 }
@@ -222,6 +225,7 @@ void tcApWidget::slot_time_set() {
     tc.online = [self]() { return self && self->is_online(); };
     tc.login_unanswered = [self]() { return self && self->login_unanswered(); };
     tc.read_state = &m_read_state;
+    tc.latest_clock = [self]() { return self ? self->m_records.device_clock() : tsDeviceClock(); };
     run_time_set(
         clock, hour24, [self]() { return self ? self->iface() : nullptr; }, tc);
 }

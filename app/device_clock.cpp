@@ -81,15 +81,26 @@ int run_time_set(const tsDeviceClock& clock, bool hour24, const std::function<tc
     };
     const tcReadState* state = context.read_state;
     const bool reported = state && state->is_read(READ_CLOCK);
-    if (reported) {
-        // Taken under this reading of the link; a new link reads the clock anew.
-        const uint32_t epoch = state->epoch();
-        QPointer<const tcReadState> held(state);
-        dialog_context.reported_current = [held, epoch] {
-            return held && held->epoch() == epoch && held->is_read(READ_CLOCK);
+    // The reading of the link the values shown were taken under; a new link reads the clock anew.
+    auto reading = std::make_shared<uint32_t>(state ? state->epoch() : 0);
+    QPointer<const tcReadState> held(state);
+    if (state) {
+        dialog_context.reported_current = [held, reading] {
+            return held && held->epoch() == *reading && held->is_read(READ_CLOCK);
         };
+        dialog_context.setting_awaited = [held] { return held && held->is_awaited(READ_CLOCK); };
     }
     auto dialog = std::make_unique<tcTimeDateSetDlg>(
         context.parent, time_date_values(clock, hour24, reported), dialog_context);
+    if (state && !reported && context.latest_clock) {
+        tcTimeDateSetDlg* shown = dialog.get();
+        const std::function<tsDeviceClock()> latest = context.latest_clock;
+        QObject::connect(state, &tcReadState::sig_read, shown,
+                         [held, reading, shown, latest, hour24](int kind) {
+                             if (kind != READ_CLOCK || !held || !held->is_read(READ_CLOCK)) return;
+                             if (shown->take_reported(time_date_values(latest(), hour24)))
+                                 *reading = held->epoch();
+                         });
+    }
     return dialog_runner_or_system(context.dialogs).exec(dialog.get());
 }

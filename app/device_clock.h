@@ -63,10 +63,14 @@ struct tsTimeSetContext {
     // Whether the clock has been read on this link, and whether it still is when OK is pressed; null:
     // nothing is read, and the dialog asks for what it would otherwise have taken from the clock.
     const tcReadState* read_state = nullptr;
+    // The device clock as the records hold it now: a dialog opened before the clock was read shows it once
+    // it is (a setting sent was applied, the meter records came). Empty: it is not shown later.
+    std::function<tsDeviceClock()> latest_clock;
 };
 
 // Runs the time and date dialog on the device clock, when it was read on this link; otherwise on this PC's
-// time with no mode, server or offset given. Its OK sends the processor the new clock through the protocol
+// time with no mode, server or offset given, saying so while a setting sent is being applied, and filled in
+// once the clock is read while it is open. Its OK sends the processor the new clock through the protocol
 // object iface answers then (the link may have changed while the dialog was open). With no link on line at
 // that moment, or a send that fails, the dialog says so and stays open. Answers the dialog's result:
 // Accepted only once the clock was sent.

@@ -21,6 +21,9 @@ namespace {
 const char* const ROW_NAMES[tcDeviceVersionDlg::ROW_COUNT] = {
     "labelVersion", "labelText1", "labelBootloader", "labelText2", "labelText3", "labelMacAddress"};
 
+const char* const QUERYING_TEXT = "Querying version info...";
+const char* const UNANSWERED_TEXT = "The KR770HD did not answer the request for its version.";
+
 }  // namespace
 
 const char* const NOT_READ_TEXT = "not read yet";
@@ -52,7 +55,7 @@ tcDeviceVersionDlg::tcDeviceVersionDlg(QWidget* parent, tcDeviceRecords* records
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     resize(270, 180);
 
-    row_label(ROW_TEXT1)->setText(QStringLiteral("Querying version info..."));
+    row_label(ROW_TEXT1)->setText(QString::fromLatin1(QUERYING_TEXT));
     if (m_records) {
         connect(m_records, &tcDeviceRecords::sig_recv_version, this, &tcDeviceVersionDlg::slot_recv_version,
                 Qt::QueuedConnection);
@@ -65,11 +68,10 @@ tcDeviceVersionDlg::tcDeviceVersionDlg(QWidget* parent, tcDeviceRecords* records
             if (kind == READ_VERSION && m_answered) slot_recv_version();
         });
         connect(m_read_state, &tcReadState::sig_forgotten, this, &tcDeviceVersionDlg::show_mac);
-        // Asked twice without an answer: the query is over, and the dialog says so.
+        // Asked twice without an answer: the query is over, and the dialog says so, on a new link too.
         connect(m_read_state, &tcReadState::sig_lapsed, this, [this](int kind) {
-            if (kind == READ_VERSION && !m_answered)
-                row_label(ROW_TEXT1)->setText(
-                    QStringLiteral("The KR770HD did not answer the request for its version."));
+            if (kind == READ_VERSION && !m_read_state->is_read(READ_VERSION))
+                row_label(ROW_TEXT1)->setText(QString::fromLatin1(UNANSWERED_TEXT));
         });
     }
     center_on_parent_clamped(this);
@@ -114,6 +116,11 @@ void tcDeviceVersionDlg::slot_recv_version() {
     }
 }
 
+void tcDeviceVersionDlg::slot_version_asked() {
+    row_label(ROW_TEXT1)->setText(QString::fromLatin1(QUERYING_TEXT));
+    row_label(ROW_TEXT1)->setVisible(true);
+}
+
 void tcDeviceVersionDlg::show_mac() {
     if (!m_answered || !m_records) return;
     const bool read = m_read_state && m_read_state->is_read(READ_MAC);
@@ -126,6 +133,16 @@ void tcDeviceVersionDlg::show_mac() {
 int run_device_version(const tsDeviceVersionContext& context) {
     auto dialog = std::make_unique<tcDeviceVersionDlg>(context.parent, context.records, context.read_state);
     if (tcApIface* iface = context.iface ? context.iface() : nullptr) iface->tx_version_req();
+    if (context.follow_online) {
+        tcDeviceVersionDlg* shown = dialog.get();
+        const std::function<tcApIface*()> current = context.iface;
+        // A new link has told nothing yet, and the request on its way went on the link that is gone: the new
+        // one is asked once it logged in.
+        context.follow_online(shown, [shown, current] {
+            tcApIface* iface = current ? current() : nullptr;
+            if (iface && iface->tx_version_req() >= 0) shown->slot_version_asked();
+        });
+    }
     const int result = dialog_runner_or_system(context.dialogs).exec(dialog.get());
     // Nobody waits for the version once the window is closed: it is neither asked anew nor told missing.
     if (context.read_state) context.read_state->drop_waits(WAIT_VERSION);

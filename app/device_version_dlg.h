@@ -13,7 +13,8 @@ class tcReadState;
 
 // Shows "Querying version info..." until the records announce a version, then the record as it stands.
 // What has not been read from the processor on this link (the version after a link state change, the MAC
-// address) reads "not read yet", never zeros.
+// address) reads "not read yet", never zeros. A request that went unanswered is told under it, also one sent
+// on a new link.
 class tcDeviceVersionDlg : public QDialog {
     Q_OBJECT
   public:
@@ -26,6 +27,8 @@ class tcDeviceVersionDlg : public QDialog {
 
   public slots:
     void slot_recv_version();
+    // A request for the version went out on a new link: until it is answered the dialog says it asks.
+    void slot_version_asked();
 
   private:
     // The MAC address row, once the version rows are shown: the address read, or "not read yet".
@@ -43,9 +46,14 @@ struct tsDeviceVersionContext {
     tcReadState* read_state = nullptr;  // null: nothing counts as read
     // The current protocol object, or null while there is none.
     std::function<tcApIface*()> iface;
+    // Connects went_online, for the receiver's life, to the report that the link went on line. Empty: a
+    // version not read is asked for only when the dialog opens.
+    std::function<void(QObject* receiver, const std::function<void()>& went_online)> follow_online;
     tcDialogRunner* dialogs = nullptr;  // null: the toolkit's modal loop
 };
 
 // The Version action once the on-line check has passed: builds the dialog, asks the processor for its
-// version when there is a protocol object, and runs the dialog. Answers the dialog's result.
+// version when there is a protocol object, and runs the dialog. A request that went on a link lost since is
+// answered on none: while the dialog is open, every new link is asked for the version it has not told.
+// Answers the dialog's result.
 int run_device_version(const tsDeviceVersionContext& context);

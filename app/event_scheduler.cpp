@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -333,6 +334,8 @@ void tcEventScheduler::ask_for_schedule() {
     // One request: the record of what the program waits for asks once anew when its answer does not come
     // in time. A request asked again before the first is answered would only bring the schedule twice.
     m_asked = iface->tx_events_req() >= 0;
+    // A note that the processor did not answer belongs to an earlier request: this one is on its way.
+    show_schedule_state();
 }
 
 void tcEventScheduler::show_schedule_state() {
@@ -549,6 +552,8 @@ void tcEventScheduler::on_btnTimeSet_clicked() {
     time.online = m_context.online;
     time.login_unanswered = m_context.login_unanswered;
     time.read_state = m_context.read_state;
+    QPointer<tcDeviceRecords> records(m_context.records);
+    time.latest_clock = [records] { return records ? records->device_clock() : tsDeviceClock(); };
     const tsDeviceClock clock = m_context.records ? m_context.records->device_clock() : tsDeviceClock();
     run_time_set(
         clock, m_hour24, [this] { return current_iface(); }, time);

@@ -29,6 +29,10 @@ constexpr float MAX_OFFSET_HOURS = 24.0f;
 const QDate FIRST_DATE(2000, 1, 1);
 const QDate LAST_DATE(2255, 12, 31);
 
+const char* const AWAITED_NOTE =
+    "Waiting for the KR770HD to apply the clock setting sent to it: its mode, SNTP server and time zone "
+    "offset show here once it has.";
+
 // The value a field stands for: the typed one when its text differs from the first one shown and converts,
 // else the value given. What the processor reported thus goes back as it came: its text may only approach it
 // (hours to two decimals) or stand for no value the field takes, and neither is the user's doing. False when
@@ -90,7 +94,9 @@ tcTimeDateSetDlg::tcTimeDateSetDlg(QWidget* parent, const tsTimeDateValues& valu
       m_clock(with_object_name(new QDateTimeEdit(this), "dateTimeEdit")),
       m_hour24_box(with_object_name(new QCheckBox(QStringLiteral("24 Hour"), this), "check24Hour")),
       m_pc_time_box(
-          with_object_name(new QCheckBox(QStringLiteral("Use this PC's time."), this), "pctimeBox")) {
+          with_object_name(new QCheckBox(QStringLiteral("Use this PC's time."), this), "pctimeBox")),
+      m_awaited_note(
+          with_object_name(new QLabel(QString::fromLatin1(AWAITED_NOTE), this), "labelClockAwaited")) {
     if (!m_context.now) m_context.now = [] { return QDateTime::currentDateTime(); };
     setWindowTitle(QStringLiteral("Time Date Set"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -115,7 +121,10 @@ tcTimeDateSetDlg::tcTimeDateSetDlg(QWidget* parent, const tsTimeDateValues& valu
     checks->addWidget(m_pc_time_box);
     checks->addStretch(1);
     grid->addLayout(checks, 4, 0, 1, 2);
+    m_awaited_note->setTextFormat(Qt::PlainText);
+    m_awaited_note->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_awaited_note);
     layout->addLayout(grid);
     layout->addStretch(1);
     layout->addLayout(ok_cancel_row(this));
@@ -136,8 +145,10 @@ tcTimeDateSetDlg::tcTimeDateSetDlg(QWidget* parent, const tsTimeDateValues& valu
     m_pc_time_box->setChecked(true);
     m_clock->setEnabled(false);
     m_mode_open = !m_values.reported;
+    m_report_due = !m_values.reported;
     if (!m_mode_open) (m_values.sntp ? m_sntp : m_manual)->setChecked(true);
     show_mode_controls();
+    show_awaited_note();
 
     connect(m_manual, &QRadioButton::clicked, this, &tcTimeDateSetDlg::on_radioManual_clicked);
     connect(m_sntp, &QRadioButton::clicked, this, &tcTimeDateSetDlg::on_radioSNTP_clicked);
@@ -187,6 +198,46 @@ void tcTimeDateSetDlg::on_pctimeBox_stateChanged(int state) {
 
 void tcTimeDateSetDlg::slot_timer() {
     if (m_use_pc_time && (m_mode_open || !m_values.sntp)) m_clock->setDateTime(m_context.now());
+    // The setting may also end without a report (its wait ran out, the link went): the note goes then.
+    show_awaited_note();
+}
+
+bool tcTimeDateSetDlg::setting_awaited() const {
+    return m_context.setting_awaited && m_context.setting_awaited();
+}
+
+void tcTimeDateSetDlg::show_awaited_note() {
+    const bool shown = m_report_due && setting_awaited();
+    if (m_awaited_note->isVisibleTo(this) != shown) m_awaited_note->setVisible(shown);
+}
+
+bool tcTimeDateSetDlg::take_reported(const tsTimeDateValues& reported) {
+    if (!m_report_due) return false;
+    m_report_due = false;
+    // A field still empty was left for the processor's value; one the user typed into is the user's, and
+    // is sent as typed.
+    const bool offset_left = m_tz_edit->text().trimmed().isEmpty();
+    const bool server_left = QString(m_server_edit->text()).remove(QLatin1Char('.')).trimmed().isEmpty();
+    m_values.server = reported.server;
+    m_values.tz_offset = reported.tz_offset;
+    if (offset_left) m_tz_edit->setText(tz_offset_text(reported.tz_offset));
+    if (server_left) m_server_edit->setText(ipv4_text(reported.server));
+    m_shown_offset = offset_left ? m_tz_edit->text() : QString();
+    m_shown_server = server_left ? m_server_edit->text() : QString();
+    if (m_mode_open) {
+        m_mode_open = false;
+        m_values.sntp = reported.sntp;
+        (m_values.sntp ? m_sntp : m_manual)->setChecked(true);
+    }
+    // The clock edit shows the processor's time where this PC's does not take over (SNTP mode).
+    if (m_use_pc_time && reported.date.isValid())
+        m_clock->setDateTime(QDateTime(reported.date, reported.time));
+    m_values.date = reported.date;
+    m_values.time = reported.time;
+    m_values.reported = true;
+    show_mode_controls();
+    show_awaited_note();
+    return true;
 }
 
 void tcTimeDateSetDlg::refuse(const QString& text, QWidget* field) {
@@ -223,9 +274,20 @@ bool tcTimeDateSetDlg::nothing_unreported_missing() {
                 QStringLiteral(" or ") + named;
     QString asked = wanted.join(QStringLiteral(" and "));
     asked[0] = asked[0].toUpper();
-    refuse(QStringLiteral("The KR770HD has not reported ") + named + QStringLiteral(". ") + asked +
-               (missing.size() > 1 ? QStringLiteral(": they are sent with the time.")
-                                   : QStringLiteral(": it is sent with the time.")),
+    const bool several = missing.size() > 1;
+    QString why = QStringLiteral("The KR770HD has not reported ");
+    if (setting_awaited()) {
+        // What is missing comes once the processor has applied the setting sent: waiting brings it too.
+        why = QStringLiteral(
+            "The KR770HD has not applied the clock setting sent to it yet, so it has not "
+            "reported ");
+        asked = QStringLiteral("Wait until %1 here, or ")
+                    .arg(several ? QStringLiteral("they show") : QStringLiteral("it shows")) +
+                asked[0].toLower() + asked.mid(1);
+    }
+    refuse(why + named + QStringLiteral(". ") + asked +
+               (several ? QStringLiteral(": they are sent with the time.")
+                        : QStringLiteral(": it is sent with the time.")),
            mode_missing     ? static_cast<QWidget*>(m_manual)
            : offset_missing ? static_cast<QWidget*>(m_tz_edit)
                             : m_server_edit);

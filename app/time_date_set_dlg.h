@@ -57,6 +57,9 @@ struct tsTimeDateContext {
     // link was made anew since the dialog opened they do not, and are sent only once the user has seen them
     // (the server and offset then shown in both modes). Empty: they always do.
     std::function<bool()> reported_current;
+    // True while the processor is still applying a clock setting sent to it (its meter records do not show
+    // it yet): what it has not reported is on its way, and the dialog and its refusal say so. Empty: never.
+    std::function<bool()> setting_awaited;
 };
 
 class tcTimeDateSetDlg : public QDialog {
@@ -68,6 +71,12 @@ class tcTimeDateSetDlg : public QDialog {
     const tsTimeDateValues& values() const { return m_values; }
 
     static QString display_format(bool hour24);
+
+    // The processor reported its clock while the dialog, opened without a report, was open: a mode not
+    // chosen yet and a server or offset field left empty take the reported values, and from then on the
+    // dialog stands as if it had opened on them. What the user chose or typed meanwhile stays. Once only:
+    // false when they were not taken.
+    bool take_reported(const tsTimeDateValues& reported);
 
   public slots:
     void on_radioSNTP_clicked();
@@ -99,11 +108,16 @@ class tcTimeDateSetDlg : public QDialog {
     void stop_trusting_reported();
     // How the link stands, from the context's questions: the refusals say why from it.
     tsLinkView current_link() const;
+    bool setting_awaited() const;
+    // The note that the processor is still applying a setting: shown while it is and nothing is reported.
+    void show_awaited_note();
 
     tsTimeDateValues m_values;
     tsTimeDateContext m_context;
     // No mode selected yet: the processor did not report one and the user has not chosen.
     bool m_mode_open = false;
+    // Opened without a report, and none taken since: a report that comes is shown.
+    bool m_report_due = false;
     bool m_use_pc_time = true;
     QTimer* m_timer;
     QRadioButton* m_manual;
@@ -115,6 +129,7 @@ class tcTimeDateSetDlg : public QDialog {
     QDateTimeEdit* m_clock;
     QCheckBox* m_hour24_box;
     QCheckBox* m_pc_time_box;
+    QLabel* m_awaited_note;
     // The texts the offset and server edits first showed: a field whose text still reads so was not changed.
     QString m_shown_offset;
     QString m_shown_server;

@@ -98,6 +98,18 @@ CPresetsDlg::CPresetsDlg(const tsPresetContext& context, bool online, QWidget* p
     connect(m_arc, &tcPDlgArcBox::sig_summary_changed, this, &CPresetsDlg::slot_populate_arc_list);
     follow_announcement(m_context.announcer, SIGNAL(sig_summary_changed()), this,
                         SLOT(slot_populate_arc_list()));
+    // A row shows what was read of its slot on this link, which changes without the table: a change to a
+    // slot on its way leaves it unread while the table still holds the old record, the end of its answer
+    // marks it read after the table took the echo, and a link forgotten leaves nothing read. (A wait that
+    // runs out leaves unread what already was.)
+    if (const tcReadState* state = m_context.read_state) {
+        const auto follow = [this](int kind) {
+            if (kind == READ_PRESET_TABLE) fill_processor_list();
+        };
+        connect(state, &tcReadState::sig_read, this, follow);
+        connect(state, &tcReadState::sig_awaited, this, follow);
+        connect(state, &tcReadState::sig_forgotten, this, &CPresetsDlg::fill_processor_list);
+    }
 
     m_inner_splitter->setSizes({1000, 3000});
 

@@ -10,6 +10,7 @@
 #include "core/link/ap_signals.h"
 #include "core/link/read_state.h"
 #include "tests/sim/sim_link_fixture.h"
+#include "tests/support/fake_iface.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/ui_fakes.h"
 
@@ -97,6 +98,52 @@ TEST(DeviceVersionDlg, ShowsTheVersionWhicheverOfReplyAndMarkComesFirst) {
         expect_rows(dialog,
                     {"Version: 4.1.22", "KR770HD DSP", "-", "MCS 2", "-", "MAC Address: not read yet"});
     }
+}
+
+// The open window asks again on every new link, whose request it says is on its way (unless it could not
+// go), and once that request went unanswered twice it says so, as it does on the first link.
+TEST(DeviceVersionDlg, AsksAgainOnANewLinkAndSaysWhenThatIsNotAnsweredEither) {
+    tcDeviceRecords records;
+    tcReadState state;
+    int64_t now = 0;
+    state.set_clock([&now] { return now; });
+    tsApIfaceContext link;
+    link.read_state = &state;
+    preset_test::tcFakeIface iface(link);
+    std::function<void()> went_online;
+    tcScriptedDialogs dialogs;
+    std::vector<QString> texts;  // the line under the version, at each step
+    dialogs.steps.push_back([&](QDialog* d) {
+        QLabel* line = static_cast<tcDeviceVersionDlg*>(d)->row_label(tcDeviceVersionDlg::ROW_TEXT1);
+        records.clear_link_records();  // the link went, and a new one logged in
+        state.forget_all();
+        QCoreApplication::processEvents();
+        texts.push_back(line->text());
+        iface.up = false;  // gone again before the request went
+        went_online();
+        texts.push_back(line->text());
+        iface.up = true;
+        went_online();
+        texts.push_back(line->text());
+        now += state.bound_ms();
+        EXPECT_EQ(state.take_lapsed().size(), 1u);
+        iface.tx_version_req();  // asked once anew, as the main window's watch does
+        now += state.bound_ms();
+        EXPECT_EQ(state.take_lapsed().size(), 1u);
+        texts.push_back(line->text());
+        return int(QDialog::Rejected);
+    });
+    tsDeviceVersionContext context;
+    context.records = &records;
+    context.read_state = &state;
+    context.iface = [&] { return &iface; };
+    context.follow_online = [&](QObject*, const std::function<void()>& fn) { went_online = fn; };
+    context.dialogs = &dialogs;
+    run_device_version(context);
+    EXPECT_EQ(texts, (std::vector<QString>{QString(), QString(), QStringLiteral("Querying version info..."),
+                                           QStringLiteral("The KR770HD did not answer the request for its "
+                                                          "version.")}));
+    EXPECT_EQ(iface.sent_ids(), (std::vector<uint16_t>{VERSION_REQ_MSG, VERSION_REQ_MSG, VERSION_REQ_MSG}));
 }
 
 class DeviceVersionSimTest : public sim_test::SimLinkTest {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLabel>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
 #include "app/device_clock.h"
 #include "app/front_panel_loader.h"
 #include "app/preset_save_slot.h"
+#include "app/time_date_set_dlg.h"
 #include "presets/preset_save_dlg.h"
 #include "presets/pset_sum_table.h"
 #include "tests/support/fake_iface.h"
@@ -124,6 +127,54 @@ TEST(TimeSetAction, TheClockGoesOutOnTheLinkOfTheMomentTheDialogCloses) {
     const Bytes expected{0xA5, 0xA5, 28, 0, 0x00, 0x12, 26,  2,   1, 0,  13,   14,   15, 0,
                          0,    0,    0,  0, 0,    0,    192, 168, 1, 20, 0x10, 0x0E, 0,  0};
     EXPECT_EQ(after.sent()[0], expected);
+}
+
+// Opened while a clock setting is on its way, the dialog follows the record of what was read: its note goes
+// once nothing is awaited any more, it takes the clock when the link reads it, and values it took on a link
+// made anew since are not sent as the processor's.
+TEST(TimeSetAction, ADialogOpenedBeforeTheClockWasReadFollowsTheRecord) {
+    tcReadState state;
+    state.begin_wait(WAIT_TIME_SET, {tsReadItems::all(READ_CLOCK)});
+    tsDeviceClock latest;
+    latest.year = 26;
+    latest.month = 2;
+    latest.day = 1;
+    latest.sntp = true;
+    latest.server = {10, 1, 2, 3};
+    latest.tz_offset = 3600;
+    tcFakeIface iface(tsApIfaceContext{});
+    tcRecordingBoxes boxes;
+    tcScriptedDialogs dialogs;
+    bool note_at_open = false, note_after_link = true, taken = false;
+    dialogs.steps.push_back([&](QDialog* d) {
+        auto* note = d->findChild<QLabel*>(QStringLiteral("labelClockAwaited"));
+        note_at_open = !note->isHidden();
+        state.forget_all();  // the link went: the setting's wait with it
+        static_cast<tcTimeDateSetDlg*>(d)->slot_timer();
+        note_after_link = !note->isHidden();
+        state.mark(READ_CLOCK);  // the new link's meter records
+        taken = d->findChild<QRadioButton*>(QStringLiteral("radioSNTP"))->isChecked();
+        state.forget_all();  // made anew again, and read again, while the dialog stays open
+        state.mark(READ_CLOCK);
+        d->accept();
+        return d->result();
+    });
+    tsTimeSetContext context;
+    context.read_state = &state;
+    context.latest_clock = [&] { return latest; };
+    context.dialogs = &dialogs;
+    context.dialog.boxes = &boxes;
+    EXPECT_NE(run_time_set(
+                  tsDeviceClock(), false, [&] { return &iface; }, context),
+              QDialog::Accepted);
+    EXPECT_TRUE(note_at_open);
+    EXPECT_FALSE(note_after_link);
+    EXPECT_TRUE(taken);
+    EXPECT_TRUE(iface.sent().empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(
+        QStringLiteral("The link to the KR770HD was lost or made anew while this dialog was open.")))
+        << boxes.boxes[0].text.toStdString();
 }
 
 TEST(FrontPanelLoader, OfferedOnlyWhenBesideTheProgramAndStartedFromThereWithoutArguments) {

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -229,6 +230,71 @@ TEST_F(TimeDateSetDlgTest, WithTheClockNotReportedOneRefusalNamesEverythingMissi
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Set Time"));
         EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(c.text));
+    }
+}
+
+// Opened while the processor applies a clock setting sent to it, the dialog says it waits for that, and so
+// does a refusal. The processor's report then comes while it is open: what the user has not chosen or typed
+// yet takes the reported values, what the user did stays; a later report changes nothing.
+TEST_F(TimeDateSetDlgTest, AReportThatComesWhileOpenFillsWhatTheUserLeft) {
+    const tsIpv4Octets reported_server = {10, 1, 2, 3};
+    struct tsCase {
+        const char* what;
+        const char* mode;    // chosen by keys before the report; null: none
+        const char* offset;  // typed before the report
+        bool sntp;           // sent
+        int32_t seconds;     // sent
+        bool fields_shown;   // the server and offset, once reported
+    } cases[] = {
+        {"nothing given", nullptr, "", true, 3600, true},
+        {"SNTP chosen, offset typed", "radioSNTP", "2", true, 7200, true},
+        {"Manual chosen", "radioManual", "", false, 3600, false},
+    };
+    tsTimeDateValues reported = values;
+    reported.sntp = true;
+    reported.server = reported_server;
+    reported.tz_offset = 3600;
+    values.reported = false;
+    context.setting_awaited = [] { return true; };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.boxes.clear();
+        tcTimeDateSetDlg dlg(nullptr, values, context);
+        ASSERT_TRUE(show_active(dlg));
+        auto* note = child<QLabel>(dlg, "labelClockAwaited");
+        EXPECT_TRUE(note->isVisible());
+        if (c.mode) {
+            auto* radio = child<QRadioButton>(dlg, c.mode);
+            radio->setFocus();
+            QTest::keyClick(radio, Qt::Key_Space);
+        }
+        auto* offset = child<QLineEdit>(dlg, "editTzOffset");
+        offset->setFocus();
+        QTest::keyClicks(offset, QString::fromLatin1(c.offset));
+        press_return();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith(
+            QStringLiteral("The KR770HD has not applied the clock setting sent to it yet, so it has not "
+                           "reported ")))
+            << boxes.boxes[0].text.toStdString();
+
+        ASSERT_TRUE(dlg.take_reported(reported));
+        EXPECT_FALSE(note->isVisible());
+        EXPECT_EQ(child<QRadioButton>(dlg, "radioSNTP")->isChecked(), c.sntp);
+        EXPECT_EQ(child<QRadioButton>(dlg, "radioManual")->isChecked(), !c.sntp);
+        EXPECT_EQ(offset->isVisible(), c.fields_shown);
+        EXPECT_EQ(child<QLineEdit>(dlg, "editSntpServer")->text().remove(QLatin1Char(' ')),
+                  QStringLiteral("10.1.2.3"));
+        tsTimeDateValues later = reported;
+        later.tz_offset = -18000;
+        EXPECT_FALSE(dlg.take_reported(later));
+
+        press_return();
+        EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(dlg.values().sntp, c.sntp);
+        EXPECT_EQ(dlg.values().tz_offset, c.seconds);
+        EXPECT_EQ(dlg.values().server, reported_server);
     }
 }
 

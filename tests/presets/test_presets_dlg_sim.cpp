@@ -269,6 +269,29 @@ TEST_F(LibrarySimTest, ProcessorRowsShowEverySlotWithTheLookOfItsLock) {
     }
 }
 
+// The rows follow the record of what was read on this link as it changes, with no notice of the table: a
+// change to a slot on its way leaves that row unread, the end of its answer shows the slot again, and a
+// link forgotten leaves every row unread.
+TEST_F(LibrarySimTest, ProcessorRowsFollowTheRecordOfWhatWasReadAlone) {
+    start();
+    auto dlg = open();
+    tcPDlgArcBox* arc = dlg->processor_pane();
+    const QString unread = QString::fromLatin1(PTREE_DEVICE_UNREAD_TEXT);
+    ASSERT_EQ(arc->topLevelItem(30)->text(1), QStringLiteral("WXKR Morning Drive"));
+
+    read_state.begin_wait(WAIT_LOCK, {tsReadItems::of(READ_PRESET_TABLE, {30})}, 30);
+    EXPECT_EQ(arc->topLevelItem(30)->text(1), unread);
+    EXPECT_EQ(arc->topLevelItem(30)->foreground(1).color().rgba(), PDLG_ROW_UNREAD_RGB);
+    EXPECT_EQ(arc->topLevelItem(31)->text(1), QStringLiteral("WXKR Afternoon"));
+
+    read_state.mark(READ_PRESET_TABLE);
+    EXPECT_EQ(arc->topLevelItem(30)->text(1), QStringLiteral("WXKR Morning Drive"));
+    EXPECT_EQ(arc->topLevelItem(30)->foreground(1).color().rgba(), PDLG_ROW_LOCKED_RGB);
+
+    read_state.forget_all();
+    for (int slot = 0; slot < PSET_TABLE_SIZE; ++slot) EXPECT_EQ(arc->topLevelItem(slot)->text(1), unread);
+}
+
 TEST_F(LibrarySimTest, ProcessorPaneEnableRules) {
     start();
     auto dlg = open();
