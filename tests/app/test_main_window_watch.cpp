@@ -1,6 +1,7 @@
 // The main window's watch over the answers it waits for, driven through the real windows against the
 // simulator holding an answer back: a request made long after going on line still has its bound, the waits of
-// a lost link end with it, and the link is made anew before the user reads why.
+// a lost link end with it, the link is made anew before the user reads why, and several changes to slots
+// that ran out together are told in one box.
 #include <QTest>
 #include <atomic>
 #include <functional>
@@ -128,6 +129,39 @@ TEST_F(MainWindowWatchTest, TheLinkIsMadeAnewBeforeTheUserIsTold) {
     EXPECT_EQ(watched.boxes[0].text, TAKE_NOT_ANSWERED);
     EXPECT_GT(watched.seen[0], 0) << "the link was still up as the box was shown";
     EXPECT_TRUE(pump_until([&] { return logins() == 2; }));
+}
+
+// Presets 51 and 52 selected in the library and locked, with the processor never echoing a lock: both
+// changes run out together. The user is told in one box, by the first preset, and the link is made anew once.
+TEST_F(MainWindowWatchTest, ChangesToSlotsThatRanOutTogetherAreToldInOneBox) {
+    ASSERT_NO_FATAL_FAILURE(start_online(923));
+    for (int slot : {50, 51}) ASSERT_EQ(sim->preset_record(slot).lock, PSET_UNLOCKED) << slot;
+    sim->set_fault(tcSimFault::SLOW_LOCK, true, HELD_MS);
+
+    dialogs.steps.push_back([&](QDialog* d) {
+        EXPECT_TRUE(show_active(*d));
+        tcPDlgArcBox* arc = select_slot(d, 50);
+        QTest::keyClick(arc, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(arc->selectedItems().size(), 2);
+        arc->lock_action()->trigger();
+        EXPECT_TRUE(pump_until([&] { return received(PSET_LOCK_MSG) == 2; }));
+        d->reject();
+        return d->result();
+    });
+    actions().library->trigger();
+    ASSERT_TRUE(pump_until([&] { return logins() == 2; }, 8000));
+    sim->set_fault(tcSimFault::SLOW_LOCK, false);
+    ASSERT_TRUE(wait_online());
+    settle(SHORT_BOUND_MS);
+
+    ASSERT_EQ(watched.boxes.size(), 1u);
+    EXPECT_EQ(watched.boxes[0].title, QStringLiteral("Preset Library"));
+    EXPECT_EQ(
+        watched.boxes[0].text,
+        QStringLiteral("The KR770HD did not answer the change made to preset 51 within 2 seconds, so "
+                       "what it holds there is not known.\nThe link is made anew to read the preset list "
+                       "again."));
+    EXPECT_EQ(logins(), 2);
 }
 
 }  // namespace
