@@ -40,7 +40,7 @@ void tcApWidget::ask_anew(tcWaitKind what) {
             m_iface->tx_version_req();
             break;
         case WAIT_METERS:
-            slot_request_meters();
+            if (m_objects.meter_iface) m_iface->tx_meters_request(tcApIface::METERS_READ_ANEW);
             break;
         default:
             break;

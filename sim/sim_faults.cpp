@@ -60,6 +60,8 @@ const tsFaultRow FAULT_ROWS[SIM_FAULT_COUNT] = {
      "lose the first frame of id ID after a login, and all after it; close MS ms later "
      "(drop-after=ID:MS, ID as 4609 or 0x1201)",
      true},
+    {"slow-meters", true, true,
+     "start the records a meter request asks for MS ms after it came (slow-meters=MS)"},
 };
 
 // A small fixed generator, so every burst of noise can be told apart and repeated.

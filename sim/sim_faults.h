@@ -67,6 +67,9 @@ enum class tcSimFault : int {
     // lost on its way, and so is everything after it on that connection, which is closed MS ms after that
     // frame came. Once per switch-on; the next connection is served as always.
     DROP_AFTER,  // "drop-after=ID:MS", ID in decimal or with 0x
+    // A long way to the processor and back, for the meters alone: a meter request starts its records MS ms
+    // after it came (each request its own), while the link answers everything else at once.
+    SLOW_METERS,  // "slow-meters=MS"
     COUNT
 };
 

@@ -250,6 +250,11 @@ void tcSimSession::on_tick(int64_t now_ms) {
     }
     if (m_flashing && now_ms >= m_next_flash_ms) flash_step(now_ms);
     if (!m_late_requests.empty() && now_ms >= m_late_due_ms) take_late_requests(now_ms);
+    while (!m_meter_asks.empty() && now_ms >= m_meter_asks.front().due_ms) {
+        const tsMeterAsk ask = m_meter_asks.front();
+        m_meter_asks.pop_front();
+        start_meters(ask.mode, ask.port, ask.sequence, now_ms);
+    }
     if (m_time_apply_ms >= 0 && now_ms >= m_time_apply_ms) {
         m_time_apply_ms = -1;
         apply_time_set(m_time_pending, now_ms);
@@ -278,6 +283,7 @@ int64_t tcSimSession::next_due_ms() const {
     if (m_flashing) take(m_next_flash_ms);
     if (!m_late_requests.empty()) take(m_late_due_ms);
     if (m_time_apply_ms >= 0) take(m_time_apply_ms);
+    if (!m_meter_asks.empty()) take(m_meter_asks.front().due_ms);
     // The takes go in the order they came: the first one's time decides.
     if (!m_late_takes.empty() && m_late_takes.front().due_ms >= 0) take(m_late_takes.front().due_ms);
     if (m_lost_close_ms >= 0) take(m_lost_close_ms);

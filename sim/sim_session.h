@@ -191,6 +191,16 @@ class tcSimSession {
     std::deque<std::vector<uint8_t>> m_paced;
     int64_t m_next_paced_ms = 0;
 
+    // Meter requests on their slow way (slow-meters): each takes effect when it is due, in order.
+    struct tsMeterAsk {
+        tcMeterMode mode;
+        uint16_t port;
+        uint8_t sequence;
+        int64_t due_ms;
+    };
+    std::deque<tsMeterAsk> m_meter_asks;
+    void start_meters(tcMeterMode mode, uint16_t port, uint8_t sequence, int64_t now_ms);
+
     tcMeterMode m_meter_mode = METERS_OFF;
     uint8_t m_meter_sequence = 0;
     uint16_t m_meter_port = 0;

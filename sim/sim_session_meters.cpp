@@ -24,19 +24,33 @@ void tcSimSession::handle_meters_request(uint16_t id, const uint8_t* frame, int 
             log("meter request for port 0 dropped");
             return;
         }
-        m_meter_mode = METERS_UDP;
-        m_meter_port = port;
-        m_meter_sequence = sequence;
+        if (m_faults.on(tcSimFault::SLOW_METERS)) {
+            m_meter_asks.push_back(
+                {METERS_UDP, port, sequence, now_ms + m_faults.param(tcSimFault::SLOW_METERS)});
+            return;
+        }
+        start_meters(METERS_UDP, port, sequence, now_ms);
+        return;
     } else {
         uint8_t sequence = 0;
         if (!wire_read_meters_tcp_req(frame, length, sequence)) {
             log("short meter request dropped");
             return;
         }
-        m_meter_mode = METERS_TCP;
-        m_meter_sequence = sequence;
-        m_ack_pending = false;
+        if (m_faults.on(tcSimFault::SLOW_METERS)) {
+            m_meter_asks.push_back(
+                {METERS_TCP, 0, sequence, now_ms + m_faults.param(tcSimFault::SLOW_METERS)});
+            return;
+        }
+        start_meters(METERS_TCP, 0, sequence, now_ms);
     }
+}
+
+void tcSimSession::start_meters(tcMeterMode mode, uint16_t port, uint8_t sequence, int64_t now_ms) {
+    m_meter_mode = mode;
+    if (mode == METERS_UDP) m_meter_port = port;
+    m_meter_sequence = sequence;
+    if (mode == METERS_TCP) m_ack_pending = false;
     m_next_meter_ms = now_ms;
     m_meter_records = 0;
     on_tick(now_ms);

@@ -191,17 +191,24 @@ long tcApIface::tx_connect(uint32_t checksum) {
     return sent;
 }
 
-long tcApIface::tx_meters_request() {
+long tcApIface::tx_meters_request(tcMeterAsk ask) {
     METERIFACE* meters = m_context.meters;
     if (!meters) return -1;
     const bool tcp = m_context.tcp_meters && m_context.tcp_meters->load(std::memory_order_acquire);
     // A request for datagrams names the receiver's port: without one bound, the processor would stream to
     // whatever owns that port, and nothing would answer the request here.
     if (!tcp && !meters->is_receiving()) return -1;
-    const uint8_t sequence = meters->next_sequence();
+    // Asked anew, the read keeps its sequence: a new one would make the receiver drop the records of the
+    // first ask, which a long way to the processor brings a little after the bound, and the meters would
+    // wait a whole round trip more for the second ask's.
+    const uint8_t sequence =
+        ask == METERS_READ_ANEW && meters->sequence() != 0 ? meters->sequence() : meters->next_sequence();
     uint8_t frame[METERS_UDP_REQ_LENGTH];
     const int length = tcp ? wire_build_meters_tcp_req(frame, sequence)
                            : wire_build_meters_udp_req(frame, meters->port(), sequence);
+    // A fence reads nothing of the meters: the stream goes on answering the request before it, and the
+    // time setting's own wait tells when its records did not come.
+    if (ask == METERS_FENCE) return send_built(frame, length);
     return send_request(frame, length, WAIT_METERS);
 }
 
@@ -217,7 +224,7 @@ long tcApIface::tx_time_set(const tsWireTime& time) {
     m_time_setting_ms = m_context.read_state ? m_context.read_state->now_ms() : 0;
     const long sent =
         send_request(frame, wire_build_time_set(frame, time), WAIT_TIME_SET, {tsReadItems::all(READ_CLOCK)});
-    if (sent > 0) tx_meters_request();
+    if (sent > 0) tx_meters_request(METERS_FENCE);
     return sent;
 }
 

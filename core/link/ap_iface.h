@@ -88,9 +88,17 @@ class tcApIface : public tcQTcpClient, public tcIddApGui::tcCmndRecvState {
     long tx_version_req();
     // The login request with a password checksum (0xFFFFFFFF when no device is selected).
     long tx_connect(uint32_t checksum);
-    // Counts the meter receiver's request sequence up, then asks for meters on the link (TCPMETERS) or on
-    // the receiver's UDP port. Nothing without a meter receiver, nor for datagrams while it holds no port.
-    long tx_meters_request();
+    // What a meter request is for.
+    enum tcMeterAsk {
+        METERS_READ,       // the meters, once the link is on line or where they are to come from changed
+        METERS_READ_ANEW,  // the same read asked once more: records answering the first ask count too
+        METERS_FENCE,      // behind a time setting: only records made after the processor took it answer it
+    };
+    // Asks for meters on the link (TCPMETERS) or on the receiver's UDP port, with the receiver's request
+    // sequence counted up first (asked anew: kept, so the receiver keeps records answering the first ask,
+    // which a slow way to the processor may bring later than the bound). Nothing without a meter receiver,
+    // nor for datagrams while it holds no port. A read is awaited; a fence is the time setting's.
+    long tx_meters_request(tcMeterAsk ask = METERS_READ);
     // The time setting, followed by a meter request: only records answering that one tell the clock anew,
     // and the clock counts as read again once one shows the setting (shows_time_setting).
     long tx_time_set(const tsWireTime& time);

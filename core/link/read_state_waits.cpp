@@ -102,12 +102,6 @@ uint64_t tcReadState::begin_wait(tcWaitKind what, const std::vector<tsReadItems>
         w.attempt = 2;
         m_asked_anew[static_cast<size_t>(what)] = false;
     }
-    if (what == WAIT_METERS) {
-        // A new meter request makes the earlier ones void: the receiver keeps only records answering it.
-        m_waits.erase(std::remove_if(m_waits.begin(), m_waits.end(),
-                                     [](const tsWait& x) { return x.what == WAIT_METERS; }),
-                      m_waits.end());
-    }
     // The version request that follows a replacing request, or that reads the version, is counted here:
     // the n-th version reply answers the n-th request.
     w.sent_ms = now_ms();
@@ -123,6 +117,14 @@ uint64_t tcReadState::begin_wait(tcWaitKind what, const std::vector<tsReadItems>
     }
     m_waits.push_back(w);
     cover(w.covers, +1);
+    if (what == WAIT_METERS || what == WAIT_TIME_SET) {
+        // A new meter request makes the earlier ones void: the receiver keeps only records answering it,
+        // and they answer the earlier ones too. A new time setting replaces the one before: the processor
+        // takes them in order, and a record can only show the last; the earlier one is not lost, it is
+        // superseded. (Ended after the new one covers what they covered, so nothing reads as read between.)
+        for (size_t n = m_waits.size() - 1; n-- > 0;)
+            if (m_waits[n].what == what) end_wait(n);
+    }
     emit sig_wait_begun();
     return w.id;
 }

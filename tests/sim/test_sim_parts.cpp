@@ -42,11 +42,12 @@ class tcRecorder : public tcIddApGui::tcCmndRecvState {
 TEST(SimFaults, EveryNameParsesBackAndBadTextsAreRefusedWithAReason) {
     for (int i = 0; i < SIM_FAULT_COUNT; ++i) {
         const tcSimFault f = static_cast<tcSimFault>(i);
-        // The faults that need a number: the firmware block, the time a late request takes and the pause in
-        // a login's report; and two, the message id and the time of a frame lost on its way. A slowed answer
-        // or a late take takes its time, or none: it is then held until released.
+        // The faults that need a number: the firmware block, the time a late request takes, the pause in a
+        // login's report and the meters' way; and two, the message id and the time of a frame lost on its
+        // way. A slowed answer or a late take takes its time, or none: it is then held until released.
         const bool needs_number = f == tcSimFault::FIRMWARE_ERROR || f == tcSimFault::LATE_TIME_SET ||
-                                  f == tcSimFault::LATE_TIME_APPLY || f == tcSimFault::PAUSED_LOGIN_REPORT;
+                                  f == tcSimFault::LATE_TIME_APPLY || f == tcSimFault::PAUSED_LOGIN_REPORT ||
+                                  f == tcSimFault::SLOW_METERS;
         const bool id_and_time = f == tcSimFault::DROP_AFTER;
         const bool slowed = f == tcSimFault::SLOW_TAKE || f == tcSimFault::SLOW_LOCK ||
                             f == tcSimFault::SLOW_SAVE || f == tcSimFault::SLOW_LOGIN_REPORT ||
@@ -1308,6 +1309,27 @@ TEST_F(SimSessionTest, TheRampStartsAgainAtEachMeterRequest) {
     ramp.on_frame(f, wire_build_meters_udp_req(f, 60003, 5), 1350);
     EXPECT_EQ(ramp_out.datagrams.back()[17], 5);
     EXPECT_EQ(ramp_out.datagrams.back()[46], 255);
+}
+
+// A long way to the processor for the meters: each request starts its records its time after it came, in
+// the order they came, and a second request with the same sequence goes on with the first one's stream.
+TEST_F(SimSessionTest, SlowMetersStartEachRequestsRecordsItsTimeAfterItCame) {
+    login();
+    faults.set(tcSimFault::SLOW_METERS, true, 500);
+    uint8_t f[FRAME_MAX_LENGTH];
+    session.on_frame(f, wire_build_meters_udp_req(f, 60003, 4), 1000);
+    EXPECT_EQ(session.next_due_ms(), 1500);
+    for (int64_t t = 1000; t < 1500; t += 10) session.on_tick(t);
+    EXPECT_TRUE(out.datagrams.empty());
+    session.on_frame(f, wire_build_meters_udp_req(f, 60003, 4), 1300);
+    session.on_tick(1500);
+    ASSERT_EQ(out.datagrams.size(), 1u);
+    EXPECT_EQ(out.datagrams[0][17], 4);
+    for (int64_t t = 1500; t < 1800; t += 10) session.on_tick(t);
+    EXPECT_EQ(out.datagrams.size(), 3u) << "the second request changes nothing before its time";
+    for (int64_t t = 1800; t <= 2000; t += 10) session.on_tick(t);
+    EXPECT_EQ(out.datagrams.back()[17], 4);
+    EXPECT_EQ(out.datagrams.size(), 6u) << "at 1500, 1600, 1700, then anew at 1800, 1900, 2000";
 }
 
 TEST_F(SimSessionTest, FirmwareBlocksAreAcknowledgedThenFlashedStepByStep) {
