@@ -225,6 +225,8 @@ class tcReadState : public QObject {
     // The waits begun since begin_owning, in the order they began.
     std::vector<uint64_t> end_owning();
     tcWaitEnd wait_end(uint64_t wait) const;
+    // The owner tells the user how its writes ended: their ends are kept no longer, and one still on its way
+    // stays the owner's, told by no one else when its bound runs out or its link goes.
     void release(const std::vector<uint64_t>& waits);
 
     // Writes on their way when the link went (forget_all), each as a tsLapsedWait (what, detail, count),
@@ -289,6 +291,8 @@ class tcReadState : public QObject {
         // The items whose frame of the answer's own form has not come yet (fenced requests with a form).
         std::vector<uint16_t> form_due;
         bool owned = false;
+        // Owned, and released by its owner while still on its way: its end is kept for no one.
+        bool released = false;
     };
 
     // Calls fn with the index of each item the set names.

@@ -155,7 +155,7 @@ void tcReadState::end_wait(size_t index, tcWaitEnd how) {
     const tsWait w = m_waits[index];
     m_waits.erase(m_waits.begin() + static_cast<std::ptrdiff_t>(index));
     cover(w.covers, -1);
-    if (!w.owned) return;
+    if (!w.owned || w.released) return;
     m_owned_ends.emplace_back(w.id, how);
     emit sig_owned_wait_ended(w.id);
 }
@@ -373,9 +373,11 @@ void tcReadState::release(const std::vector<uint64_t>& waits) {
                                                  waits.end();
                                       }),
                        m_owned_ends.end());
-    // A wait still on its way is its owner's no more: its end is the watch's to tell.
+    // A wait still on its way stays its owner's: the owner tells it with the rest of what it sent (it saw
+    // the link gone before this record took the link's report, or another wait of the same send ran out),
+    // and the watch or the writes lost would tell it a second time.
     for (tsWait& w : m_waits)
-        if (std::find(waits.begin(), waits.end(), w.id) != waits.end()) w.owned = false;
+        if (std::find(waits.begin(), waits.end(), w.id) != waits.end()) w.released = true;
 }
 
 std::vector<tsLapsedWait> tcReadState::take_lost() {
@@ -392,6 +394,7 @@ void tcReadState::drop_all_waits() {
     bool lost = false;
     for (const tsWait& w : waits) {
         if (w.owned) {
+            if (w.released) continue;
             m_owned_ends.emplace_back(w.id, END_LINK_GONE);
             emit sig_owned_wait_ended(w.id);
         } else if (is_write(w.what)) {

@@ -698,4 +698,45 @@ TEST(ReadState, ATimeSettingIsShownByTheTimeSetPlusTheTimeRunSinceItWent) {
     EXPECT_TRUE(at_second(2));
 }
 
+// A preset sent into a slot is awaited for its sender, who tells the user how the send ended, with the rest
+// of what it sent. A sender that gave up before its waits ended (it saw the link gone before this record took
+// the link's report, or one of its waits ran out first) releases them still on their way: they stay its own.
+// The link going afterwards counts them among no writes lost, and their bound hands them over as owned, for
+// the watch to read anew but not to tell; a write of no sender's on the same link is lost all the same.
+TEST(ReadState, AWriteItsSenderReleasedOnItsWayIsToldByNoOneElse) {
+    for (const bool link_goes : {true, false}) {
+        SCOPED_TRACE(link_goes ? "the link goes" : "the bound runs out");
+        tcReadState state;
+        int64_t now = 1000;
+        state.set_clock([&] { return now; });
+        state.set_bound_ms(500);
+        mark_everything_read(state);
+        QSignalSpy lost_signal(&state, &tcReadState::sig_writes_lost);
+
+        state.begin_owning();
+        state.begin_wait(WAIT_SAVE, {tsReadItems::of(READ_PRESET_TABLE, {28})}, 28);
+        state.begin_wait(WAIT_RENAME, {tsReadItems::of(READ_PRESET_TABLE, {28})}, 28);
+        const std::vector<uint64_t> sent = state.end_owning();
+        ASSERT_EQ(sent.size(), 2u);
+        state.begin_wait(WAIT_LOCK, {tsReadItems::of(READ_PRESET_TABLE, {33})}, 33);
+        state.release(sent);
+        EXPECT_EQ(state.wait_end(sent[0]), END_PENDING);
+
+        if (link_goes) {
+            state.forget_all();
+            const std::vector<tsLapsedWait> lost = state.take_lost();
+            ASSERT_EQ(lost.size(), 1u);
+            EXPECT_EQ(lost[0].what, WAIT_LOCK);
+            EXPECT_EQ(lost_signal.count(), 1);
+        } else {
+            now = 1500;
+            const std::vector<tsLapsedWait> lapsed = state.take_lapsed();
+            ASSERT_EQ(lapsed.size(), 3u);
+            for (const tsLapsedWait& l : lapsed) EXPECT_EQ(l.owned, l.what != WAIT_LOCK) << l.what;
+            EXPECT_TRUE(state.is_lapsed(READ_PRESET_TABLE, 28));
+        }
+        EXPECT_EQ(state.wait_end(sent[0]), END_UNKNOWN) << "an end kept for a sender gone";
+    }
+}
+
 }  // namespace
