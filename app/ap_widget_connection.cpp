@@ -270,9 +270,6 @@ void tcApWidget::slot_connect_rejected() {
     m_login_slow = false;
     // The dialog already open answers for every rejection that arrives meanwhile.
     if (m_login_dialog_open) return;
-    // A login of the connection up now still waits for its verdict: this one answered an earlier login,
-    // of a connection gone since, and the one waiting is answered by its own.
-    if (m_iface->login_pending()) return;
     // A password typed for this link that no login of it carried yet goes now: the refusal answered the
     // login that was on its way when it was typed.
     if (m_typed_login.set && !m_typed_login.tried &&

@@ -6,9 +6,12 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "app/control_group_system.h"
 #include "app/device_clock.h"
+#include "app/rq9_bench.h"
 #include "core/link/meter_receiver.h"
 #include "tests/app/panel_drive.h"
+#include "tests/app/panel_input.h"
 #include "tests/support/typed_keys.h"
 
 using namespace main_window_test;
@@ -125,6 +128,27 @@ TEST_F(MainWindowMeterWaitsTest, ASecondTimeSettingReplacesTheFirstsWait) {
     settle(2 * BOUND_MS);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().title.toStdString() << ": "
                                      << boxes.boxes.front().text.toStdString();
+}
+
+// A processor that sends no meter record: the meters moved over the link (System page, TCP meters, by the
+// mouse) while the first request waits. The second request stands for both: its read is asked once anew and
+// then told once, not the first one's beside it.
+TEST_F(MainWindowMeterWaitsTest, ASecondMeterRequestStandsForTheFirst) {
+    start_sim(1544);
+    sim->set_fault(tcSimFault::WITHHOLD_METERS, true);
+    seed_online_device(1544);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    ASSERT_TRUE(pump_until([&] { return meter_requests() == 1; }));
+    bench()->show_group(PAGE_KIND_SYSTEM);
+    tcGuiObject* tcp = panel_object(PAGE_SYSTEM, SYSTEM_KEY_TCP_METERS, GUI_KIND_CHECKBOX);
+    ASSERT_NE(tcp, nullptr);
+    click_on(*main(), tcp->object_rect());
+    ASSERT_TRUE(pump_until([&] { return received(METERS_TCP_REQ_MSG) == 1; }));
+    ASSERT_TRUE(pump_until([&] { return boxes_titled(QStringLiteral("Meters")) == 1; }, 5 * BOUND_MS));
+    settle(2 * BOUND_MS);
+    EXPECT_EQ(boxes_titled(QStringLiteral("Meters")), 1);
+    EXPECT_EQ(meter_requests(), 3) << "the first, the one over the link, and that one asked anew";
 }
 
 }  // namespace

@@ -441,6 +441,12 @@ TEST(ReadState, OnlyItsOwnAnswerAndTheReplyBehindItEndAWait) {
          true,
          {REPLY, REQUEST, RECORD, REPLY},
          {true, false, false, true}},
+        // Counted, it would be taken for the first take's reply, and the first take's for the second's.
+        {"a version reply nobody asked for, then two takes",
+         READ_LIVE_VALUES,
+         true,
+         {REPLY, REQUEST, REQUEST, RECORD, RECORD, REPLY, REPLY},
+         {true, false, false, false, false, false, true}},
         {"a report before the answer",
          READ_LIVE_VALUES,
          true,
