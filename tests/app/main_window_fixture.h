@@ -23,6 +23,7 @@
 #include "app/rq9_widget.h"
 #include "core/base/tc_ini_file.h"
 #include "core/files/device_list.h"
+#include "core/files/preset_file.h"
 #include "core/link/ap_iface.h"
 #include "sim/sim_server.h"
 #include "tests/sim/sim_link_fixture.h"
@@ -138,6 +139,18 @@ class MainWindowTest : public ::testing::Test {
         sim.reset(new tcSimServer(config));
         std::string error;
         ASSERT_TRUE(sim->start(error)) << error;
+    }
+    // A preset file of default values named "Drive File" in that favourites folder (made when missing).
+    void write_drive_file(const char* folder) {
+        SETTINGS values;
+        values.init();
+        PSET_SUM record;
+        record.init();
+        pset_set_name(record.name, "Drive File");
+        values.store_checksums(record);
+        const QString path = data_path("presets/favorites/") + QString::fromLatin1(folder);
+        ASSERT_TRUE(QDir().mkpath(path));
+        ASSERT_EQ(pset_file_write(record, values, QDir(path).filePath(QStringLiteral("Drive File.kr770x"))), 0);
     }
     // The simulator as the selected device, with the on-line mode saved on.
     void seed_online_device(int host) {

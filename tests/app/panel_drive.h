@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -15,6 +17,7 @@
 #include "presets/presets_dlg.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/panel_input.h"
+#include "tests/support/typed_keys.h"
 
 namespace main_window_test {
 
@@ -75,6 +78,25 @@ class MainWindowDriveTest : public MainWindowTest {
             QTest::keyClick(arc, Qt::Key_Down);
         EXPECT_EQ(arc->indexOfTopLevelItem(arc->currentItem()), slot);
         return arc;
+    }
+    // A step for the Set Time dialog: SNTP chosen by keys, the server 10.1.2.3 and the offset 2.00 typed
+    // over what the fields show, OK by Return.
+    static tcScriptedDialogs::tsStep sntp_time_step() {
+        return [](QDialog* d) {
+            EXPECT_TRUE(show_active(*d));
+            auto* sntp = d->findChild<QRadioButton*>(QStringLiteral("radioSNTP"));
+            sntp->setFocus();
+            QTest::keyClick(sntp, Qt::Key_Space);
+            for (const auto& [edit, text] :
+                 {std::make_pair("editSntpServer", "10.1.2.3"), std::make_pair("editTzOffset", "2.00")}) {
+                auto* line = d->findChild<QLineEdit*>(QString::fromLatin1(edit));
+                line->setFocus();
+                line->selectAll();
+                QTest::keyClicks(line, QString::fromLatin1(text));
+            }
+            press_return();
+            return d->result();
+        };
     }
     tcGuiObject* panel_object(int page, int key, int kind) {
         tcControlGroup* group = bench()->page(page);

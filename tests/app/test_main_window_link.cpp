@@ -573,18 +573,7 @@ TEST_F(MainWindowTest,
     start_sim(763);
     seed_online_device(763);
     seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", 3); });  // the Presets page
-    {
-        SETTINGS values;
-        values.init();
-        PSET_SUM record;
-        record.init();
-        pset_set_name(record.name, "Drive File");
-        values.store_checksums(record);
-        const QString folder = data_path("presets/favorites/Night");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_EQ(pset_file_write(record, values, QDir(folder).filePath(QStringLiteral("Drive File.kr770x"))),
-                  0);
-    }
+    ASSERT_NO_FATAL_FAILURE(write_drive_file("Night"));
     adjust_context = [](tsProgramContext& c) {
         c.timings.login_timeout_ms = 300;
         c.timings.login_timeout_longest_ms = 2000;

@@ -138,21 +138,7 @@ class MainWindowLostWritesTest : public MainWindowDriveTest {
     }
     // The System page's Set Time...: SNTP chosen by keys, its server and offset typed, Return.
     void set_time_to_sntp() {
-        dialogs.steps.push_back([](QDialog* d) {
-            EXPECT_TRUE(show_active(*d));
-            auto* sntp = d->findChild<QRadioButton*>(QStringLiteral("radioSNTP"));
-            sntp->setFocus();
-            QTest::keyClick(sntp, Qt::Key_Space);
-            for (const auto& [edit, text] :
-                 {std::make_pair("editSntpServer", "10.1.2.3"), std::make_pair("editTzOffset", "2.00")}) {
-                auto* line = d->findChild<QLineEdit*>(QString::fromLatin1(edit));
-                line->setFocus();
-                line->selectAll();
-                QTest::keyClicks(line, QString::fromLatin1(text));
-            }
-            press_return();
-            return d->result();
-        });
+        dialogs.steps.push_back(sntp_time_step());
         bench()->show_group(PAGE_KIND_SYSTEM);
         tcGuiObject* button = panel_object(PAGE_SYSTEM, SYSTEM_KEY_TIME_SET, GUI_KIND_BUTTON);
         ASSERT_NE(button, nullptr);

@@ -248,18 +248,7 @@ TEST_F(MainWindowSkinTest, ThePresetTreeKeepsWhatTheUserDidWithItAcrossASkinChos
     start_sim(766);
     seed_online_device(766);
     seed_main_ini([](tcIniFile& ini) { ini.write_int("OPTIONS", "CONTROL", PAGE_PRESETS - 1); });
-    {
-        SETTINGS values;
-        values.init();
-        PSET_SUM record;
-        record.init();
-        pset_set_name(record.name, "Drive File");
-        values.store_checksums(record);
-        const QString folder = data_path("presets/favorites/Night");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_EQ(pset_file_write(record, values, QDir(folder).filePath(QStringLiteral("Drive File.kr770x"))),
-                  0);
-    }
+    ASSERT_NO_FATAL_FAILURE(write_drive_file("Night"));
     start_program();
     ASSERT_TRUE(wait_online());
     const auto tree = [&]() -> QTreeWidget* {

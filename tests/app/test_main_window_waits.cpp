@@ -414,21 +414,7 @@ TEST_F(MainWindowWaitsTest, NoMeterRequestNamesAPortTheProgramDoesNotHold) {
     ASSERT_TRUE(wait_online());
     ASSERT_FALSE(main()->objects().meter_iface->is_receiving());
     // The clock is not read without records: the dialog asks for all of the setting, typed by keys.
-    dialogs.steps.push_back([&](QDialog* d) {
-        EXPECT_TRUE(show_active(*d));
-        auto* sntp = d->findChild<QRadioButton*>(QStringLiteral("radioSNTP"));
-        sntp->setFocus();
-        QTest::keyClick(sntp, Qt::Key_Space);
-        for (const auto& [edit, text] :
-             {std::make_pair("editSntpServer", "10.1.2.3"), std::make_pair("editTzOffset", "2.00")}) {
-            auto* line = d->findChild<QLineEdit*>(QString::fromLatin1(edit));
-            line->setFocus();
-            line->selectAll();
-            QTest::keyClicks(line, QString::fromLatin1(text));
-        }
-        press_return();
-        return d->result();
-    });
+    dialogs.steps.push_back(sntp_time_step());
     main()->slot_time_set();
     ASSERT_TRUE(pump_until([&] { return received(TIME_SET_MSG) == 1; }));
     settle(300);
