@@ -10,15 +10,6 @@
 #include "core/link/ap_iface.h"
 #include "ui/lapsed_notice.h"
 
-namespace {
-
-// Requests sent in one go (a lock or a delete of several rows) leave within moments of each other: the watch
-// runs this long after the first of their bounds, so that they run out together and are told once, not the
-// later ones as lost with the link made anew for the first.
-constexpr int64_t RUN_OUT_TOGETHER_MS = 250;
-
-}  // namespace
-
 void tcApWidget::arm_answer_watch() {
     if (m_shut_down || !m_answer_timer) return;
     const int64_t next = m_read_state.next_bound_ms();
@@ -26,7 +17,7 @@ void tcApWidget::arm_answer_watch() {
         m_answer_timer->stop();
         return;
     }
-    const int64_t in = next + RUN_OUT_TOGETHER_MS - m_read_state.now_ms();
+    const int64_t in = next - m_read_state.now_ms();
     m_answer_timer->start(static_cast<int>(in < 0 ? 0 : in));
 }
 

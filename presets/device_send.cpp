@@ -1,5 +1,6 @@
 #include "presets/device_send.h"
 
+#include "core/link/ap_iface.h"
 #include "core/model/globals.h"
 #include "ui/link_refusal.h"
 #include "ui/unread_notice.h"
@@ -47,7 +48,24 @@ bool send_or_tell(const tsPresetContext& context, QWidget* parent, const QString
     if (!online_or_tell(context, parent, action_name)) return false;
     // Asked afresh: the main window deletes the protocol object when the link goes.
     tcApIface* iface = context.current_iface();
-    if (iface && send && send(*iface)) return true;
+    if (iface && send) {
+        const tcSendBatch together(*iface);
+        if (send(*iface)) return true;
+    }
     tell_not_sent(link_of(context), context.boxes, parent, action_name);
     return false;
+}
+
+tcSendBatch::tcSendBatch(const tsPresetContext& context) {
+    tcApIface* iface = context.current_iface();
+    m_record = iface ? iface->context().read_state : nullptr;
+    if (m_record) m_record->begin_batch();
+}
+
+tcSendBatch::tcSendBatch(tcApIface& iface) : m_record(iface.context().read_state) {
+    if (m_record) m_record->begin_batch();
+}
+
+tcSendBatch::~tcSendBatch() {
+    if (m_record) m_record->end_batch();
 }

@@ -46,3 +46,18 @@ bool same_reading_or_tell(const tsPresetContext& context, QWidget* parent, const
 // answered false, the user is told once as above. True when everything was sent.
 bool send_or_tell(const tsPresetContext& context, QWidget* parent, const QString& action_name,
                   const std::function<bool(tcApIface& iface)>& send);
+
+// Requests sent in one go for one action (the selected rows of a lock, the parts of a save), for as long as
+// it lives: the record of waits counts them from one moment, so those not answered run out together and
+// are told once.
+class tcSendBatch {
+  public:
+    explicit tcSendBatch(const tsPresetContext& context);
+    explicit tcSendBatch(tcApIface& iface);
+    ~tcSendBatch();
+    tcSendBatch(const tcSendBatch&) = delete;
+    tcSendBatch& operator=(const tcSendBatch&) = delete;
+
+  private:
+    tcReadState* m_record = nullptr;
+};

@@ -321,6 +321,7 @@ void tcPDlgArcBox::slot_lock() {
     const QList<tsRow> rows = selected_rows();
     // The factory lock that refuses a slot is read with the slot.
     if (!slots_read_or_tell(m_context, this, QStringLiteral("Preset Lock"), slots_of(rows))) return;
+    const tcSendBatch together(m_context);
     for (const tsRow& row : rows) {
         if (lock_of(row.slot) == PSET_FACTORY_LOCKED) {
             refuse(QStringLiteral("Preset Lock Error"),
@@ -337,6 +338,7 @@ void tcPDlgArcBox::slot_factory_lock() {
     if (!factory_tech_mode(m_context.main_ini)) return;
     const QList<tsRow> rows = selected_rows();
     if (!slots_read_or_tell(m_context, this, QStringLiteral("Preset Factory Lock"), slots_of(rows))) return;
+    const tcSendBatch together(m_context);
     for (const tsRow& row : rows)
         if (!send_lock(row.slot, PSET_FACTORY_LOCKED, QStringLiteral("Preset Factory Lock"))) return;
 }
@@ -345,6 +347,7 @@ void tcPDlgArcBox::slot_unlock() {
     const bool tech = factory_tech_mode(m_context.main_ini);
     const QList<tsRow> rows = selected_rows();
     if (!slots_read_or_tell(m_context, this, QStringLiteral("Preset Un-Lock"), slots_of(rows))) return;
+    const tcSendBatch together(m_context);
     for (const tsRow& row : rows) {
         if (tech || lock_of(row.slot) != PSET_FACTORY_LOCKED) {
             if (!send_lock(row.slot, PSET_UNLOCKED, QStringLiteral("Preset Un-Lock"))) return;

@@ -9,6 +9,7 @@
 
 #include "core/link/ap_iface.h"
 #include "core/link/read_state.h"
+#include "presets/device_send.h"
 #include "ui/message_box_runner.h"
 
 const char* const PRESET_TRANSFER_TITLE = "Preset Transfer";
@@ -151,7 +152,11 @@ int tcPresetPusher::push(QWidget* widget, uint8_t slot, const std::function<bool
     if (!iface || !m_context.is_online() || !send) return -1;
     tcReadState* record = iface->context().read_state;
     if (record) record->begin_owning();
-    const bool sent = send(*iface);
+    bool sent;
+    {
+        const tcSendBatch together(*iface);
+        sent = send(*iface);
+    }
     const std::vector<uint64_t> waits = record ? record->end_owning() : std::vector<uint64_t>();
     if (!sent) {
         // What did go may be lost with the link that refused the rest: told as not written, with the rest.

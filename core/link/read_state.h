@@ -218,6 +218,11 @@ class tcReadState : public QObject {
     // on its way that takes that form for that item and has not had it yet.
     void answer_came(tcAnswerForm form, const uint16_t* items, int count);
 
+    // Requests sent in one go, for one action of the user's (the rows of a lock, the parts of a save): their
+    // waits count from one moment, so they run out together and are told once. Nests.
+    void begin_batch();
+    void end_batch();
+
     // The waits begun from now until end_owning are the caller's, who tells the user how they end: their
     // bound running out is still handed to take_lapsed (marked owned) and their link going is not counted
     // among the writes lost, but each end is kept for wait_end until released.
@@ -348,4 +353,7 @@ class tcReadState : public QObject {
     // Writes the link lost, for take_lost.
     std::vector<tsLapsedWait> m_lost;
     bool m_renewing = false;
+    // An open batch, and when its first request went (-1: none yet).
+    int m_batch_depth = 0;
+    int64_t m_batch_ms = -1;
 };

@@ -105,6 +105,10 @@ uint64_t tcReadState::begin_wait(tcWaitKind what, const std::vector<tsReadItems>
     // The version request that follows a replacing request, or that reads the version, is counted here:
     // the n-th version reply answers the n-th request.
     w.sent_ms = now_ms();
+    if (m_batch_depth > 0) {
+        if (m_batch_ms < 0) m_batch_ms = w.sent_ms;
+        w.sent_ms = m_batch_ms;
+    }
     if (fenced(what) || what == WAIT_VERSION) {
         w.fence = ++m_version_asked;
         m_version_sent_ms.push_back(w.sent_ms);
@@ -345,6 +349,14 @@ std::vector<tsLapsedWait> tcReadState::take_lapsed() {
 
 // ---------------------------------------------------------------------------------------------------------
 // Owners and losses
+
+void tcReadState::begin_batch() {
+    if (m_batch_depth++ == 0) m_batch_ms = -1;
+}
+
+void tcReadState::end_batch() {
+    if (m_batch_depth > 0) --m_batch_depth;
+}
 
 void tcReadState::begin_owning() {
     m_owning = true;

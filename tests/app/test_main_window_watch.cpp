@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/link/tcp_client.h"
@@ -131,18 +132,31 @@ TEST_F(MainWindowWatchTest, TheLinkIsMadeAnewBeforeTheUserIsTold) {
     EXPECT_TRUE(pump_until([&] { return logins() == 2; }));
 }
 
-// Presets 51 and 52 selected in the library and locked, with the processor never echoing a lock: both
-// changes run out together. The user is told in one box, by the first preset, and the link is made anew once.
+// Presets 51, 52 and 53 selected in the library and locked, with the processor never echoing a lock. 52 is
+// factory locked: its refusal, read by the user for a while, stands between the other two. The locks of 51
+// and 53 went in one go all the same, and run out together: the user is told in one box, by the first
+// preset, and the link is made anew once.
 TEST_F(MainWindowWatchTest, ChangesToSlotsThatRanOutTogetherAreToldInOneBox) {
-    ASSERT_NO_FATAL_FAILURE(start_online(923));
-    for (int slot : {50, 51}) ASSERT_EQ(sim->preset_record(slot).lock, PSET_UNLOCKED) << slot;
+    start_sim(923);
+    ASSERT_TRUE(sim->rename_preset(3, "Never Answered"));
+    sim->with_device([](tcSimDevice& d) { ASSERT_TRUE(d.lock_preset(51, PSET_FACTORY_LOCKED)); });
+    seed_online_device(923);
+    start_program();
+    ASSERT_TRUE(wait_online());
+    for (int slot : {50, 52}) ASSERT_EQ(sim->preset_record(slot).lock, PSET_UNLOCKED) << slot;
     sim->set_fault(tcSimFault::SLOW_LOCK, true, HELD_MS);
+    bool read_awhile = false;
+    watched.watch = [&] {
+        if (!std::exchange(read_awhile, true)) settle(SHORT_BOUND_MS / 3);
+        return 0;
+    };
 
     dialogs.steps.push_back([&](QDialog* d) {
         EXPECT_TRUE(show_active(*d));
         tcPDlgArcBox* arc = select_slot(d, 50);
         QTest::keyClick(arc, Qt::Key_Down, Qt::ShiftModifier);
-        EXPECT_EQ(arc->selectedItems().size(), 2);
+        QTest::keyClick(arc, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(arc->selectedItems().size(), 3);
         arc->lock_action()->trigger();
         EXPECT_TRUE(pump_until([&] { return received(PSET_LOCK_MSG) == 2; }));
         d->reject();
@@ -154,10 +168,11 @@ TEST_F(MainWindowWatchTest, ChangesToSlotsThatRanOutTogetherAreToldInOneBox) {
     ASSERT_TRUE(wait_online());
     settle(SHORT_BOUND_MS);
 
-    ASSERT_EQ(watched.boxes.size(), 1u);
-    EXPECT_EQ(watched.boxes[0].title, QStringLiteral("Preset Library"));
+    ASSERT_EQ(watched.boxes.size(), 2u);
+    EXPECT_EQ(watched.boxes[0].title, QStringLiteral("Preset Lock Error"));
+    EXPECT_EQ(watched.boxes[1].title, QStringLiteral("Preset Library"));
     EXPECT_EQ(
-        watched.boxes[0].text,
+        watched.boxes[1].text,
         QStringLiteral("The KR770HD did not answer the change made to preset 51 within 2 seconds, so "
                        "what it holds there is not known.\nThe link is made anew to read the preset list "
                        "again."));
